@@ -1,0 +1,79 @@
+#pragma once
+
+#include "KktFrame.h"
+
+#include <QString>
+
+class KktTransport;
+
+// Where a command goes: port, speed, read time-out, delay before opening and
+// the register number that every frame carries.
+struct KktConnection
+{
+    QString PortName;
+    qint32 Speed = 19200;
+    qint32 TimeOut = 3500;
+    qint32 Delay = 0;
+    qint32 NumKKT = 0;
+};
+
+// The fields of the link-check answer, handed back as they stand.
+struct TKktLinkAnswer
+{
+    quint8 Status = 0;
+    quint8 Byte4 = 0, Byte5 = 0, Byte6 = 0, Byte7 = 0;
+    quint16 Word8 = 0;
+    quint8 Byte10 = 0, Byte11 = 0, Byte12 = 0, Byte13 = 0, Byte14 = 0, Byte15 = 0;
+    qint32 Long16 = 0;
+    quint8 Byte20 = 0, Byte21 = 0;
+    quint64 Number22 = 0; // unsigned 48-bit
+};
+
+// One goods item as the 'T' command carries it. Barcode and price are decimal
+// texts (price in kopecks).
+struct TKktGoodsItem
+{
+    quint16 Number = 0;
+    quint8 Font = '0';
+    QString Name;
+    QString Barcode;
+    QString Price;
+    quint8 Department = 0;
+};
+
+// Command results besides the register's own status bytes.
+namespace KktResult {
+inline constexpr quint8 Done = 0;
+inline constexpr quint8 PortFailed = 1;
+inline constexpr quint8 NoAnswer = 2;
+inline constexpr quint8 BadChecksum = 3;
+inline constexpr quint8 BadNumber = 5;
+} // namespace KktResult
+
+enum class KktMode : quint8 { Write = 0, Read = 1 };
+
+// The register link: one frame buffer and one transport, one command at a time.
+// Every command opens the port, exchanges frames (sending again while the
+// register answers busy, at most ten times) and closes the port before it
+// returns its result byte.
+class KktLink final
+{
+public:
+    explicit KktLink(KktTransport& transport);
+
+    quint8 CheckKktLink(const KktConnection& connection, TKktLinkAnswer& answer);
+    quint8 ExchangeParam(const KktConnection& connection, KktMode mode, quint8 table, quint8 row,
+                         quint8 field, quint8& attribute, QString& text, bool convert);
+    quint8 ExchangeGoodsItem(const KktConnection& connection, KktMode mode, TKktGoodsItem& item);
+    quint8 ClearKktGoodsBase(const KktConnection& connection, quint8& status);
+
+    const TKktFrame& Frame() const { return m_frame; }
+
+private:
+    bool OpenKktPort(const KktConnection& connection);
+    void CloseKktPort();
+    void PurgeKktPort();
+
+    KktTransport& m_transport;
+    TKktFrame m_frame;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The byte transport under the register link. The link opens it around every
+// command; tests put a scripted transport here.
+class KktTransport
+{
+public:
+    virtual ~KktTransport() = default;
+
+    // Opens the port and sets speed, 8 data bits, no parity, one stop bit and the
+    // read time-out; false, with the port closed, when any of it fails.
+    virtual bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) = 0;
+    virtual void close() = 0;
+    // Discards what the driver holds in both directions, then waits 1 ms.
+    virtual void purge() = 0;
+    virtual void write(QByteArrayView bytes) = 0;
+    // Returns when maxBytes have arrived, when the read time-out has passed since
+    // the read began, or when more than 1500 ms pass between two bytes.
+    virtual QByteArray read(qsizetype maxBytes) = 0;
+};

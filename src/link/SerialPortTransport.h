@@ -1,0 +1,24 @@
+#pragma once
+
+#include "KktTransport.h"
+
+#include <QSerialPort>
+
+// The register transport over a real serial port (QSerialPort).
+class SerialPortTransport final : public KktTransport
+{
+public:
+    // programDir is where ports/COMn links are looked up.
+    explicit SerialPortTransport(QString programDir);
+
+    bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
+    void close() override;
+    void purge() override;
+    void write(QByteArrayView bytes) override;
+    QByteArray read(qsizetype maxBytes) override;
+
+private:
+    QString m_programDir;
+    QSerialPort m_port;
+    qint32 m_readTimeoutMs = 0;
+};

@@ -1,0 +1,59 @@
+#include "StringGridModel.h"
+
+StringGridModel::StringGridModel(int columnCount, int rowCount, QObject* parent)
+    : QAbstractTableModel(parent), m_columnCount(columnCount), m_rowCount(rowCount),
+      m_cells(qsizetype(columnCount) * rowCount)
+{
+}
+
+QString StringGridModel::Cells(int column, int row) const
+{
+    Q_ASSERT(column >= 0 && column < m_columnCount && row >= 0 && row < m_rowCount);
+    return m_cells.at(offset(column, row));
+}
+
+void StringGridModel::SetCells(int column, int row, const QString& text)
+{
+    Q_ASSERT(column >= 0 && column < m_columnCount && row >= 0 && row < m_rowCount);
+    QString& cell = m_cells[offset(column, row)];
+    if (cell == text)
+        return;
+    cell = text;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_cells.at(offset(index.column(), index.row()));
+}
+
+bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    SetCells(index.column(), index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // The heading row and the label column are fixed.
+    if (index.row() == 0 || index.column() == 0)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}

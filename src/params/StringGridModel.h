@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+// The cells of one string grid, addressed as Cells(column, row) with the fixed
+// heading row 0 and the fixed label column 0 included, so that row n is item n.
+// Register, file and configuration code read and write grids only through this
+// model.
+class StringGridModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    StringGridModel(int columnCount, int rowCount, QObject* parent = nullptr);
+
+    int ColCount() const { return m_columnCount; }
+    int RowCount() const { return m_rowCount; }
+    QString Cells(int column, int row) const;
+    void SetCells(int column, int row, const QString& text);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    qsizetype offset(int column, int row) const { return qsizetype(row) * m_columnCount + column; }
+
+    int m_columnCount;
+    int m_rowCount;
+    QList<QString> m_cells;
+};
