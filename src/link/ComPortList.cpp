@@ -1,0 +1,7 @@
+#include "ComPortList.h"
+
+QStringList EnumComPorts(const QString& programDir)
+{
+    Q_UNUSED(programDir);
+    return {};
+}
