@@ -71,7 +71,7 @@ QChar Windows1251::decode(char byte)
 {
     const auto value = static_cast<unsigned char>(byte);
     if (value < 0x80)
-        return QChar(value);
+        return QChar(static_cast<char16_t>(value));
     if (value >= 0xC0)
         return QChar(static_cast<char16_t>(kCapitalA + (value - 0xC0)));
     return QChar(kHighPage[value - 0x80]);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class KktTransport;
 
 // Where a command goes: port, speed, read time-out, delay before opening and
@@ -70,6 +72,21 @@ public:
     const TKktFrame& Frame() const { return m_frame; }
 
 private:
+    // One command's frames: what it sends and what it takes from each answer
+    // whose checksum is good.
+    struct Request
+    {
+        quint8 command = 0;
+        qint32 length = 0;
+        qsizetype answerLength = 0;
+        std::function<void(TKktFrame&)> fillPayload;
+        std::function<void(const TKktFrame&, quint8 status)> takeAnswer;
+    };
+
+    // Opens the port, exchanges, closes it.
+    quint8 Run(const KktConnection& connection, const Request& request);
+    // The attempts on an open port: sends again while the register is busy.
+    quint8 Exchange(const KktConnection& connection, const Request& request);
     bool OpenKktPort(const KktConnection& connection);
     void CloseKktPort();
     void PurgeKktPort();

@@ -1,0 +1,258 @@
+#include "KktLink.h"
+
+#include "KktTextCodec.h"
+#include "KktTransport.h"
+#include "Windows1251.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint8 kCommandLinkCheck = 'u';
+constexpr quint8 kCommandClearGoods = 'c';
+constexpr quint8 kCommandParam = 'p';
+constexpr quint8 kCommandGoodsItem = 'T';
+
+constexpr qint32 kShortFrameLength = 11;
+constexpr qint32 kParamFrameLength = 40;
+constexpr qint32 kGoodsFrameLength = 51;
+
+constexpr qsizetype kLinkCheckAnswerLength = 31;
+constexpr qsizetype kClearAnswerLength = 7;
+constexpr qsizetype kParamAnswerLength = 36;
+constexpr qsizetype kGoodsAnswerLength = 46;
+
+constexpr int kMaxAttempts = 10;
+constexpr qsizetype kTextFieldLength = 24;
+
+bool isBusy(quint8 status)
+{
+    return status >= 20 && status <= 22;
+}
+
+void putLittleEndian(TKktFrame& frame, int offset, quint64 value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        frame.Data[offset + i] = static_cast<quint8>(value >> (8 * i));
+}
+
+quint64 getLittleEndian(const TKktFrame& frame, int offset, int width)
+{
+    quint64 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | frame.Data[offset + i];
+    return value;
+}
+
+void putText(TKktFrame& frame, int offset, QByteArrayView text)
+{
+    const qsizetype length = std::min(text.size(), kTextFieldLength);
+    std::copy_n(text.begin(), length, frame.Data.begin() + offset);
+}
+
+QByteArrayView textField(const TKktFrame& frame, int offset)
+{
+    return QByteArrayView(frame.Data.data() + offset, kTextFieldLength);
+}
+
+// Upper-cased by the code page's rule and mapped to the register's character set.
+QByteArray kktText(const QString& text)
+{
+    return KktTextCodec::TextToKkt(Windows1251::toUpper(Windows1251::encode(text)));
+}
+
+} // namespace
+
+KktLink::KktLink(KktTransport& transport) : m_transport(transport) {}
+
+bool KktLink::OpenKktPort(const KktConnection& connection)
+{
+    if (connection.Delay > 0)
+        QThread::msleep(static_cast<unsigned long>(connection.Delay));
+    return m_transport.open(connection.PortName, connection.Speed, connection.TimeOut);
+}
+
+void KktLink::CloseKktPort()
+{
+    m_transport.close();
+}
+
+void KktLink::PurgeKktPort()
+{
+    m_transport.purge();
+}
+
+quint8 KktLink::Exchange(const KktConnection& connection, const Request& request)
+{
+    quint8 result = KktResult::NoAnswer;
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        // The answer overwrote the request, so it is built afresh every time.
+        m_frame.Data.fill(0);
+        m_frame.Data[0] = KktFrameByte::Start1;
+        m_frame.Data[1] = KktFrameByte::Start2;
+        putLittleEndian(m_frame, 2, static_cast<quint32>(connection.NumKKT), 4);
+        m_frame.Data[6] = request.command;
+        m_frame.Data[7] = static_cast<quint8>(request.length);
+        if (request.fillPayload)
+            request.fillPayload(m_frame);
+        m_frame.Data[request.length - 3] = KktFrameByte::End;
+        m_frame.Count = request.length;
+        SetFrameChecksum(m_frame);
+
+        PurgeKktPort();
+        m_transport.write(QByteArrayView(m_frame.Data.data(), m_frame.Count));
+
+        m_frame.Count = 0;
+        const QByteArray answer = m_transport.read(request.answerLength);
+        std::copy(answer.begin(), answer.end(), m_frame.Data.begin());
+        m_frame.Count = static_cast<qint32>(answer.size());
+
+        if (m_frame.Count == 0) {
+            result = KktResult::NoAnswer;
+            break;
+        }
+        if (m_frame.Count < 3 || FrameChecksumDiff(m_frame) != 0) {
+            result = KktResult::BadChecksum;
+            break;
+        }
+        result = m_frame.Data[KktFrameByte::StatusOffset];
+        if (request.takeAnswer)
+            request.takeAnswer(m_frame, result);
+        if (!isBusy(result))
+            break;
+    }
+    return result;
+}
+
+quint8 KktLink::Run(const KktConnection& connection, const Request& request)
+{
+    if (!OpenKktPort(connection))
+        return KktResult::PortFailed;
+    const quint8 result = Exchange(connection, request);
+    CloseKktPort();
+    return result;
+}
+
+quint8 KktLink::CheckKktLink(const KktConnection& connection, TKktLinkAnswer& answer)
+{
+    Request request;
+    request.command = kCommandLinkCheck;
+    request.length = kShortFrameLength;
+    request.answerLength = kLinkCheckAnswerLength;
+    request.takeAnswer = [&answer](const TKktFrame& frame, quint8 status) {
+        const auto& d = frame.Data;
+        answer.Status = status;
+        answer.Byte4 = d[4];
+        answer.Byte5 = d[5];
+        answer.Byte6 = d[6];
+        answer.Byte7 = d[7];
+        answer.Word8 = static_cast<quint16>(getLittleEndian(frame, 8, 2));
+        answer.Byte10 = d[10];
+        answer.Byte11 = d[11];
+        answer.Byte12 = d[12];
+        answer.Byte13 = d[13];
+        answer.Byte14 = d[14];
+        answer.Byte15 = d[15];
+        answer.Long16 = static_cast<qint32>(getLittleEndian(frame, 16, 4));
+        answer.Byte20 = d[20];
+        answer.Byte21 = d[21];
+        answer.Number22 = getLittleEndian(frame, 22, 6);
+    };
+    return Run(connection, request);
+}
+
+quint8 KktLink::ExchangeParam(const KktConnection& connection, KktMode mode, quint8 table,
+                              quint8 row, quint8 field, quint8& attribute, QString& text,
+                              bool convert)
+{
+    const bool reading = mode == KktMode::Read;
+    QByteArray sent;
+    if (!reading && !text.isEmpty())
+        sent = convert ? kktText(text) : Windows1251::encode(text);
+
+    Request request;
+    request.command = kCommandParam;
+    request.length = kParamFrameLength;
+    request.answerLength = kParamAnswerLength;
+    request.fillPayload = [&](TKktFrame& frame) {
+        frame.Data[8] = static_cast<quint8>(mode);
+        frame.Data[9] = table;
+        frame.Data[10] = row;
+        frame.Data[11] = field;
+        frame.Data[12] = attribute;
+        putText(frame, 13, sent);
+    };
+    if (reading) {
+        request.takeAnswer = [&](const TKktFrame& frame, quint8 /*status*/) {
+            attribute = frame.Data[8];
+            const QByteArrayView received = textField(frame, 9);
+            text = Windows1251::decode(convert ? KktTextCodec::TextFromKkt(received)
+                                               : KktTextCodec::RawTextFromKkt(received));
+        };
+    }
+    return Run(connection, request);
+}
+
+quint8 KktLink::ExchangeGoodsItem(const KktConnection& connection, KktMode mode,
+                                  TKktGoodsItem& item)
+{
+    if (!OpenKktPort(connection))
+        return KktResult::PortFailed;
+
+    const bool reading = mode == KktMode::Read;
+    qint64 barcode = 0;
+    qint32 price = 0;
+    if (!reading) {
+        bool barcodeOk = false;
+        bool priceOk = false;
+        barcode = item.Barcode.toLongLong(&barcodeOk);
+        price = item.Price.toInt(&priceOk);
+        if (!barcodeOk || !priceOk) {
+            CloseKktPort();
+            return KktResult::BadNumber;
+        }
+    }
+    const QByteArray name = reading ? QByteArray() : kktText(item.Name.left(kTextFieldLength));
+
+    Request request;
+    request.command = kCommandGoodsItem;
+    request.length = kGoodsFrameLength;
+    request.answerLength = kGoodsAnswerLength;
+    request.fillPayload = [&](TKktFrame& frame) {
+        frame.Data[8] = static_cast<quint8>(mode);
+        putLittleEndian(frame, 9, item.Number, 2);
+        if (reading)
+            return;
+        frame.Data[11] = item.Font;
+        putText(frame, 12, name);
+        putLittleEndian(frame, 36, static_cast<quint64>(barcode), 6);
+        putLittleEndian(frame, 42, static_cast<quint32>(price), 4);
+        frame.Data[46] = price < 0 ? 0xFF : 0x00;
+        frame.Data[47] = item.Department;
+    };
+    request.takeAnswer = [&item](const TKktFrame& frame, quint8 status) {
+        if (isBusy(status))
+            return;
+        item.Number = static_cast<quint16>(getLittleEndian(frame, 4, 2));
+        item.Font = frame.Data[6];
+        item.Name = Windows1251::decode(KktTextCodec::TextFromKkt(textField(frame, 7)));
+        item.Barcode = QString::number(getLittleEndian(frame, 31, 6));
+        item.Price = QString::number(getLittleEndian(frame, 37, 5));
+        item.Department = frame.Data[42];
+    };
+    const quint8 result = Exchange(connection, request);
+    CloseKktPort();
+    return result;
+}
+
+quint8 KktLink::ClearKktGoodsBase(const KktConnection& connection, quint8& status)
+{
+    Request request;
+    request.command = kCommandClearGoods;
+    request.length = kShortFrameLength;
+    request.answerLength = kClearAnswerLength;
+    request.takeAnswer = [&status](const TKktFrame&, quint8 answered) { status = answered; };
+    return Run(connection, request);
+}

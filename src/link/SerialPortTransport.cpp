@@ -1,0 +1,88 @@
+#include "SerialPortTransport.h"
+
+#include "SerialPortName.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// The longest pause between two bytes of one answer.
+constexpr qint64 kByteGapMs = 1500;
+
+} // namespace
+
+SerialPortTransport::SerialPortTransport(QString programDir) : m_programDir(std::move(programDir))
+{
+}
+
+bool SerialPortTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)
+{
+    close();
+    if (portName.isEmpty())
+        return false;
+    // The lock file is named after the path given, so always open the resolved device.
+    m_port.setPortName(SerialPortName::DevicePath(portName, m_programDir));
+    if (!m_port.open(QIODevice::ReadWrite))
+        return false;
+    // Only speed and 8N1 change; flow control stays as the port has it.
+    const bool configured = m_port.setBaudRate(speed) && m_port.setDataBits(QSerialPort::Data8) &&
+                            m_port.setParity(QSerialPort::NoParity) &&
+                            m_port.setStopBits(QSerialPort::OneStop);
+    if (!configured) {
+        close();
+        return false;
+    }
+    m_readTimeoutMs = readTimeoutMs;
+    return true;
+}
+
+void SerialPortTransport::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+void SerialPortTransport::purge()
+{
+    m_port.clear();
+    QThread::msleep(1);
+}
+
+void SerialPortTransport::write(QByteArrayView bytes)
+{
+    m_port.write(bytes.data(), bytes.size());
+    // The write is synchronous; whether it succeeded shows in the answer that follows or not.
+    QElapsedTimer timer;
+    timer.start();
+    while (m_port.bytesToWrite() > 0 && timer.elapsed() < m_readTimeoutMs) {
+        if (!m_port.waitForBytesWritten(static_cast<int>(m_readTimeoutMs - timer.elapsed())))
+            break;
+    }
+}
+
+QByteArray SerialPortTransport::read(qsizetype maxBytes)
+{
+    QByteArray answer;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QElapsedTimer sinceLastByte;
+    while (answer.size() < maxBytes) {
+        if (m_port.bytesAvailable() > 0) {
+            answer += m_port.read(maxBytes - answer.size());
+            sinceLastByte.start();
+            continue;
+        }
+        qint64 waitMs = m_readTimeoutMs - sinceStart.elapsed();
+        if (!answer.isEmpty())
+            waitMs = std::min(waitMs, kByteGapMs - sinceLastByte.elapsed());
+        if (waitMs <= 0)
+            break;
+        if (!m_port.waitForReadyRead(static_cast<int>(waitMs)) &&
+            m_port.error() != QSerialPort::TimeoutError && m_port.error() != QSerialPort::NoError)
+            break;
+    }
+    return answer;
+}
