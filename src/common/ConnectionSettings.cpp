@@ -1,20 +1,50 @@
 #include "ConnectionSettings.h"
 
+#include "TmyIniFile.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kPortSection = u"COM_PORT"_s;
+const QString kCommonSection = u"COMMON"_s;
+
+} // namespace
+
 QString ProgSettPath(const QString& programDir)
 {
-    return programDir + QStringLiteral("/ProgSett.ini");
+    return QDir(programDir).filePath(u"ProgSett.ini"_s);
 }
 
 bool LoadSettings(const QString& fileName, TStructSetting& settings)
 {
-    Q_UNUSED(fileName);
-    Q_UNUSED(settings);
-    return false;
+    if (!QFile::exists(fileName)) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    const TmyIniFile ini(fileName);
+    if (!ini.IsReadable())
+        return false;
+    settings.Port.Name = ini.ReadMarkedString(kPortSection, u"Name"_s, QString());
+    settings.Port.Speed = ini.ReadInteger(kPortSection, u"Speed"_s, 19200);
+    settings.Port.TimeOut = ini.ReadInteger(kPortSection, u"TimeOut"_s, 3500);
+    settings.NumKKT = ini.ReadInteger(kCommonSection, u"NumKKT"_s, 0);
+    return true;
 }
 
 bool SaveSettings(const QString& fileName, const TStructSetting& settings)
 {
-    Q_UNUSED(fileName);
-    Q_UNUSED(settings);
-    return false;
+    TmyIniFile ini(fileName);
+    // Writing a file that could not be read would drop its other sections.
+    if (!ini.IsReadable())
+        return false;
+    ini.WriteMarkedString(kPortSection, u"Name"_s, settings.Port.Name);
+    ini.WriteInteger(kPortSection, u"Speed"_s, settings.Port.Speed);
+    ini.WriteInteger(kPortSection, u"TimeOut"_s, settings.Port.TimeOut);
+    ini.WriteInteger(kCommonSection, u"NumKKT"_s, settings.NumKKT);
+    return ini.UpdateFile();
 }

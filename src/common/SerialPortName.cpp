@@ -1,22 +1,53 @@
 #include "SerialPortName.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace SerialPortName {
 
 QString PortsFolder(const QString& programDir)
 {
-    return programDir + QStringLiteral("/ports");
+    return QDir(programDir).filePath(u"ports"_s);
 }
 
 int ComNumber(const QString& name)
 {
-    Q_UNUSED(name);
-    return 0;
+    if (name.size() < 4 || !name.startsWith(u"COM"_s, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = QStringView(name).sliced(3);
+    // Plain decimal only: no sign, blanks or leading zero ("COM03" is no port name).
+    if (digits.front() == u'0' || digits.size() > 6)
+        return 0;
+    int number = 0;
+    for (QChar digit : digits) {
+        if (digit < u'0' || digit > u'9')
+            return 0;
+        number = number * 10 + (digit.unicode() - u'0');
+    }
+    return number;
 }
 
 QString DevicePath(const QString& name, const QString& programDir)
 {
+    if (name.startsWith(u'/'))
+        return name;
+    const int number = ComNumber(name);
+    if (number == 0)
+        return name;
+#ifdef Q_OS_WIN
     Q_UNUSED(programDir);
-    return name;
+    return u"\\\\.\\COM"_s + QString::number(number);
+#else
+    const QString link = QDir(PortsFolder(programDir)).filePath(u"COM"_s + QString::number(number));
+    // The link itself decides, even when it points nowhere: a technician's
+    // mapping is never silently replaced by a different device.
+    const QFileInfo linkInfo(link);
+    if (linkInfo.isSymLink() || linkInfo.exists())
+        return link;
+    return u"/dev/ttyS"_s + QString::number(number - 1);
+#endif
 }
 
 } // namespace SerialPortName

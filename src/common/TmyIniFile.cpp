@@ -1,27 +1,275 @@
 #include "TmyIniFile.h"
 
-TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+#include "Windows1251.h"
 
-QString TmyIniFile::ReadString(const QString&, const QString&, const QString& defaultValue) const
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <utility>
+
+namespace {
+
+constexpr QChar kMarker = QChar(0x7F);
+constexpr QChar kEquals = u'=';
+
+QString folded(QStringView name)
 {
-    return defaultValue;
+    return Windows1251::toUpper(name);
 }
-void TmyIniFile::WriteString(const QString&, const QString&, const QString&) {}
-QString TmyIniFile::ReadMarkedString(const QString&, const QString&, const QString& defaultValue) const
+
+// Blanks are every character up to the space, as the ini readers of the
+// platform trim them; DEL and non-breaking spaces are values.
+QStringView trimmed(QStringView text)
 {
-    return defaultValue;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= u' ')
+        --end;
+    return text.sliced(begin, end - begin);
 }
-void TmyIniFile::WriteMarkedString(const QString&, const QString&, const QString&) {}
-qint32 TmyIniFile::ReadInteger(const QString&, const QString&, qint32 defaultValue) const
+
+// A line break inside a name or a value would split it into lines of their own
+// (even a new section) when the file is read again.
+QString singleLine(const QString& text)
 {
-    return defaultValue;
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString line = text;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    return line;
 }
-void TmyIniFile::WriteInteger(const QString&, const QString&, qint32) {}
-bool TmyIniFile::SectionExists(const QString&) const { return false; }
-bool TmyIniFile::ValueExists(const QString&, const QString&) const { return false; }
-QStringList TmyIniFile::ReadSections() const { return {}; }
-QStringList TmyIniFile::ReadSection(const QString&) const { return {}; }
-void TmyIniFile::EraseSection(const QString&) {}
-void TmyIniFile::SetText(QByteArrayView) {}
-QByteArray TmyIniFile::Text() const { return {}; }
-bool TmyIniFile::UpdateFile() { return false; }
+
+} // namespace
+
+TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
+{
+    QFile file(m_fileName);
+    if (!file.exists())
+        return;
+    // QFile opens a directory without complaint on some platforms; reading it
+    // still fails, so test both.
+    if (QFileInfo(m_fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
+        m_readable = false;
+        m_errorString = QFileInfo(m_fileName).isDir()
+                            ? QStringLiteral("%1 is a folder").arg(m_fileName)
+                            : file.errorString();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_readable = false;
+        m_errorString = file.errorString();
+        return;
+    }
+    SetText(bytes);
+}
+
+QString TmyIniFile::ReadString(const QString& section, const QString& key,
+                               const QString& defaultValue) const
+{
+    const Entry* entry = findEntry(section, key);
+    return entry ? entry->value : defaultValue;
+}
+
+void TmyIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    Section& target = sectionForWriting(section);
+    const QString name = singleLine(key);
+    const QString foldedKey = folded(name);
+    const auto found = target.index.constFind(foldedKey);
+    if (found != target.index.cend()) {
+        target.entries[*found].value = singleLine(value);
+        return;
+    }
+    target.index.insert(foldedKey, qsizetype(target.entries.size()));
+    target.entries.push_back(Entry{name, singleLine(value), true});
+}
+
+QString TmyIniFile::ReadMarkedString(const QString& section, const QString& key,
+                                     const QString& defaultValue) const
+{
+    const QString value = ReadString(section, key, kMarker + defaultValue + kMarker);
+    if (value.size() >= 2 && value.front() == kMarker && value.back() == kMarker)
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+void TmyIniFile::WriteMarkedString(const QString& section, const QString& key,
+                                   const QString& value)
+{
+    WriteString(section, key, kMarker + value + kMarker);
+}
+
+qint32 TmyIniFile::ReadInteger(const QString& section, const QString& key,
+                               qint32 defaultValue) const
+{
+    const Entry* entry = findEntry(section, key);
+    if (!entry)
+        return defaultValue;
+    bool ok = false;
+    const qint32 value = entry->value.toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+void TmyIniFile::WriteInteger(const QString& section, const QString& key, qint32 value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+bool TmyIniFile::SectionExists(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
+
+bool TmyIniFile::ValueExists(const QString& section, const QString& key) const
+{
+    return findEntry(section, key) != nullptr;
+}
+
+QStringList TmyIniFile::ReadSections() const
+{
+    QStringList names;
+    names.reserve(qsizetype(m_sections.size()));
+    for (const Section& section : m_sections)
+        names.append(section.name);
+    return names;
+}
+
+QStringList TmyIniFile::ReadSection(const QString& section) const
+{
+    QStringList keys;
+    const Section* found = findSection(section);
+    if (!found)
+        return keys;
+    // A repeated key is named once, where it first stands.
+    for (qsizetype i = 0; i < qsizetype(found->entries.size()); ++i) {
+        const Entry& entry = found->entries[i];
+        if (entry.hasValue && found->index.value(folded(entry.key), -1) == i)
+            keys.append(entry.key);
+    }
+    return keys;
+}
+
+void TmyIniFile::EraseSection(const QString& section)
+{
+    const auto found = m_sectionIndex.constFind(folded(section));
+    if (found == m_sectionIndex.cend())
+        return;
+    const qsizetype erased = *found;
+    m_sections.erase(m_sections.begin() + erased);
+    m_sectionIndex.erase(found);
+    for (qsizetype& position : m_sectionIndex) {
+        if (position > erased)
+            --position;
+    }
+}
+
+void TmyIniFile::SetText(QByteArrayView bytes)
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+    const QString text = Windows1251::decode(bytes);
+    Section* current = nullptr;
+    qsizetype lineStart = 0;
+    while (lineStart <= text.size()) {
+        // CR LF, LF and a lone CR all end a line.
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < text.size() && text[lineEnd] != u'\r' && text[lineEnd] != u'\n')
+            ++lineEnd;
+        const QStringView line = trimmed(QStringView(text).sliced(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+        if (lineEnd < text.size() && text[lineEnd] == u'\r' && lineStart < text.size() &&
+            text[lineStart] == u'\n')
+            ++lineStart;
+
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+            // A section named twice is one section: its later lines join the first.
+            current = &sectionForWriting(trimmed(line.sliced(1, line.size() - 2)).toString());
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype equals = line.indexOf(kEquals);
+        if (equals < 0) {
+            current->entries.push_back(Entry{line.toString(), QString(), false});
+            continue;
+        }
+        const QString key = trimmed(line.first(equals)).toString();
+        // The first of repeated keys is the one read and written; the others
+        // stay in the file as they were.
+        const QString foldedKey = folded(key);
+        if (!current->index.contains(foldedKey))
+            current->index.insert(foldedKey, qsizetype(current->entries.size()));
+        current->entries.push_back(Entry{key, trimmed(line.sliced(equals + 1)).toString(), true});
+    }
+}
+
+QByteArray TmyIniFile::Text() const
+{
+    QString text;
+    for (const Section& section : m_sections) {
+        text += u'[';
+        text += section.name;
+        text += u"]\r\n";
+        for (const Entry& entry : section.entries) {
+            text += entry.key;
+            if (entry.hasValue) {
+                text += kEquals;
+                text += entry.value;
+            }
+            text += u"\r\n";
+        }
+        text += u"\r\n";
+    }
+    return Windows1251::encode(text);
+}
+
+bool TmyIniFile::UpdateFile()
+{
+    // The document is written beside the file and renamed over it, so a failed
+    // write leaves the previous file whole.
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = Text();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    m_errorString.clear();
+    return true;
+}
+
+const TmyIniFile::Section* TmyIniFile::findSection(const QString& name) const
+{
+    const auto found = m_sectionIndex.constFind(folded(name));
+    return found == m_sectionIndex.cend() ? nullptr : &m_sections[*found];
+}
+
+TmyIniFile::Section& TmyIniFile::sectionForWriting(const QString& name)
+{
+    const QString line = singleLine(name);
+    const QString foldedName = folded(line);
+    const auto found = m_sectionIndex.constFind(foldedName);
+    if (found != m_sectionIndex.cend())
+        return m_sections[*found];
+    m_sectionIndex.insert(foldedName, qsizetype(m_sections.size()));
+    m_sections.push_back(Section{line, {}, {}});
+    return m_sections.back();
+}
+
+const TmyIniFile::Entry* TmyIniFile::findEntry(const QString& section, const QString& key) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return nullptr;
+    const auto entry = found->index.constFind(folded(key));
+    return entry == found->index.cend() ? nullptr : &found->entries[*entry];
+}

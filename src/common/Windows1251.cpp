@@ -61,9 +61,18 @@ char Windows1251::encode(QChar character)
 
 QByteArray Windows1251::encode(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = encode(text[i]);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character beyond U+FFFF (an emoji) takes two UTF-16 units but is one
+        // character, so it becomes one '?'.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes.append(static_cast<char>(kNoCharacter));
+            ++i;
+            continue;
+        }
+        bytes.append(encode(text[i]));
+    }
     return bytes;
 }
 
