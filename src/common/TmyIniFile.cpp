@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <utility>
 
 namespace {
@@ -97,8 +96,7 @@ QString TmyIniFile::ReadMarkedString(const QString& section, const QString& key,
     return value;
 }
 
-void TmyIniFile::WriteMarkedString(const QString& section, const QString& key,
-                                   const QString& value)
+void TmyIniFile::WriteMarkedString(const QString& section, const QString& key, const QString& value)
 {
     WriteString(section, key, kMarker + value + kMarker);
 }
@@ -232,14 +230,27 @@ QByteArray TmyIniFile::Text() const
 bool TmyIniFile::UpdateFile()
 {
     // The document is written beside the file and renamed over it, so a failed
-    // write leaves the previous file whole.
+    // write leaves the previous file whole. Unbuffered, because a short write
+    // (a full disk) is seen only by the write itself: a buffered flush would let
+    // the commit succeed with a truncated file.
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_errorString = file.errorString();
         return false;
     }
     const QByteArray bytes = Text();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        m_errorString = written < 0 ? file.errorString()
+                                    : QStringLiteral("%1: only %2 of %3 bytes could be written")
+                                          .arg(m_fileName)
+                                          .arg(written)
+                                          .arg(bytes.size());
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
         m_errorString = file.errorString();
         return false;
     }

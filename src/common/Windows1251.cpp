@@ -44,8 +44,8 @@ int lookUp(char16_t unicode)
         return unicode;
     if (unicode >= kCapitalA && unicode <= kSmallYa)
         return 0xC0 + (unicode - kCapitalA);
-    const auto found = std::lower_bound(kEncodeTable.begin(), kEncodeTable.end(),
-                                        Mapping{unicode, 0});
+    const auto found =
+        std::lower_bound(kEncodeTable.begin(), kEncodeTable.end(), Mapping{unicode, 0});
     if (found != kEncodeTable.end() && found->first == unicode)
         return found->second;
     return -1;

@@ -2,11 +2,9 @@
 
 #include "SerialPortName.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSet>
-
 #include <algorithm>
 #include <tuple>
 

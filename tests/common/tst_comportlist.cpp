@@ -1,0 +1,187 @@
+#include "ComPortList.h"
+#include "SerialPortName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <memory>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A pseudo-terminal: a real serial-like device that lives as long as the object.
+class PseudoTerminal final
+{
+public:
+    PseudoTerminal()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
+            m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
+    }
+    ~PseudoTerminal()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const QString& slavePath() const { return m_slavePath; }
+
+private:
+    int m_master = -1;
+    QString m_slavePath;
+};
+
+// COM names lead the list in number order; device paths follow, ascending.
+QStringList comNames(const QStringList& ports)
+{
+    QStringList names;
+    for (const QString& port : ports) {
+        if (SerialPortName::ComNumber(port) > 0)
+            names.append(port);
+    }
+    return names;
+}
+
+// A real UART at /dev/ttyS(n-1) is listed as COMn without a link.
+bool uartReported(int comNumber)
+{
+    const QString path = u"/dev/ttyS"_s + QString::number(comNumber - 1);
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    return std::any_of(ports.begin(), ports.end(),
+                       [&](const QSerialPortInfo& port) { return port.systemLocation() == path; });
+}
+
+} // namespace
+
+class TestComPortList final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void linkedPortsListed();
+    void comNamesInNumberOrder();
+    void busyPortListed();
+    void reportedDevicesFollowByPath();
+    void deviceReachedThroughLinkListedOnce();
+
+private:
+    QString linkPort(int number, const QString& target);
+
+    std::unique_ptr<QTemporaryDir> m_programDir;
+    PseudoTerminal m_first;
+    PseudoTerminal m_second;
+};
+
+void TestComPortList::init()
+{
+    m_programDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programDir->isValid());
+    QVERIFY(QDir(m_programDir->path()).mkdir(u"ports"_s));
+    QVERIFY(!m_first.slavePath().isEmpty());
+    QVERIFY(!m_second.slavePath().isEmpty());
+}
+
+QString TestComPortList::linkPort(int number, const QString& target)
+{
+    const QString name = u"COM"_s + QString::number(number);
+    const QString link = SerialPortName::PortsFolder(m_programDir->path()) + u'/' + name;
+    if (!QFile::link(target, link) ||
+        SerialPortName::DevicePath(name, m_programDir->path()) != link)
+        return {};
+    return link;
+}
+
+void TestComPortList::linkedPortsListed()
+{
+    QVERIFY(!linkPort(1, m_first.slavePath()).isEmpty());
+    QVERIFY(!linkPort(3, m_second.slavePath()).isEmpty());
+    // A link whose device is gone is no port.
+    QVERIFY(!linkPort(5, m_programDir->filePath(u"unplugged"_s)).isEmpty());
+
+    const QStringList ports = EnumComPorts(m_programDir->path());
+    QVERIFY2(ports.size() >= 2, qPrintable(ports.join(u' ')));
+    QCOMPARE(ports.mid(0, 1), QStringList{u"COM1"_s});
+    QVERIFY(ports.contains(u"COM3"_s));
+    QCOMPARE(ports.contains(u"COM2"_s), uartReported(2));
+    QVERIFY(!ports.contains(u"COM5"_s));
+    QVERIFY(!ports.contains(m_first.slavePath()));
+}
+
+void TestComPortList::comNamesInNumberOrder()
+{
+    for (int number : {10, 2, 99, 21})
+        QVERIFY(!linkPort(number, m_first.slavePath()).isEmpty());
+
+    const QStringList ports = EnumComPorts(m_programDir->path());
+    const QStringList names = comNames(ports);
+    QCOMPARE(ports.mid(0, names.size()), names);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        QVERIFY(SerialPortName::ComNumber(names[i - 1]) < SerialPortName::ComNumber(names[i]));
+    for (const QString& name : {u"COM2"_s, u"COM10"_s, u"COM21"_s, u"COM99"_s})
+        QVERIFY2(names.contains(name), qPrintable(name));
+    // Only COM1 … COM99 are probed.
+    QVERIFY(!linkPort(100, m_first.slavePath()).isEmpty());
+    QVERIFY(!EnumComPorts(m_programDir->path()).contains(u"COM100"_s));
+}
+
+void TestComPortList::busyPortListed()
+{
+    const QString link = linkPort(4, m_second.slavePath());
+    QVERIFY(!link.isEmpty());
+    QSerialPort holder;
+    holder.setPortName(link);
+    QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+
+    // Another program cannot have the port now, yet it is there.
+    QSerialPort other;
+    other.setPortName(link);
+    QVERIFY(!other.open(QIODevice::ReadWrite));
+    QVERIFY(EnumComPorts(m_programDir->path()).contains(u"COM4"_s));
+}
+
+void TestComPortList::reportedDevicesFollowByPath()
+{
+    QStringList expected;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        const int uartCom = port.systemLocation().startsWith(u"/dev/ttyS"_s)
+                                ? port.systemLocation().sliced(9).toInt() + 1
+                                : 0;
+        if (uartCom < 1 || uartCom > 99)
+            expected.append(port.systemLocation());
+    }
+    const QStringList ports = EnumComPorts(m_programDir->path());
+    const QStringList paths = ports.mid(comNames(ports).size());
+    QCOMPARE(paths.size(), expected.size());
+    for (const QString& path : expected)
+        QVERIFY2(paths.contains(path), qPrintable(path));
+    for (const QString& path : paths)
+        QVERIFY2(path.startsWith(u'/'), qPrintable(path));
+}
+
+void TestComPortList::deviceReachedThroughLinkListedOnce()
+{
+    const QList<QSerialPortInfo> reported = QSerialPortInfo::availablePorts();
+    if (reported.isEmpty())
+        QSKIP("This machine reports no serial device");
+    const QString device = reported.back().systemLocation();
+    QVERIFY(!linkPort(7, device).isEmpty());
+
+    const QStringList ports = EnumComPorts(m_programDir->path());
+    QVERIFY(ports.contains(u"COM7"_s));
+    QVERIFY(!ports.contains(device));
+}
+
+QTEST_GUILESS_MAIN(TestComPortList)
+#include "tst_comportlist.moc"

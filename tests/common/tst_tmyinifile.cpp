@@ -1,0 +1,500 @@
+#include "TmyIniFile.h"
+#include "Windows1251.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kMissing = u"<default>"_s;
+const QChar kDel = QChar(0x7F);
+
+QByteArray readBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>"_ba;
+    return file.readAll();
+}
+
+bool writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Lowers the size a file of this process may grow to, for as long as it lives.
+class FileSizeLimit final
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestTmyIniFile final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void readingConventions_data();
+    void readingConventions();
+    void documentWrittenBack_data();
+    void documentWrittenBack();
+    void markedStrings_data();
+    void markedStrings();
+    void markedStringWritten();
+    void integers_data();
+    void integers();
+    void namesMatchWithoutCase_data();
+    void namesMatchWithoutCase();
+    void orderKept();
+    void eraseSection();
+    void goldenBytes();
+    void foreignSectionsAndKeysKeptOnUpdate();
+    void lineBreaksStayInsideTheirValue();
+    void missingFileReadsEmpty();
+    void folderIsNotReadable();
+    void failedWrite_data();
+    void failedWrite();
+    void failedWriteKeepsOldFile();
+    void manySectionsRoundTrip();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+};
+
+void TestTmyIniFile::init()
+{
+    // Each test gets a folder of its own, so it sees only its own files.
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_file = m_dir->filePath(u"test.ini"_s);
+}
+
+void TestTmyIniFile::readingConventions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << u"[S]\r\nK=v\r\n"_s << u"S"_s << u"K"_s << u"v"_s;
+    QTest::newRow("blanks around lines and =")
+        << u"  [S]  \r\n \t K \t=  v w  \r\n"_s << u"S"_s << u"K"_s << u"v w"_s;
+    QTest::newRow("blanks inside the brackets")
+        << u"[  S  ]\r\nK=v"_s << u"S"_s << u"K"_s << u"v"_s;
+    QTest::newRow("split at the first =") << u"[S]\r\nK=a=b\r\n"_s << u"S"_s << u"K"_s << u"a=b"_s;
+    QTest::newRow("empty value") << u"[S]\r\nK=\r\n"_s << u"S"_s << u"K"_s << QString();
+    QTest::newRow("comment skipped")
+        << u"[S]\r\n;K=1\r\n  ; K=2\r\nK=3\r\n"_s << u"S"_s << u"K"_s << u"3"_s;
+    QTest::newRow("lines before the first section ignored")
+        << u"K=1\r\n[S]\r\n"_s << u"S"_s << u"K"_s << kMissing;
+    QTest::newRow("first of repeated keys")
+        << u"[S]\r\nK=1\r\nk=2\r\n"_s << u"S"_s << u"K"_s << u"1"_s;
+    QTest::newRow("line without = is no value")
+        << u"[S]\r\nK\r\n"_s << u"S"_s << u"K"_s << kMissing;
+    QTest::newRow("repeated section joins the first")
+        << u"[A]\r\nK=1\r\n[B]\r\nL=2\r\n[a]\r\nL=3\r\nK=4\r\n"_s << u"A"_s << u"L"_s << u"3"_s;
+    QTest::newRow("LF line ends") << u"[S]\nX=0\nK=v\n"_s << u"S"_s << u"K"_s << u"v"_s;
+    QTest::newRow("CR line ends") << u"[S]\rX=0\rK=v\r"_s << u"S"_s << u"K"_s << u"v"_s;
+    QTest::newRow("no line end at the end") << u"[S]\r\nK=v"_s << u"S"_s << u"K"_s << u"v"_s;
+    QTest::newRow("empty lines") << u"\r\n\r\n[S]\r\n\r\n\r\nK=v\r\n\r\n"_s << u"S"_s << u"K"_s
+                                 << u"v"_s;
+    QTest::newRow("[ alone opens no section")
+        << u"[S]\r\n[\r\nK=v\r\n"_s << u"S"_s << u"K"_s << u"v"_s;
+    QTest::newRow("DEL and no-break space are not blanks")
+        << u"[S]\r\nK= \u00A0\u007Fv\u007F \r\n"_s << u"S"_s << u"K"_s << u"\u00A0\u007Fv\u007F"_s;
+    QTest::newRow("Cyrillic, Windows-1251")
+        << u"[ТОВАР_#7]\r\nЦена = 15.50\r\n"_s << u"ТОВАР_#7"_s << u"Цена"_s << u"15.50"_s;
+}
+
+void TestTmyIniFile::readingConventions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    QVERIFY(writeBytes(m_file, Windows1251::encode(text)));
+    const TmyIniFile ini(m_file);
+    QVERIFY(ini.IsReadable());
+    QCOMPARE(ini.ReadString(section, key, kMissing), value);
+    QCOMPARE(ini.ValueExists(section, key), value != kMissing);
+}
+
+void TestTmyIniFile::documentWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("normalised layout")
+        << "junk\r\n  [S]\r\n; comment\r\n  K  =  v  \n\n\n[T]\r\nA=1"_ba
+        << "[S]\r\nK=v\r\n\r\n[T]\r\nA=1\r\n\r\n"_ba;
+    QTest::newRow("line without = kept as it was") << "[S]\r\nA=1\r\n  a lone line \r\nB=2\r\n"_ba
+                                                   << "[S]\r\nA=1\r\na lone line\r\nB=2\r\n\r\n"_ba;
+    QTest::newRow("repeated keys kept") << "[S]\r\nK=1\r\nK=2\r\n"_ba
+                                        << "[S]\r\nK=1\r\nK=2\r\n\r\n"_ba;
+    QTest::newRow("empty section") << "[S]\r\n[T]\r\n"_ba
+                                   << "[S]\r\n\r\n[T]\r\n\r\n"_ba;
+    QTest::newRow("nothing") << ""_ba
+                             << ""_ba;
+    QTest::newRow("all high bytes") << "[\x80\x98\xA0\xFF]\r\n\xB9=\x7F\xB8\x7F\r\n"_ba
+                                    << "[\x80\x98\xA0\xFF]\r\n\xB9=\x7F\xB8\x7F\r\n\r\n"_ba;
+}
+
+void TestTmyIniFile::documentWrittenBack()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+
+    QVERIFY(writeBytes(m_file, text));
+    TmyIniFile ini(m_file);
+    QCOMPARE(ini.Text(), written);
+    QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
+    QCOMPARE(readBytes(m_file), written);
+}
+
+void TestTmyIniFile::markedStrings_data()
+{
+    QTest::addColumn<QString>("stored"); // kMissing: no key at all
+    QTest::addColumn<QString>("read");
+
+    const QString del(kDel);
+    QTest::newRow("marked") << del + u"COM3"_s + del << u"COM3"_s;
+    QTest::newRow("two DEL: empty") << del + del << QString();
+    QTest::newRow("one DEL: itself") << del << del;
+    QTest::newRow("three DEL: the middle one") << del + del + del << del;
+    QTest::newRow("unmarked: as written") << u"COM5"_s << u"COM5"_s;
+    QTest::newRow("marker on one side only") << del + u"COM5"_s << del + u"COM5"_s;
+    QTest::newRow("empty value") << QString() << QString();
+    QTest::newRow("missing: default") << kMissing << u"default"_s;
+    QTest::newRow("marked Cyrillic") << del + u"Тест ё"_s + del << u"Тест ё"_s;
+}
+
+void TestTmyIniFile::markedStrings()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+
+    QString text = u"[S]\r\nOther=1\r\n"_s;
+    if (stored != kMissing)
+        text += u"K="_s + stored + u"\r\n"_s;
+    QVERIFY(writeBytes(m_file, Windows1251::encode(text)));
+    const TmyIniFile ini(m_file);
+    QCOMPARE(ini.ReadMarkedString(u"S"_s, u"K"_s, u"default"_s), read);
+}
+
+void TestTmyIniFile::markedStringWritten()
+{
+    TmyIniFile ini(m_file);
+    ini.WriteMarkedString(u"S"_s, u"Name"_s, u"COM3"_s);
+    ini.WriteMarkedString(u"S"_s, u"Empty"_s, QString());
+    ini.WriteMarkedString(u"S"_s, u"Spaced"_s, u" a "_s);
+    QCOMPARE(ini.Text(), "[S]\r\nName=\x7F"
+                         "COM3\x7F\r\nEmpty=\x7F\x7F\r\nSpaced=\x7F a \x7F\r\n\r\n"_ba);
+    QVERIFY(ini.UpdateFile());
+
+    // The markers keep the blanks of a value that a plain value would lose.
+    const TmyIniFile reread(m_file);
+    QCOMPARE(reread.ReadMarkedString(u"S"_s, u"Name"_s, u"x"_s), u"COM3"_s);
+    QCOMPARE(reread.ReadMarkedString(u"S"_s, u"Empty"_s, u"x"_s), QString());
+    QCOMPARE(reread.ReadMarkedString(u"S"_s, u"Spaced"_s, u"x"_s), u" a "_s);
+}
+
+void TestTmyIniFile::integers_data()
+{
+    QTest::addColumn<QString>("stored"); // kMissing: no key at all
+    QTest::addColumn<int>("read");
+
+    QTest::newRow("decimal") << u"19200"_s << 19200;
+    QTest::newRow("negative") << u"-5"_s << -5;
+    QTest::newRow("plus sign") << u"+7"_s << 7;
+    QTest::newRow("blanks around") << u"  42  "_s << 42;
+    QTest::newRow("largest") << u"2147483647"_s << 2147483647;
+    QTest::newRow("smallest") << u"-2147483648"_s << -2147483647 - 1;
+    QTest::newRow("too large: default") << u"2147483648"_s << -1;
+    QTest::newRow("letters: default") << u"abc"_s << -1;
+    QTest::newRow("trailing letters: default") << u"12abc"_s << -1;
+    QTest::newRow("decimal point: default") << u"1.5"_s << -1;
+    QTest::newRow("blank inside: default") << u"1 000"_s << -1;
+    QTest::newRow("empty: default") << QString() << -1;
+    QTest::newRow("missing: default") << kMissing << -1;
+}
+
+void TestTmyIniFile::integers()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, read);
+
+    QString text = u"[S]\r\n"_s;
+    if (stored != kMissing)
+        text += u"K="_s + stored + u"\r\n"_s;
+    QVERIFY(writeBytes(m_file, Windows1251::encode(text)));
+    TmyIniFile ini(m_file);
+    QCOMPARE(ini.ReadInteger(u"S"_s, u"K"_s, -1), read);
+
+    ini.WriteInteger(u"S"_s, u"K"_s, read);
+    QCOMPARE(ini.ReadString(u"S"_s, u"K"_s, kMissing), QString::number(read));
+    QCOMPARE(ini.ReadInteger(u"S"_s, u"K"_s, 0), read);
+}
+
+void TestTmyIniFile::namesMatchWithoutCase_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("asked");
+
+    QTest::newRow("Latin") << u"COM_PORT"_s << u"com_Port"_s;
+    QTest::newRow("Cyrillic") << u"Наименование"_s << u"НАИМЕНОВАНИЕ"_s;
+    QTest::newRow("ё") << u"Ёлка"_s << u"ёлКА"_s;
+    QTest::newRow("signs and digits") << u"ТОВАР_#6000"_s << u"товар_#6000"_s;
+}
+
+void TestTmyIniFile::namesMatchWithoutCase()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, asked);
+
+    TmyIniFile ini(m_file);
+    ini.WriteString(written, written, u"1"_s);
+    QVERIFY(ini.SectionExists(asked));
+    QCOMPARE(ini.ReadString(asked, asked, kMissing), u"1"_s);
+
+    // Writing under the other spelling replaces the value and keeps the first spelling.
+    ini.WriteString(asked, asked, u"2"_s);
+    QCOMPARE(ini.ReadSections(), QStringList{written});
+    QCOMPARE(ini.ReadSection(asked), QStringList{written});
+    QCOMPARE(ini.ReadString(written, written, kMissing), u"2"_s);
+
+    QVERIFY(ini.UpdateFile());
+    const TmyIniFile reread(m_file);
+    QCOMPARE(reread.ReadString(asked, asked, kMissing), u"2"_s);
+    // Letters that are not a case pair are different names.
+    QVERIFY(!reread.SectionExists(written + u"ў"_s));
+}
+
+void TestTmyIniFile::orderKept()
+{
+    TmyIniFile ini(m_file);
+    for (const QString& section : {u"Zeta"_s, u"Альфа"_s, u"Mid"_s}) {
+        for (const QString& key : {u"z"_s, u"a"_s, u"м"_s})
+            ini.WriteString(section, key, section + key);
+    }
+    ini.WriteString(u"Альфа"_s, u"a"_s, u"changed"_s);
+    QVERIFY(ini.UpdateFile());
+
+    const TmyIniFile reread(m_file);
+    QCOMPARE(reread.ReadSections(), (QStringList{u"Zeta"_s, u"Альфа"_s, u"Mid"_s}));
+    QCOMPARE(reread.ReadSection(u"альфа"_s), (QStringList{u"z"_s, u"a"_s, u"м"_s}));
+    QCOMPARE(reread.ReadString(u"Альфа"_s, u"a"_s, kMissing), u"changed"_s);
+    QCOMPARE(reread.ReadSection(u"none"_s), QStringList());
+
+    QVERIFY(writeBytes(m_file, "[S]\r\nB=1\r\nlone\r\nA=2\r\nb=3\r\n"_ba));
+    const TmyIniFile repeated(m_file);
+    QCOMPARE(repeated.ReadSection(u"S"_s), (QStringList{u"B"_s, u"A"_s}));
+}
+
+void TestTmyIniFile::eraseSection()
+{
+    QVERIFY(writeBytes(m_file, "[A]\r\nK=1\r\n[B]\r\nK=2\r\n[C]\r\nK=3\r\n[D]\r\nK=4\r\n"_ba));
+    TmyIniFile ini(m_file);
+    ini.EraseSection(u"b"_s);
+    ini.EraseSection(u"missing"_s);
+    QVERIFY(!ini.SectionExists(u"B"_s));
+    QCOMPARE(ini.ReadSections(), (QStringList{u"A"_s, u"C"_s, u"D"_s}));
+    // The sections after the erased one are still found, with their own values.
+    QCOMPARE(ini.ReadString(u"C"_s, u"K"_s, kMissing), u"3"_s);
+    QCOMPARE(ini.ReadString(u"D"_s, u"K"_s, kMissing), u"4"_s);
+    ini.WriteString(u"D"_s, u"L"_s, u"5"_s);
+    ini.WriteString(u"B"_s, u"K"_s, u"new"_s);
+    QCOMPARE(
+        ini.Text(),
+        "[A]\r\nK=1\r\n\r\n[C]\r\nK=3\r\n\r\n[D]\r\nK=4\r\nL=5\r\n\r\n[B]\r\nK=new\r\n\r\n"_ba);
+}
+
+void TestTmyIniFile::goldenBytes()
+{
+    TmyIniFile ini(m_file);
+    ini.WriteString(u"Сеть"_s, u"Имя"_s, u"ё №5 «Ёж»"_s);
+    ini.WriteInteger(u"Сеть"_s, u"Port"_s, 21101);
+    ini.WriteString(u"COMMON"_s, u"Empty"_s, QString());
+    QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
+
+    QCOMPARE(readBytes(m_file), "[\xD1\xE5\xF2\xFC]\r\n"
+                                "\xC8\xEC\xFF=\xB8 \xB9"
+                                "5 \xAB\xA8\xE6\xBB\r\n"
+                                "Port=21101\r\n"
+                                "\r\n"
+                                "[COMMON]\r\n"
+                                "Empty=\r\n"
+                                "\r\n"_ba);
+}
+
+void TestTmyIniFile::foreignSectionsAndKeysKeptOnUpdate()
+{
+    QVERIFY(writeBytes(m_file, "; made by hand\r\n"
+                               "[Foreign]\r\nX = 1\r\n\r\n"
+                               "[COM_PORT]\r\nSpeed=9600\r\nComment=keep me\r\nbare line\r\n"
+                               "\r\n[Tail]\r\nY=2\r\n"_ba));
+    TmyIniFile ini(m_file);
+    ini.WriteInteger(u"com_port"_s, u"SPEED"_s, 19200);
+    ini.WriteMarkedString(u"COM_PORT"_s, u"Name"_s, u"COM1"_s);
+    ini.WriteInteger(u"COMMON"_s, u"NumKKT"_s, 3);
+    QVERIFY(ini.UpdateFile());
+
+    QCOMPARE(readBytes(m_file), "[Foreign]\r\nX=1\r\n\r\n"
+                                "[COM_PORT]\r\nSpeed=19200\r\nComment=keep me\r\nbare line\r\n"
+                                "Name=\x7F"
+                                "COM1\x7F\r\n\r\n"
+                                "[Tail]\r\nY=2\r\n\r\n"
+                                "[COMMON]\r\nNumKKT=3\r\n\r\n"_ba);
+}
+
+void TestTmyIniFile::lineBreaksStayInsideTheirValue()
+{
+    TmyIniFile ini(m_file);
+    ini.WriteString(u"S"_s, u"K"_s, u"a\r\n[Evil]\r\nX=1\nb"_s);
+    ini.WriteString(u"S\r\n[T]"_s, u"K\nL"_s, u"v"_s);
+    QVERIFY(ini.UpdateFile());
+
+    const TmyIniFile reread(m_file);
+    QVERIFY(!reread.SectionExists(u"Evil"_s));
+    QCOMPARE(reread.ReadSections(), (QStringList{u"S"_s, u"S  [T]"_s}));
+    QCOMPARE(reread.ReadString(u"S"_s, u"K"_s, kMissing), u"a  [Evil]  X=1 b"_s);
+    QCOMPARE(reread.ReadString(u"S  [T]"_s, u"K L"_s, kMissing), u"v"_s);
+}
+
+void TestTmyIniFile::missingFileReadsEmpty()
+{
+    TmyIniFile ini(m_file);
+    QVERIFY(ini.IsReadable());
+    QCOMPARE(ini.FileName(), m_file);
+    QVERIFY(ini.ReadSections().isEmpty());
+    QCOMPARE(ini.ReadString(u"S"_s, u"K"_s, kMissing), kMissing);
+    QVERIFY(!QFile::exists(m_file));
+
+    QVERIFY(ini.UpdateFile());
+    QCOMPARE(readBytes(m_file), QByteArray());
+}
+
+void TestTmyIniFile::folderIsNotReadable()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder.ini"_s));
+    const QString folder = m_dir->filePath(u"folder.ini"_s);
+    TmyIniFile ini(folder);
+    QVERIFY(!ini.IsReadable());
+    QVERIFY(!ini.ErrorString().isEmpty());
+
+    ini.WriteString(u"S"_s, u"K"_s, u"v"_s);
+    QVERIFY(!ini.UpdateFile());
+    QVERIFY(!ini.ErrorString().isEmpty());
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestTmyIniFile::failedWrite_data()
+{
+    QTest::addColumn<QString>("relativePath");
+
+    QTest::newRow("folder does not exist") << u"missing/test.ini"_s;
+    QTest::newRow("a file stands where the folder should") << u"plain/test.ini"_s;
+}
+
+void TestTmyIniFile::failedWrite()
+{
+    QFETCH(QString, relativePath);
+
+    QVERIFY(writeBytes(m_dir->filePath(u"plain"_s), "not a folder"_ba));
+    const QString fileName = m_dir->filePath(relativePath);
+    TmyIniFile ini(fileName);
+    ini.WriteString(u"S"_s, u"K"_s, u"v"_s);
+    QVERIFY(!ini.UpdateFile());
+    QVERIFY(!ini.ErrorString().isEmpty());
+    QVERIFY(!QFileInfo::exists(fileName));
+    QCOMPARE(readBytes(m_dir->filePath(u"plain"_s)), "not a folder"_ba);
+}
+
+void TestTmyIniFile::failedWriteKeepsOldFile()
+{
+    const QByteArray old = "[Old]\r\nKey=value\r\n\r\n"_ba;
+    QVERIFY(writeBytes(m_file, old));
+    TmyIniFile ini(m_file);
+    for (int i = 0; i < 200; ++i)
+        ini.WriteInteger(u"New"_s, u"Key"_s + QString::number(i), i);
+
+    bool written = true;
+    {
+        // The disk runs full: no more than 100 bytes fit into the new file.
+        FileSizeLimit limit(100);
+        QVERIFY(limit.isActive());
+        written = ini.UpdateFile();
+    }
+    QVERIFY(!written);
+    QVERIFY(!ini.ErrorString().isEmpty());
+    QCOMPARE(readBytes(m_file), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"test.ini"_s});
+
+    // Once there is room again the same document is written whole.
+    QVERIFY(ini.UpdateFile());
+    QVERIFY(ini.ErrorString().isEmpty());
+    const TmyIniFile reread(m_file);
+    QCOMPARE(reread.ReadString(u"Old"_s, u"Key"_s, kMissing), u"value"_s);
+    QCOMPARE(reread.ReadInteger(u"New"_s, u"Key199"_s, -1), 199);
+}
+
+void TestTmyIniFile::manySectionsRoundTrip()
+{
+    TmyIniFile ini(m_file);
+    for (int item = 1; item <= 6000; ++item) {
+        const QString section = u"ТОВАР_#"_s + QString::number(item);
+        ini.WriteString(section, u"Наименование"_s, u"Товар "_s + QString::number(item));
+        ini.WriteString(section, u"Цена"_s, QString::number(item) + u".00"_s);
+    }
+    QVERIFY(ini.UpdateFile());
+
+    const TmyIniFile reread(m_file);
+    const QStringList sections = reread.ReadSections();
+    QCOMPARE(sections.size(), 6000);
+    QCOMPARE(sections.front(), u"ТОВАР_#1"_s);
+    QCOMPARE(sections.back(), u"ТОВАР_#6000"_s);
+    for (int item : {1, 2, 999, 6000}) {
+        const QString section = u"товар_#"_s + QString::number(item);
+        QCOMPARE(reread.ReadString(section, u"НАИМЕНОВАНИЕ"_s, kMissing),
+                 u"Товар "_s + QString::number(item));
+        QCOMPARE(reread.ReadString(section, u"цена"_s, kMissing), QString::number(item) + u".00"_s);
+    }
+    QCOMPARE(reread.Text(), ini.Text());
+}
+
+QTEST_APPLESS_MAIN(TestTmyIniFile)
+#include "tst_tmyinifile.moc"
