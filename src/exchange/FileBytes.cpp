@@ -1,0 +1,52 @@
+#include "FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace FileBytes {
+
+std::optional<QByteArray> Read(const QString& fileName, QString& errorMessage)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorMessage = ReadFailedMessage(fileName, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        errorMessage = ReadFailedMessage(fileName, file.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool Write(const QString& fileName, QByteArrayView bytes, QString& errorMessage)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        errorMessage = WriteFailedMessage(fileName, file.errorString());
+        return false;
+    }
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
+        errorMessage = WriteFailedMessage(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString ReadFailedMessage(const QString& fileName, const QString& reason)
+{
+    return u"Не удалось прочитать файл \"%1\":\r\n%2"_s.arg(QDir::toNativeSeparators(fileName),
+                                                            reason);
+}
+
+QString WriteFailedMessage(const QString& fileName, const QString& reason)
+{
+    return u"Не удалось записать файл \"%1\":\r\n%2"_s.arg(QDir::toNativeSeparators(fileName),
+                                                           reason);
+}
+
+} // namespace FileBytes

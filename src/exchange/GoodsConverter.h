@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ExchangeResult.h"
+
+#include <QString>
+
+// Converts a goods base between its files without a window: the formats follow
+// the extensions, *.dbtarn, *.1cdb or *.xls (reading only) in, *.dbtarn or
+// *.1cdb out. The output is written only when the input was read completely.
+namespace GoodsConverter {
+
+// Success has no message; a failure carries the text to show.
+ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath);
+
+} // namespace GoodsConverter

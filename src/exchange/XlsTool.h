@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ExchangeResult.h"
+
+#include <QString>
+
+class StringGridModel;
+
+// The goods import from an Excel 97-2003 workbook (*.xls) exchanged with 1C:
+// the first worksheet, rows 2 up to its last used row, columns C to F.
+namespace XlsTool {
+
+// Reads the whole sheet first: a workbook that cannot be opened or read leaves
+// the grid as it was and the failure names the file and the reason. Otherwise
+// the goods are reset and sheet row r fills goods row r - 1: C the barcode,
+// D the name, E the department, F the price (normalised); rows after 6001 have
+// no goods row. No message on success.
+ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods);
+
+// A price cell's text as a price with '.': "15" -> "15.00", "12,5" -> "12.5",
+// "12.345" unchanged; an empty text, a word or "1,234.56" -> "0.00".
+QString NormalizeXlsPrice(const QString& cellText);
+
+} // namespace XlsTool
