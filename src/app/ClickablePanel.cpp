@@ -1,0 +1,10 @@
+#include "ClickablePanel.h"
+
+#include <QMouseEvent>
+
+void ClickablePanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}

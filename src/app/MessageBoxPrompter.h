@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Prompter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The Prompter of the running program: modal message boxes and the platform's
+// file dialogs, over the given window or else the active one.
+class MessageBoxPrompter final : public Prompter
+{
+public:
+    explicit MessageBoxPrompter(QWidget* parent = nullptr);
+
+    void information(const QString& text) override;
+    void error(const QString& text) override;
+    void question(const QString& text) override;
+    bool confirm(const QString& text) override;
+    QString openFileName(const QString& filter) override;
+    QString saveFileName(const QString& filter, const QString& defaultSuffix) override;
+
+private:
+    QWidget* Parent() const;
+
+    QPointer<QWidget> m_parent;
+};

@@ -1,0 +1,240 @@
+#include "TFormMain.h"
+
+#include "ComPortList.h"
+#include "FileVersion.h"
+#include "Prompter.h"
+#include "TFormSett.h"
+#include "TFormVersion.h"
+#include "TFrameGsmSetting.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"Программирование параметров GSM модуля."_s;
+constexpr QSize kClientSize(905, 646);
+constexpr int kStatusBarHeight = 19;
+
+} // namespace
+
+TFormMain::TFormMain(QString programDir, Prompter& prompter, PortEnumerator enumComPorts,
+                     QWidget* parent)
+    : QMainWindow(parent), m_programDir(std::move(programDir)), m_prompter(prompter),
+      m_enumComPorts(std::move(enumComPorts)), m_transport(m_programDir), m_link(m_transport)
+{
+    setObjectName(u"FormMain"_s);
+    setWindowTitle(kCaption);
+    CreateMenu();
+
+    m_panel1 = new QFrame(this);
+    m_panel1->setObjectName(u"Panel1"_s);
+    m_panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* content = new QGridLayout(m_panel1);
+    content->setContentsMargins(1, 1, 1, 1);
+    setCentralWidget(m_panel1);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(u"StatusBar1"_s);
+    status->setFixedHeight(kStatusBarHeight);
+    setStatusBar(status);
+
+    const QSize size(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    setMinimumSize(size);
+    resize(size);
+}
+
+TFormMain::TFormMain(QString programDir, Prompter& prompter, QWidget* parent)
+    : TFormMain(std::move(programDir), prompter, EnumComPorts, parent)
+{
+}
+
+TFormMain::~TFormMain() = default;
+
+QAction* TFormMain::AddItem(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+
+void TFormMain::CreateMenu()
+{
+    QMenu* file = menuBar()->addMenu(u"Файл"_s);
+    file->setObjectName(u"N1"_s);
+    m_saveConfigItem = AddItem(file, u"N7"_s, u"Сохранить конфигурацию"_s);
+    m_saveConfigItem->setEnabled(false);
+    AddItem(file, u"N8"_s, u"Загрузить конфигурацию"_s);
+    file->addSeparator()->setObjectName(u"N10"_s);
+    connect(AddItem(file, u"N2"_s, u"Выход"_s), &QAction::triggered, this, &TFormMain::N2Click);
+
+    QMenu* settings = menuBar()->addMenu(u"Настройки"_s);
+    settings->setObjectName(u"N3"_s);
+    connect(AddItem(settings, u"N4"_s, u"Связь с ККТ"_s), &QAction::triggered, this,
+            &TFormMain::N4Click);
+    AddItem(settings, u"Scanner"_s, u"Сканер штрих-кода"_s);
+
+    m_programmingMenu = menuBar()->addMenu(u"Программирование"_s);
+    m_programmingMenu->setObjectName(u"N5"_s);
+    connect(AddItem(m_programmingMenu, u"GSM1"_s, u"Параметры GSM"_s), &QAction::triggered, this,
+            &TFormMain::GSM1Click);
+    connect(AddItem(m_programmingMenu, u"NTarn1"_s, u"Параметры Tarn"_s), &QAction::triggered, this,
+            &TFormMain::NTarn1Click);
+    EnableProgramming(false);
+
+    QAction* version = menuBar()->addAction(u"Версия"_s);
+    version->setObjectName(u"N6"_s);
+    connect(version, &QAction::triggered, this, &TFormMain::N6Click);
+}
+
+void TFormMain::EnableProgramming(bool on)
+{
+    m_programmingMenu->menuAction()->setEnabled(on);
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_startedUp)
+        return;
+    m_startedUp = true;
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - frameGeometry().center() + pos());
+    FormShow();
+}
+
+// The start-up sequence. When the settings cannot be read the window closes once
+// the sequence has finished.
+void TFormMain::FormShow()
+{
+    m_settingsLoaded = LoadSettingsStep();
+    EnumComPortsStep();
+    CreateFrames();
+    EnableProgramming(false);
+    ShowVersionInCaption();
+    m_formReady = true;
+    if (!m_settingsLoaded)
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+bool TFormMain::LoadSettingsStep()
+{
+    if (LoadSettings(ProgSettPath(m_programDir), m_settings))
+        return true;
+    m_prompter.information(u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
+                           u"Попробуйте запустить программу от имени Администратора!"_s);
+    return false;
+}
+
+void TFormMain::EnumComPortsStep()
+{
+    m_comList = m_enumComPorts(m_programDir);
+    if (!m_comList.isEmpty())
+        return;
+    EnableProgramming(false);
+    m_prompter.information(u"ВНИМАНИЕ!\r\nНа ПК не обнаружено ни одного COM порта!\r\n"
+                           u"Связь с ККТ не будет установлена!"_s);
+}
+
+void TFormMain::CreateFrames()
+{
+    m_gsmFrame = new TFrameGsmSetting(m_prompter, m_link, m_settings, m_panel1);
+    PlaceFrame(m_gsmFrame);
+    m_gsmFrame->InitGsmGrid();
+    connect(m_gsmFrame, &TFrameGsmSetting::TransferFinished, this,
+            &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
+
+    // The parameter-set frame joins here with its own issue.
+    auto* setTarn = new QFrame(m_panel1);
+    setTarn->setObjectName(u"FrameSetTarn"_s);
+    m_setTarnFrame = setTarn;
+    PlaceFrame(m_setTarnFrame);
+    m_currentFrame = nullptr;
+}
+
+void TFormMain::PlaceFrame(QWidget* frame)
+{
+    frame->hide();
+    // Both frames share the one cell of the content area; only the shown one counts.
+    static_cast<QGridLayout*>(m_panel1->layout())->addWidget(frame, 0, 0);
+}
+
+void TFormMain::ShowVersionInCaption()
+{
+    m_versionText = GetFileVersionText(QCoreApplication::applicationFilePath());
+    setWindowTitle(windowTitle() + u" (ver."_s + m_versionText + u')');
+}
+
+void TFormMain::ShowFrame(QWidget* frame)
+{
+    if (frame == m_currentFrame)
+        return;
+    if (m_currentFrame)
+        m_currentFrame->hide();
+    m_currentFrame = frame;
+    frame->show();
+    m_saveConfigItem->setEnabled(true);
+}
+
+void TFormMain::GSM1Click()
+{
+    ShowFrame(m_gsmFrame);
+}
+
+void TFormMain::NTarn1Click()
+{
+    ShowFrame(m_setTarnFrame);
+}
+
+void TFormMain::N2Click()
+{
+    close();
+}
+
+void TFormMain::N4Click()
+{
+    TFormSett dialog(m_comList, m_settings, m_link, m_prompter, this);
+    if (dialog.exec() == QDialog::Accepted)
+        EnableProgramming(true);
+}
+
+void TFormMain::N6Click()
+{
+    TFormVersion version(m_versionText, this);
+    version.exec();
+}
+
+bool TFormMain::TransferRunning() const
+{
+    return m_gsmFrame && m_gsmFrame->IsTransferring();
+}
+
+// A transfer processes events between its commands, so the window can be asked
+// to close in the middle of one: it closes when the transfer has ended.
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    if (TransferRunning()) {
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    // Settings that could not be read are not written over.
+    if (m_settingsLoaded)
+        SaveSettings(ProgSettPath(m_programDir), m_settings);
+    event->accept();
+}
+
+void TFormMain::CloseWhenTransferEnds()
+{
+    if (!m_closePending || TransferRunning())
+        return;
+    m_closePending = false;
+    close();
+}

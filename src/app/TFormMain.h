@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+#include "KktLink.h"
+#include "SerialPortTransport.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+class Prompter;
+class QAction;
+class QFrame;
+class QMenu;
+class TFrameGsmSetting;
+
+// The main window: the menu, the content area that shows one of the two
+// parameter frames, the connection settings of the run and the register link.
+// Its start-up runs when it is first shown.
+class TFormMain final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The serial ports of the PC, given the program folder.
+    using PortEnumerator = std::function<QStringList(const QString& programDir)>;
+
+    // programDir holds ProgSett.ini and the ports/ links.
+    TFormMain(QString programDir, Prompter& prompter, PortEnumerator enumComPorts,
+              QWidget* parent = nullptr);
+    TFormMain(QString programDir, Prompter& prompter, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // Shows one frame in the content area in place of the current one.
+    void ShowFrame(QWidget* frame);
+    void EnableProgramming(bool on);
+
+    const TStructSetting& Settings() const { return m_settings; }
+    const QStringList& ComList() const { return m_comList; }
+    const QString& VersionText() const { return m_versionText; }
+    bool FormReady() const { return m_formReady; }
+    QWidget* CurrentFrame() const { return m_currentFrame; }
+    TFrameGsmSetting* GsmFrame() const { return m_gsmFrame; }
+    QWidget* SetTarnFrame() const { return m_setTarnFrame; }
+
+    void GSM1Click();
+    void NTarn1Click();
+    void N2Click();
+    void N4Click();
+    void N6Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenu();
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
+    void FormShow();
+    bool LoadSettingsStep();
+    void EnumComPortsStep();
+    void CreateFrames();
+    void PlaceFrame(QWidget* frame);
+    void ShowVersionInCaption();
+    void CloseWhenTransferEnds();
+    bool TransferRunning() const;
+
+    QString m_programDir;
+    Prompter& m_prompter;
+    PortEnumerator m_enumComPorts;
+
+    TStructSetting m_settings;
+    QStringList m_comList;
+    SerialPortTransport m_transport;
+    KktLink m_link;
+    QString m_versionText;
+    bool m_settingsLoaded = false;
+    bool m_startedUp = false;
+    bool m_formReady = false;
+    bool m_closePending = false;
+
+    QFrame* m_panel1 = nullptr;
+    TFrameGsmSetting* m_gsmFrame = nullptr;
+    QWidget* m_setTarnFrame = nullptr;
+    QWidget* m_currentFrame = nullptr;
+    QMenu* m_programmingMenu = nullptr;
+    QAction* m_saveConfigItem = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+
+// The version window: a borderless navy-framed card with the program's picture
+// and its file version, closed by its OK panel.
+class TFormVersion final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormVersion(const QString& versionText, QWidget* parent = nullptr);
+
+    void Panel2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QFrame* m_innerPanel = nullptr;
+    QLabel* m_versionLabel = nullptr;
+};

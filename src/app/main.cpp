@@ -1,0 +1,15 @@
+#include "KktApplication.h"
+#include "MessageBoxPrompter.h"
+#include "TFormMain.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char* argv[])
+{
+    MessageBoxPrompter prompter;
+    KktApplication application(argc, argv, prompter);
+    QApplication::setApplicationName(u"kktprog"_s);
+    TFormMain window(QCoreApplication::applicationDirPath(), prompter);
+    window.show();
+    return QApplication::exec();
+}

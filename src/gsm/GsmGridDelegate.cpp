@@ -1,0 +1,30 @@
+#include "GsmGridDelegate.h"
+
+#include "GsmCellEditor.h"
+
+#include <QApplication>
+#include <QPainter>
+
+QWidget* GsmGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                       const QModelIndex& index) const
+{
+    return new GsmCellEditor(index.row(), parent);
+}
+
+void GsmGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const
+{
+    if (index.row() != 0 && index.column() != 0) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionHeader header;
+    header.rect = option.rect;
+    header.palette = option.palette;
+    header.fontMetrics = option.fontMetrics;
+    header.state = QStyle::State_Enabled | QStyle::State_Raised;
+    header.text = index.data().toString();
+    header.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_Header, &header, painter, option.widget);
+}

@@ -1,0 +1,31 @@
+#include "GsmGridView.h"
+
+#include "GsmGridDelegate.h"
+
+#include <QHeaderView>
+
+namespace {
+constexpr int kRowHeight = 21;
+}
+
+GsmGridView::GsmGridView(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new GsmGridDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+}
+
+void GsmGridView::CommitOpenEditor()
+{
+    if (QWidget* editor = indexWidget(currentIndex()))
+        commitData(editor);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTableView>
+
+class StringGridModel;
+
+// The GSM/Wi-Fi grid: the model's row 0 and column 0 are its fixed heading and
+// labels, drawn like headings; the editor opens on the current value cell.
+class GsmGridView final : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit GsmGridView(QWidget* parent = nullptr);
+
+    // Hands the text of an open editor to the model, so that what is read from
+    // the grid is what the user sees.
+    void CommitOpenEditor();
+};
