@@ -1,0 +1,10 @@
+#pragma once
+
+// The five grids of the Tarn parameter set, in the order of their tabs.
+enum class TarnGrid {
+    Oper,
+    Goods,
+    Groups,
+    Cliche,
+    Agents,
+};
