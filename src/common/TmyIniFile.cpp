@@ -3,7 +3,6 @@
 #include "Windows1251.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <utility>
 
@@ -17,8 +16,8 @@ QString folded(QStringView name)
     return Windows1251::toUpper(name);
 }
 
-// Blanks are every character up to the space, as the ini readers of the
-// platform trim them; DEL and non-breaking spaces are values.
+// Blanks are the space and the control characters below it; DEL and the
+// non-breaking space belong to the value.
 QStringView trimmed(QStringView text)
 {
     qsizetype begin = 0;
@@ -48,13 +47,10 @@ TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
     QFile file(m_fileName);
     if (!file.exists())
         return;
-    // QFile opens a directory without complaint on some platforms; reading it
-    // still fails, so test both.
-    if (QFileInfo(m_fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // A folder, or a file this user may not read.
+    if (!file.open(QIODevice::ReadOnly)) {
         m_readable = false;
-        m_errorString = QFileInfo(m_fileName).isDir()
-                            ? QStringLiteral("%1 is a folder").arg(m_fileName)
-                            : file.errorString();
+        m_errorString = file.errorString();
         return;
     }
     const QByteArray bytes = file.readAll();
