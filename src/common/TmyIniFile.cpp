@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <utility>
 
 namespace {
@@ -38,6 +39,17 @@ QString singleLine(const QString& text)
     QString line = text;
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     return line;
+}
+
+// A file saved by a text editor as Unicode starts with a byte-order mark; it is
+// read as such and written back in Windows-1251 like every other file.
+QString decodedText(QByteArrayView bytes)
+{
+    if (const auto unicode = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*unicode);
+        return decoder(bytes);
+    }
+    return Windows1251::decode(bytes);
 }
 
 } // namespace
@@ -165,7 +177,7 @@ void TmyIniFile::SetText(QByteArrayView bytes)
 {
     m_sections.clear();
     m_sectionIndex.clear();
-    const QString text = Windows1251::decode(bytes);
+    const QString text = decodedText(bytes);
     Section* current = nullptr;
     qsizetype lineStart = 0;
     while (lineStart <= text.size()) {

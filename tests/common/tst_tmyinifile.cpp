@@ -170,6 +170,10 @@ void TestTmyIniFile::documentWrittenBack_data()
                                    << "[S]\r\n\r\n[T]\r\n\r\n"_ba;
     QTest::newRow("nothing") << ""_ba
                              << ""_ba;
+    QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF[S]\r\nK=\xD0\x81\xD0\xB6\r\n"_ba
+                                                << "[S]\r\nK=\xA8\xE6\r\n\r\n"_ba;
+    QTest::newRow("UTF-16 with byte-order mark") << "\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\x16\x04"_ba
+                                                 << "[S]\r\nK=\xC6\r\n\r\n"_ba;
     QTest::newRow("all high bytes") << "[\x80\x98\xA0\xFF]\r\n\xB9=\x7F\xB8\x7F\r\n"_ba
                                     << "[\x80\x98\xA0\xFF]\r\n\xB9=\x7F\xB8\x7F\r\n\r\n"_ba;
 }
