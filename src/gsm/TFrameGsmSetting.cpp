@@ -74,6 +74,12 @@ TFrameGsmSetting::TFrameGsmSetting(Prompter& prompter, KktLink& link,
     CreateServerTestControls();
 }
 
+TFrameGsmSetting::~TFrameGsmSetting()
+{
+    // The grid view goes before the model it shows.
+    delete m_sgGsm;
+}
+
 void TFrameGsmSetting::CreateControls()
 {
     auto* title = new QLabel(u"Параметры GSM/Wi-Fi"_s, this);

@@ -26,6 +26,7 @@ class TFrameGsmSetting final : public QFrame
 public:
     TFrameGsmSetting(Prompter& prompter, KktLink& link, const TStructSetting& settings,
                      QWidget* parent = nullptr);
+    ~TFrameGsmSetting() override;
 
     // Headings, widths and row labels; the value cell of row 1 becomes current.
     void InitGsmGrid();

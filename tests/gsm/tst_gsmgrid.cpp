@@ -1,0 +1,218 @@
+// The GSM/Wi-Fi grid as the user meets it: labels and help text, and what can
+// be typed or pasted into each value cell.
+#include "ConnectionSettings.h"
+#include "KktLink.h"
+#include "ScriptedPrompter.h"
+#include "SerialPortTransport.h"
+#include "StringGridModel.h"
+#include "TFrameGsmSetting.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestGsmGrid final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void labelsAndHelp();
+    void serverTestControlsHidden();
+    void typing_data();
+    void typing();
+    void pasteTakesOnlyWhatCouldBeTyped_data();
+    void pasteTakesOnlyWhatCouldBeTyped();
+
+private:
+    QLineEdit* OpenEditor(int row, const QString& text);
+
+    QTemporaryDir m_programDir;
+    ScriptedPrompter m_prompter;
+    TStructSetting m_settings;
+    std::unique_ptr<SerialPortTransport> m_transport;
+    std::unique_ptr<KktLink> m_link;
+    std::unique_ptr<TFrameGsmSetting> m_frame;
+};
+
+void TestGsmGrid::init()
+{
+    m_transport = std::make_unique<SerialPortTransport>(m_programDir.path());
+    m_link = std::make_unique<KktLink>(*m_transport);
+    m_frame = std::make_unique<TFrameGsmSetting>(m_prompter, *m_link, m_settings);
+    m_frame->InitGsmGrid();
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+void TestGsmGrid::cleanup()
+{
+    m_frame.reset();
+    m_link.reset();
+    m_transport.reset();
+}
+
+void TestGsmGrid::labelsAndHelp()
+{
+    const StringGridModel& grid = m_frame->GsmGrid();
+    QCOMPARE(grid.ColCount(), 2);
+    QCOMPARE(grid.RowCount(), 8);
+    const QStringList column0{
+        u"Параметр"_s,
+        u"IP сервера ОФД"_s,
+        u"Имя сервера ОФД"_s,
+        u"Порт сервера ОФД"_s,
+        u"PIN-код сим карты"_s,
+        u"APN строка для подключения к Internet"_s,
+        u"Логин для подключения к Internet"_s,
+        u"Пароль для подключения к Internet"_s,
+    };
+    for (int row = 0; row < column0.size(); ++row) {
+        QCOMPARE(grid.Cells(0, row), column0.at(row));
+        QCOMPARE(grid.Cells(1, row), row == 0 ? u"Значение"_s : QString());
+    }
+
+    auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
+    QVERIFY(view);
+    QCOMPARE(view->columnWidth(0), 250);
+    QCOMPARE(view->columnWidth(1), 595);
+    QCOMPARE(view->rowHeight(3), 21);
+    QCOMPARE(view->currentIndex(), grid.index(1, 1));
+    QVERIFY(!(grid.flags(grid.index(2, 0)) & Qt::ItemIsEditable));
+    QVERIFY(grid.flags(grid.index(2, 1)) & Qt::ItemIsEditable);
+
+    auto* memo = m_frame->findChild<QPlainTextEdit*>(u"Memo1"_s);
+    QVERIFY(memo);
+    const QStringList help = memo->toPlainText().split(u'\n');
+    QCOMPARE(help.size(), 12);
+    QCOMPARE(help.at(0), QString());
+    QCOMPARE(help.at(1), u"Для ККТ с GSM модулем заполняются следующие поля:"_s);
+    QCOMPARE(help.at(5),
+             u" * Пароль для подключения к Intenet. Уточняйте у оператора сотовой связи."_s);
+    QCOMPARE(help.at(6), QString());
+    QCOMPARE(help.at(9), u" * APN строка для подключения к Internet. Наименование Wi-Fi сети. "_s);
+    QCOMPARE(help.at(11), u" * Пароль для подключения к Intenet. Пароль Wi-Fi сети."_s);
+
+    auto* progress = m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s);
+    QVERIFY(progress);
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(m_frame->findChild<QPushButton*>(u"Button3"_s)->text(), u"Записать в ККТ"_s);
+    QCOMPARE(m_frame->findChild<QPushButton*>(u"Button4"_s)->text(), u"Прочитать из ККТ"_s);
+}
+
+void TestGsmGrid::serverTestControlsHidden()
+{
+    for (const QString& name : {u"Label2"_s, u"Edit2"_s, u"Button1"_s, u"Button2"_s}) {
+        auto* control = m_frame->findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QVERIFY2(!control->isVisible(), qPrintable(name));
+    }
+}
+
+QLineEdit* TestGsmGrid::OpenEditor(int row, const QString& text)
+{
+    StringGridModel& grid = m_frame->GsmGrid();
+    grid.SetCells(1, row, text);
+    auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
+    const QModelIndex cell = grid.index(row, 1);
+    view->setCurrentIndex(cell);
+    if (!view->indexWidget(cell))
+        view->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    if (editor) {
+        editor->setFocus();
+        editor->end(false);
+    }
+    return editor;
+}
+
+void TestGsmGrid::typing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed"); // "\b" stands for Backspace
+    QTest::addColumn<QString>("expected");
+
+    const QString ip15 = u"192.168.100.200"_s;
+    const QString name72 = QString(72, u'Ы');
+    const QString apn24 = QString(24, u'a');
+    QTest::newRow("ip digit") << 1 << u"10.0.0"_s << u"1"_s << u"10.0.01"_s;
+    QTest::newRow("ip point") << 1 << u"10"_s << u"."_s << u"10."_s;
+    QTest::newRow("ip letter refused") << 1 << u"10"_s << u"a"_s << u"10"_s;
+    QTest::newRow("ip blank refused") << 1 << u"10"_s << u" "_s << u"10"_s;
+    QTest::newRow("ip digit at 15 refused") << 1 << ip15 << u"1"_s << ip15;
+    QTest::newRow("ip backspace") << 1 << u"10"_s << u"\b"_s << u"1"_s;
+    QTest::newRow("ip backspace at 15 refused") << 1 << ip15 << u"\b"_s << ip15;
+    QTest::newRow("name cyrillic") << 2 << u"ofd"_s << u"Я"_s << u"ofdЯ"_s;
+    QTest::newRow("name blank") << 2 << u"ofd"_s << u" "_s << u"ofd "_s;
+    QTest::newRow("name 71 takes one") << 2 << name72.left(71) << u"x"_s << name72.left(71) + u'x';
+    QTest::newRow("name at 72 refused") << 2 << name72 << u"x"_s << name72;
+    QTest::newRow("name outside code page refused") << 2 << u"ofd"_s << u"Ω"_s << u"ofd"_s;
+    QTest::newRow("port digit") << 3 << u"80"_s << u"8"_s << u"808"_s;
+    QTest::newRow("port point refused") << 3 << u"80"_s << u"."_s << u"80"_s;
+    QTest::newRow("port at 5 refused") << 3 << u"12345"_s << u"6"_s << u"12345"_s;
+    QTest::newRow("pin fourth digit") << 4 << u"123"_s << u"4"_s << u"1234"_s;
+    QTest::newRow("pin fifth digit refused") << 4 << u"1234"_s << u"5"_s << u"1234"_s;
+    QTest::newRow("pin backspace at 4 refused") << 4 << u"1234"_s << u"\b"_s << u"1234"_s;
+    QTest::newRow("pin backspace at 3") << 4 << u"123"_s << u"\b"_s << u"12"_s;
+    QTest::newRow("pin letter refused") << 4 << u"1"_s << u"x"_s << u"1"_s;
+    QTest::newRow("apn any") << 5 << u"inet"_s << u"."_s << u"inet."_s;
+    QTest::newRow("apn at 24 refused") << 5 << apn24 << u"b"_s << apn24;
+    QTest::newRow("login at 23 takes one")
+        << 6 << apn24.left(23) << u"b"_s << apn24.left(23) + u'b';
+    QTest::newRow("password at 24 refused") << 7 << apn24 << u"\b"_s << apn24;
+}
+
+void TestGsmGrid::typing()
+{
+    QFETCH(int, row);
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    QLineEdit* editor = OpenEditor(row, start);
+    QVERIFY(editor);
+    if (typed == u"\b"_s)
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    else
+        QTest::sendKeyEvent(QTest::KeyAction::Click, editor, Qt::Key_unknown, typed,
+                            Qt::NoModifier);
+    QCOMPARE(editor->text(), expected);
+}
+
+void TestGsmGrid::pasteTakesOnlyWhatCouldBeTyped_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("pin keeps four digits") << 4 << u"12ab3456"_s << u"1234"_s;
+    QTest::newRow("ip drops letters") << 1 << u"ip 10.0.0.1"_s << u"10.0.0.1"_s;
+    QTest::newRow("apn keeps 24") << 5 << QString(30, u'z') << QString(24, u'z');
+    QTest::newRow("name drops characters outside the code page") << 2 << u"aΩb"_s << u"ab"_s;
+}
+
+void TestGsmGrid::pasteTakesOnlyWhatCouldBeTyped()
+{
+    QFETCH(int, row);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+
+    QGuiApplication::clipboard()->setText(clipboard);
+    QLineEdit* editor = OpenEditor(row, QString());
+    QVERIFY(editor);
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QCOMPARE(editor->text(), expected);
+}
+
+QTEST_MAIN(TestGsmGrid)
+#include "tst_gsmgrid.moc"
