@@ -6,6 +6,7 @@
 #include "TFormSett.h"
 #include "TFormVersion.h"
 #include "TFrameGsmSetting.h"
+#include "TFrameSetTarn.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -151,11 +152,9 @@ void TFormMain::CreateFrames()
     connect(m_gsmFrame, &TFrameGsmSetting::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
 
-    // The parameter-set frame joins here with its own issue.
-    auto* setTarn = new QFrame(m_panel1);
-    setTarn->setObjectName(u"FrameSetTarn"_s);
-    m_setTarnFrame = setTarn;
+    m_setTarnFrame = new TFrameSetTarn(m_prompter, m_link, m_settings, m_panel1);
     PlaceFrame(m_setTarnFrame);
+    m_setTarnFrame->InitGrids();
     m_currentFrame = nullptr;
 }
 

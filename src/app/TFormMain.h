@@ -13,6 +13,7 @@ class QAction;
 class QFrame;
 class QMenu;
 class TFrameGsmSetting;
+class TFrameSetTarn;
 
 // The main window: the menu, the content area that shows one of the two
 // parameter frames, the connection settings of the run and the register link.
@@ -41,7 +42,7 @@ public:
     bool FormReady() const { return m_formReady; }
     QWidget* CurrentFrame() const { return m_currentFrame; }
     TFrameGsmSetting* GsmFrame() const { return m_gsmFrame; }
-    QWidget* SetTarnFrame() const { return m_setTarnFrame; }
+    TFrameSetTarn* SetTarnFrame() const { return m_setTarnFrame; }
 
     void GSM1Click();
     void NTarn1Click();
@@ -81,7 +82,7 @@ private:
 
     QFrame* m_panel1 = nullptr;
     TFrameGsmSetting* m_gsmFrame = nullptr;
-    QWidget* m_setTarnFrame = nullptr;
+    TFrameSetTarn* m_setTarnFrame = nullptr;
     QWidget* m_currentFrame = nullptr;
     QMenu* m_programmingMenu = nullptr;
     QAction* m_saveConfigItem = nullptr;
