@@ -1,0 +1,349 @@
+// kktctl: its command line parsed in process, and the tool run as a process
+// against kktsim on a pseudo-terminal.
+
+#include "ConnectionSettings.h"
+#include "CtlCommandLine.h"
+#include "KktSimProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// kktctl from the build, on kktsim's port by its device path.
+Run runKktctl(const KktSimProcess& sim, const QStringList& arguments)
+{
+    return runProgram(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s,
+                      QStringList{u"--port"_s, sim.linkPath()} + arguments);
+}
+
+// A copy of kktctl in programDir, so it reads that folder's ProgSett.ini and ports/.
+QString kktctlIn(const QString& programDir)
+{
+    const QString copy = QDir(programDir).filePath(u"kktctl"_s);
+    if (!QFile::exists(copy))
+        QFile::copy(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s, copy);
+    return copy;
+}
+
+QStringList lines(const QString& text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class KktctlTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parsesCommandLines();
+    void checksTheLink();
+    void textParameterRoundTrip_data();
+    void textParameterRoundTrip();
+    void goodsItemRoundTripAndClear();
+    void exitStatusIsTheResult_data();
+    void exitStatusIsTheResult();
+    void takesMissingOptionsFromProgSett();
+    void neverCreatesProgSett();
+    void badArgumentsSendNothing_data();
+    void badArgumentsSendNothing();
+    void printsHelp();
+};
+
+void KktctlTest::parsesCommandLines()
+{
+    CtlCommandLine commandLine;
+
+    QCOMPARE(commandLine.parse({u"kktctl"_s, u"check"_s}), CtlCommandLine::Outcome::Run);
+    QCOMPARE(commandLine.request().command, CtlCommand::Check);
+    QVERIFY(!commandLine.request().port && !commandLine.request().speed &&
+            !commandLine.request().timeout && !commandLine.request().kktNumber);
+
+    QCOMPARE(
+        commandLine.parse({u"kktctl"_s, u"--port"_s, u"COM3"_s, u"--speed"_s, u"9600"_s,
+                           u"--timeout"_s, u"300"_s, u"--kkt"_s, u"513"_s, u"write-param"_s, u"6"_s,
+                           u"255"_s, u"3"_s, u"Касса"_s, u"--attr"_s, u"1"_s, u"--raw"_s}),
+        CtlCommandLine::Outcome::Run);
+    const CtlRequest& param = commandLine.request();
+    QCOMPARE(param.command, CtlCommand::WriteParam);
+    QCOMPARE(param.port, u"COM3"_s);
+    QCOMPARE(param.speed, 9600);
+    QCOMPARE(param.timeout, 300);
+    QCOMPARE(param.kktNumber, 513);
+    QCOMPARE(param.table, quint8(6));
+    QCOMPARE(param.row, quint8(255));
+    QCOMPARE(param.field, quint8(3));
+    QCOMPARE(param.text, u"Касса"_s);
+    QCOMPARE(param.attribute, quint8('1'));
+    QVERIFY(!param.convert);
+
+    QCOMPARE(commandLine.parse({u"kktctl"_s, u"write-item"_s, u"42"_s, u"--price"_s, u"-1"_s}),
+             CtlCommandLine::Outcome::Run);
+    const TKktGoodsItem& item = commandLine.request().item;
+    QCOMPARE(item.Number, quint16(42));
+    QCOMPARE(item.Price, u"-1"_s);
+    // What is not given: an empty item.
+    QCOMPARE(item.Name, QString());
+    QCOMPARE(item.Font, quint8('0'));
+    QCOMPARE(item.Barcode, u"0"_s);
+    QCOMPARE(item.Department, quint8(0));
+}
+
+void KktctlTest::checksTheLink()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+
+    const Run run = runKktctl(sim, {u"--kkt"_s, u"1"_s, u"check"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lines(run.out).value(0), u"result: 0 (done)"_s);
+    QVERIFY2(run.out.contains(u"word 8: 6000\n"_s), qPrintable(run.out));
+    QCOMPARE(sim.rxFrames(), QList<QByteArray>{QByteArray::fromHex("1702010000007 50B19B300")});
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlTest::textParameterRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("write");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("printed");
+
+    QTest::newRow("converted") << QStringList{u"write-param"_s, u"0"_s,      u"1"_s, u"1"_s,
+                                              u"Иванов И.И."_s, u"--attr"_s, u"1"_s}
+                               << QStringList{u"read-param"_s, u"0"_s, u"1"_s, u"1"_s}
+                               << QStringList{u"result: 0 (done)"_s, u"attribute: '1' (0x31)"_s,
+                                              u"text: ИВАНОВ И.И."_s};
+    QTest::newRow("raw") << QStringList{u"write-param"_s, u"5"_s,        u"5"_s,
+                                        u"0"_s,           u"internet"_s, u"--raw"_s}
+                         << QStringList{u"read-param"_s, u"5"_s, u"5"_s, u"0"_s, u"--raw"_s}
+                         << QStringList{u"result: 0 (done)"_s, u"attribute: '0' (0x30)"_s,
+                                        u"text: internet"_s};
+    QTest::newRow("converted, read raw")
+        << QStringList{u"write-param"_s, u"4"_s, u"1"_s, u"0"_s, u"Кассир"_s}
+        << QStringList{u"read-param"_s, u"4"_s, u"1"_s, u"0"_s, u"--raw"_s}
+        << QStringList{u"result: 0 (done)"_s, u"attribute: '0' (0x30)"_s, u"text: kassir"_s};
+}
+
+void KktctlTest::textParameterRoundTrip()
+{
+    QFETCH(QStringList, write);
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, printed);
+
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+
+    const Run written = runKktctl(sim, write);
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(lines(written.out), QStringList{u"result: 0 (done)"_s});
+    const Run readBack = runKktctl(sim, read);
+    QCOMPARE(readBack.exitCode, 0);
+    QCOMPARE(lines(readBack.out), printed);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlTest::goodsItemRoundTripAndClear()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+
+    const QStringList stored{u"result: 0 (done)"_s,       u"item: 1234"_s,
+                             u"font: '1' (0x31)"_s,       u"name: ХЛЕБ БЕЛЫЙ"_s,
+                             u"barcode: 4600000000017"_s, u"price: 1099511627775"_s,
+                             u"department: 3"_s};
+    const Run written = runKktctl(sim, {u"write-item"_s, u"1234"_s, u"--name"_s, u"Хлеб белый"_s,
+                                        u"--font"_s, u"1"_s, u"--barcode"_s, u"4600000000017"_s,
+                                        u"--price"_s, u"-1"_s, u"--dept"_s, u"3"_s});
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(lines(written.out), stored);
+    const Run read = runKktctl(sim, {u"read-item"_s, u"1234"_s});
+    QCOMPARE(read.exitCode, 0);
+    QCOMPARE(lines(read.out), stored);
+
+    const Run cleared = runKktctl(sim, {u"clear"_s});
+    QCOMPARE(cleared.exitCode, 0);
+    QCOMPARE(lines(cleared.out), QStringList{u"result: 0 (done)"_s});
+    const Run empty = runKktctl(sim, {u"read-item"_s, u"1234"_s});
+    QCOMPARE(empty.exitCode, 0);
+    QCOMPARE(lines(empty.out),
+             (QStringList{u"result: 0 (done)"_s, u"item: 1234"_s, u"font: '0' (0x30)"_s,
+                          u"name: "_s, u"barcode: 0"_s, u"price: 0"_s, u"department: 0"_s}));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlTest::exitStatusIsTheResult_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("register status 7")
+        << QStringList{u"--status"_s, u"7"_s} << QStringList{u"check"_s} << 7;
+    QTest::newRow("no answer") << QStringList{u"--silent"_s}
+                               << QStringList{u"--timeout"_s, u"300"_s, u"clear"_s} << 2;
+    QTest::newRow("bad checksum") << QStringList{u"--bad-checksum"_s}
+                                  << QStringList{u"read-param"_s, u"1"_s, u"1"_s, u"1"_s} << 3;
+    QTest::newRow("busy ten times")
+        << QStringList{u"--busy"_s, u"10"_s} << QStringList{u"read-item"_s, u"1"_s} << 21;
+    QTest::newRow("item outside the base")
+        << QStringList() << QStringList{u"read-item"_s, u"6001"_s} << 10;
+    QTest::newRow("port does not open")
+        << QStringList() << QStringList{u"--port"_s, u"/nonexistent/tty"_s, u"check"_s} << 1;
+}
+
+void KktctlTest::exitStatusIsTheResult()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(simOptions), qPrintable(sim.errorString()));
+    const Run run = runKktctl(sim, arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.startsWith(u"result: %1 ("_s.arg(exitCode)), qPrintable(run.out));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlTest::takesMissingOptionsFromProgSett()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--silent"_s}), qPrintable(sim.errorString()));
+    const QString kktctl = kktctlIn(sim.programDir());
+    TStructSetting settings;
+    settings.Port.Name = sim.comName();
+    settings.Port.TimeOut = 300;
+    settings.NumKKT = 513;
+    QVERIFY(SaveSettings(ProgSettPath(sim.programDir()), settings));
+
+    // Port, time-out and register number from the file: no answer after 300 ms.
+    QCOMPARE(runProgram(kktctl, {u"check"_s}).exitCode, 2);
+    QTRY_COMPARE(sim.rxFrames().size(), 1);
+    QCOMPARE(sim.rxFrames().constLast().mid(2, 4), QByteArray::fromHex("01020000"));
+
+    // The command line wins over the file.
+    QCOMPARE(runProgram(kktctl, {u"--kkt"_s, u"7"_s, u"check"_s}).exitCode, 2);
+    QTRY_COMPARE(sim.rxFrames().size(), 2);
+    QCOMPARE(sim.rxFrames().constLast().mid(2, 4), QByteArray::fromHex("07000000"));
+    QCOMPARE(runProgram(kktctl, {u"--port"_s, u"COM98"_s, u"check"_s}).exitCode, 1);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+    QCOMPARE(sim.rxFrames().size(), 2);
+}
+
+void KktctlTest::neverCreatesProgSett()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QString kktctl = kktctlIn(sim.programDir());
+    const QString progSett = ProgSettPath(sim.programDir());
+
+    const Run withoutPort = runProgram(kktctl, {u"check"_s});
+    QCOMPARE(withoutPort.exitCode, kUsageError);
+    QVERIFY2(withoutPort.err.contains(u"no port"_s), qPrintable(withoutPort.err));
+    QCOMPARE(runProgram(kktctl, {u"--port"_s, sim.comName(), u"check"_s}).exitCode, 0);
+    QVERIFY(!QFile::exists(progSett));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlTest::badArgumentsSendNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+
+    QTest::newRow("no command") << QStringList() << u"no command"_s;
+    QTest::newRow("unknown command") << QStringList{u"reset"_s} << u"unknown command"_s;
+    QTest::newRow("unknown option") << QStringList{u"--fast"_s, u"check"_s} << u"fast"_s;
+    QTest::newRow("missing field")
+        << QStringList{u"read-param"_s, u"1"_s, u"2"_s} << u"TABLE ROW FIELD"_s;
+    QTest::newRow("missing text") << QStringList{u"write-param"_s, u"5"_s, u"5"_s, u"0"_s}
+                                  << u"TEXT"_s;
+    QTest::newRow("extra argument") << QStringList{u"check"_s, u"now"_s} << u"no arguments"_s;
+    QTest::newRow("table above 255")
+        << QStringList{u"read-param"_s, u"256"_s, u"1"_s, u"0"_s} << u"TABLE"_s;
+    QTest::newRow("row not a number")
+        << QStringList{u"read-param"_s, u"1"_s, u"x"_s, u"0"_s} << u"ROW"_s;
+    QTest::newRow("negative field")
+        << QStringList{u"read-param"_s, u"1"_s, u"1"_s, u"--"_s, u"-1"_s} << u"FIELD"_s;
+    QTest::newRow("attribute of two characters")
+        << QStringList{u"write-param"_s, u"5"_s, u"5"_s, u"0"_s, u"x"_s, u"--attr"_s, u"01"_s}
+        << u"--attr"_s;
+    QTest::newRow("text outside Windows-1251")
+        << QStringList{u"write-param"_s, u"5"_s, u"5"_s, u"0"_s, u"€ 日本"_s} << u"TEXT"_s;
+    QTest::newRow("item number not a number")
+        << QStringList{u"read-item"_s, u"first"_s} << u"N must be"_s;
+    QTest::newRow("item number above 16 bits")
+        << QStringList{u"read-item"_s, u"65536"_s} << u"N must be"_s;
+    QTest::newRow("barcode not a number")
+        << QStringList{u"write-item"_s, u"1"_s, u"--barcode"_s, u"4600000000017X"_s}
+        << u"--barcode"_s;
+    QTest::newRow("price beyond 32 bits")
+        << QStringList{u"write-item"_s, u"1"_s, u"--price"_s, u"2147483648"_s} << u"--price"_s;
+    QTest::newRow("font 2") << QStringList{u"write-item"_s, u"1"_s, u"--font"_s, u"2"_s}
+                            << u"--font"_s;
+    QTest::newRow("department 256")
+        << QStringList{u"write-item"_s, u"1"_s, u"--dept"_s, u"256"_s} << u"--dept"_s;
+    QTest::newRow("option of another command")
+        << QStringList{u"read-item"_s, u"1"_s, u"--raw"_s} << u"--raw"_s;
+    QTest::newRow("speed not a number")
+        << QStringList{u"--speed"_s, u"fast"_s, u"check"_s} << u"--speed"_s;
+    QTest::newRow("time-out 0") << QStringList{u"--timeout"_s, u"0"_s, u"check"_s}
+                                << u"--timeout"_s;
+    QTest::newRow("option without its value") << QStringList{u"check"_s, u"--kkt"_s} << u"kkt"_s;
+}
+
+void KktctlTest::badArgumentsSendNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const Run run = runKktctl(sim, arguments);
+    QCOMPARE(run.exitCode, kUsageError);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(complaint), qPrintable(run.err));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+    QCOMPARE(sim.rxFrames(), QList<QByteArray>());
+}
+
+void KktctlTest::printsHelp()
+{
+    const Run run = runProgram(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s, {u"--help"_s});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith(u"Usage: kktctl"_s));
+    for (const QString& command : {u"check"_s, u"read-param"_s, u"write-param"_s, u"read-item"_s,
+                                   u"write-item"_s, u"clear"_s})
+        QVERIFY2(run.out.contains(u"  "_s + command), qPrintable(command));
+}
+
+QTEST_GUILESS_MAIN(KktctlTest)
+#include "tst_kktctl.moc"
