@@ -1,0 +1,77 @@
+// The general error report: an exception that escapes an event handler shows
+// its text and the program runs on.
+#include "KktApplication.h"
+#include "ScriptedPrompter.h"
+
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Fails on the first event it gets, handles the rest.
+class FailingOnce final : public QObject
+{
+public:
+    int handled = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (handled++ == 0)
+            throw std::runtime_error("Ошибка ввода-вывода 32");
+        return true;
+    }
+};
+
+} // namespace
+
+class TestKktApplication final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestKktApplication(ScriptedPrompter& report) : m_report(report) {}
+
+private Q_SLOTS:
+    void exceptionInEventHandlerIsReported();
+    void exceptionInSlotIsReported();
+
+private:
+    ScriptedPrompter& m_report;
+};
+
+void TestKktApplication::exceptionInEventHandlerIsReported()
+{
+    m_report.clear();
+    FailingOnce receiver;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QTRY_COMPARE(receiver.handled, 2);
+    QCOMPARE(m_report.texts(), QStringList{u"Ошибка ввода-вывода 32"_s});
+    QVERIFY(m_report.shown.first().kind == ScriptedPrompter::Kind::Error);
+}
+
+void TestKktApplication::exceptionInSlotIsReported()
+{
+    m_report.clear();
+    bool ranOn = false;
+    QTimer::singleShot(0, [] { throw std::invalid_argument("'' is not a valid integer value"); });
+    QTimer::singleShot(0, [&ranOn] { ranOn = true; });
+    QTRY_VERIFY(ranOn);
+    QCOMPARE(m_report.texts(), QStringList{u"'' is not a valid integer value"_s});
+}
+
+int main(int argc, char* argv[])
+{
+    ScriptedPrompter report;
+    KktApplication application(argc, argv, report);
+    TestKktApplication test(report);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kktapplication.moc"

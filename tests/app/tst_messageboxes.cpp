@@ -1,0 +1,84 @@
+// The real message boxes behind the Prompter: kind, text and buttons.
+#include "MessageBoxPrompter.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestMessageBoxes final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void box_data();
+    void box();
+};
+
+void TestMessageBoxes::box_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<bool>("answer");
+
+    const QList<int> ok{QMessageBox::Ok};
+    const QList<int> yesNo{QMessageBox::Yes, QMessageBox::No};
+    QTest::newRow("information") << u"information"_s << int(QMessageBox::Information) << ok
+                                 << int(QMessageBox::Ok) << true;
+    QTest::newRow("error") << u"error"_s << int(QMessageBox::Critical) << ok << int(QMessageBox::Ok)
+                           << true;
+    QTest::newRow("question") << u"question"_s << int(QMessageBox::Question) << ok
+                              << int(QMessageBox::Ok) << true;
+    QTest::newRow("confirm yes") << u"confirm"_s << int(QMessageBox::Question) << yesNo
+                                 << int(QMessageBox::Yes) << true;
+    QTest::newRow("confirm no") << u"confirm"_s << int(QMessageBox::Question) << yesNo
+                                << int(QMessageBox::No) << false;
+}
+
+void TestMessageBoxes::box()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, icon);
+    QFETCH(QList<int>, buttons);
+    QFETCH(int, press);
+    QFETCH(bool, answer);
+
+    QString shownText;
+    int shownIcon = -1;
+    QList<int> shownButtons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownText = box->text();
+        shownIcon = int(box->icon());
+        for (QAbstractButton* button : box->buttons())
+            shownButtons.append(int(box->standardButton(button)));
+        box->button(QMessageBox::StandardButton(press))->click();
+    });
+
+    MessageBoxPrompter prompter;
+    const QString text = u"ВНИМАНИЕ!\r\nНе удалось подключиться к ККТ!"_s;
+    bool result = true;
+    if (kind == u"information"_s)
+        prompter.information(text);
+    else if (kind == u"error"_s)
+        prompter.error(text);
+    else if (kind == u"question"_s)
+        prompter.question(text);
+    else
+        result = prompter.confirm(text);
+
+    QCOMPARE(shownText, u"ВНИМАНИЕ!\nНе удалось подключиться к ККТ!"_s);
+    QCOMPARE(shownIcon, icon);
+    std::sort(shownButtons.begin(), shownButtons.end());
+    std::sort(buttons.begin(), buttons.end());
+    QCOMPARE(shownButtons, buttons);
+    QCOMPARE(result, answer);
+}
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_messageboxes.moc"
