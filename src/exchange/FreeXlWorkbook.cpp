@@ -1,6 +1,7 @@
 #include "FreeXlWorkbook.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <freexl.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,6 +33,11 @@ QString describe(int status)
 
 FreeXlWorkbook::FreeXlWorkbook(const QString& fileName)
 {
+    // FreeXL takes a folder for a damaged workbook.
+    if (!QFileInfo(fileName).isFile()) {
+        m_errorString = describe(FREEXL_FILE_NOT_FOUND);
+        return;
+    }
     const void* handle = nullptr;
     const int status = freexl_open(QFile::encodeName(fileName).constData(), &handle);
     if (status != FREEXL_OK) {

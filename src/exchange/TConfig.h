@@ -26,6 +26,8 @@ struct TConfig_Tarn final
     std::array<TConfig_RpiznPredmRasch, kGroupCount> RpiznPredmRasch;
     std::array<TConfig_Klishe, kKlisheCount> Klishe;
     std::array<TConfig_Agent, kAgentCount> Agent;
+
+    bool operator==(const TConfig_Tarn&) const = default;
 };
 
 // The scanner chosen in the scanner settings; the configuration file does not
@@ -36,6 +38,8 @@ struct TScanner final
     QString PortName;
     QString Speed; // decimal text
     bool PortChosen = false;
+
+    bool operator==(const TScanner&) const = default;
 };
 
 // The main window's configuration record: values of GSM rows 1 to 6, the Tarn
@@ -48,4 +52,6 @@ struct TConfig final
     std::array<QString, kGsmCount> Gsm;
     TConfig_Tarn Tarn;
     TScanner Scanner;
+
+    bool operator==(const TConfig&) const = default;
 };

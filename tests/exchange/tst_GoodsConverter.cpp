@@ -1,0 +1,152 @@
+#include "GoodsBaseFile.h"
+#include "GoodsConverter.h"
+#include "KnownGrids.h"
+#include "OneCExchangeFile.h"
+#include "TestFiles.h"
+#include "XlsTool.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum class Format
+{
+    GoodsBase,
+    OneC,
+    Excel,
+};
+
+ExchangeResult load(Format format, const QString& path, StringGridModel& goods)
+{
+    switch (format) {
+    case Format::GoodsBase:
+        return GoodsBaseFile::Load(goods, path);
+    case Format::OneC:
+        return OneCExchangeFile::Import(goods, path);
+    case Format::Excel:
+        return XlsTool::LoadGoodsFromXls(path, goods);
+    }
+    return ExchangeResult::Failure(QString());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Format)
+
+class TestGoodsConverter final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void convertedFileLoadsAsTheInput_data();
+    void convertedFileLoadsAsTheInput();
+    void failureWritesNothing_data();
+    void failureWritesNothing();
+
+private:
+    QTemporaryDir m_folder;
+    QTemporaryDir m_failures;
+};
+
+void TestGoodsConverter::convertedFileLoadsAsTheInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<Format>("inputFormat");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<Format>("outputFormat");
+
+    const QString goodsBase = ExchangeData(u"golden/golden.dbtarn"_s);
+    const QString oneC = ExchangeData(u"golden/golden.1cdb"_s);
+    const QString workbook = ExchangeData(u"workbooks/goods.xls"_s);
+    QTest::newRow("dbtarn to 1cdb")
+        << goodsBase << Format::GoodsBase << u"out.1cdb"_s << Format::OneC;
+    QTest::newRow("1cdb to dbtarn") << oneC << Format::OneC << u"out.dbtarn"_s << Format::GoodsBase;
+    QTest::newRow("xls to 1cdb") << workbook << Format::Excel << u"out.1CDB"_s << Format::OneC;
+    QTest::newRow("xls to dbtarn")
+        << workbook << Format::Excel << u"out.dbtarn"_s << Format::GoodsBase;
+}
+
+void TestGoodsConverter::convertedFileLoadsAsTheInput()
+{
+    QFETCH(QString, input);
+    QFETCH(Format, inputFormat);
+    QFETCH(QString, output);
+    QFETCH(Format, outputFormat);
+    const QString outputPath = m_folder.filePath(output);
+
+    const ExchangeResult result = GoodsConverter::ConvertGoodsBase(input, outputPath);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.message, QString());
+
+    KnownGrids direct;
+    QVERIFY(load(inputFormat, input, direct.SGBase).ok);
+    KnownGrids converted;
+    QVERIFY(load(outputFormat, outputPath, converted.SGBase).ok);
+    for (int item = 1; item <= 6000; ++item) {
+        QList<QString> expected = Row(direct.SGBase, item);
+        // What each format does to a text: the goods base file loses blanks at the
+        // ends, the 1C file writes an empty price as "0.0".
+        if (outputFormat == Format::GoodsBase)
+            expected[0] = expected[0].trimmed();
+        if (outputFormat == Format::OneC && expected[3].isEmpty())
+            expected[3] = u"0.0"_s;
+        QCOMPARE(Row(converted.SGBase, item), expected);
+    }
+}
+
+void TestGoodsConverter::failureWritesNothing_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const QString goodsBase = ExchangeData(u"golden/golden.dbtarn"_s);
+    const QString oneC = m_failures.filePath(u"out.1cdb"_s);
+    const QString script = ExchangeData(u"make_golden.py"_s);
+    QTest::newRow("unknown input format")
+        << script << oneC
+        << u"Неизвестный формат файла \"%1\": ожидается *.dbtarn, *.1cdb или *.xls"_s.arg(
+               native(script));
+    const QString workbook = m_failures.filePath(u"out.xls"_s);
+    QTest::newRow("no export to Excel")
+        << goodsBase << workbook
+        << u"Неизвестный формат файла \"%1\": ожидается *.dbtarn или *.1cdb"_s.arg(
+               native(workbook));
+    const QString missing = m_failures.filePath(u"нет.dbtarn"_s);
+    QTest::newRow("missing input")
+        << missing << oneC
+        << u"Не удалось прочитать файл \"%1\":\r\nфайл не найден"_s.arg(native(missing));
+    const QString rejected = m_failures.filePath(u"with-bom.1cdb"_s);
+    WriteBytes(rejected, "\xEF\xBB\xBF\x01\r\n");
+    QTest::newRow("rejected 1C file") << rejected << m_failures.filePath(u"out.dbtarn"_s)
+                                      << u"Структура файла не соответствует стандарту!"_s;
+    const QString truncated = ExchangeData(u"workbooks/truncated.xls"_s);
+    QTest::newRow("unreadable workbook")
+        << truncated << oneC
+        << u"Не удалось загрузить книгу Excel \"%1\":\r\n"
+           u"книга повреждена или записана в неподдерживаемом формате (FreeXL -8)"_s.arg(
+               native(truncated));
+}
+
+void TestGoodsConverter::failureWritesNothing()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    const bool inputExisted = QFileInfo::exists(input);
+
+    const ExchangeResult result = GoodsConverter::ConvertGoodsBase(input, output);
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, message);
+    QVERIFY(!QFileInfo::exists(output));
+    QCOMPARE(QFileInfo::exists(input), inputExisted);
+}
+
+QTEST_GUILESS_MAIN(TestGoodsConverter)
+#include "tst_GoodsConverter.moc"

@@ -1,0 +1,212 @@
+#include "FreeXlWorkbook.h"
+#include "KnownGrids.h"
+#include "TestFiles.h"
+#include "XlsTool.h"
+
+#include <QDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString workbook(const QString& name)
+{
+    return ExchangeData(u"workbooks/"_s + name);
+}
+
+QList<QString> resetRow()
+{
+    return {QString(), u"Узкий"_s, QString(), u"0.00"_s, u"0"_s};
+}
+
+} // namespace
+
+// The workbooks come from tests/data/exchange/make_workbooks.py.
+class TestXlsTool final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void goodsWorkbookFillsRows_data();
+    void goodsWorkbookFillsRows();
+    void goodsWorkbookResetsTheRest();
+    void headingsOnlyResetsEveryItem();
+    void sheetRowsAfter6001AreIgnored();
+    void unreadableWorkbookLeavesGridUnchanged_data();
+    void unreadableWorkbookLeavesGridUnchanged();
+    void numberText_data();
+    void numberText();
+    void normalizeXlsPrice_data();
+    void normalizeXlsPrice();
+
+private:
+    std::unique_ptr<KnownGrids> m_imported;
+};
+
+void TestXlsTool::initTestCase()
+{
+    m_imported = std::make_unique<KnownGrids>();
+    m_imported->FillKnown();
+    m_imported->SGBase.SetCells(1, 0, u"Наименование"_s);
+    const ExchangeResult result =
+        XlsTool::LoadGoodsFromXls(workbook(u"goods.xls"_s), m_imported->SGBase);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.message, QString());
+}
+
+void TestXlsTool::goodsWorkbookFillsRows_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QList<QString>>("row"); // name, font, barcode, price, department
+
+    QTest::newRow("13-digit barcode as a number, '25,5' as text")
+        << 1
+        << QList<QString>{u"Хлеб «Бородинский»"_s, u"Узкий"_s, u"4600000000017"_s, u"25.5"_s,
+                          u"1"_s};
+    QTest::newRow("whole numbers stored as integers and as doubles")
+        << 2 << QList<QString>{u"Молоко 3,2% 1л"_s, u"Узкий"_s, u"46000001"_s, u"15.00"_s, u"2"_s};
+    QTest::newRow("barcode as text, price 25.5 as a number")
+        << 3 << QList<QString>{u"Сыр Russian"_s, u"Узкий"_s, u"2900000000012"_s, u"25.5"_s, u"3"_s};
+    QTest::newRow("empty price cell")
+        << 4 << QList<QString>{u"Без цены"_s, u"Узкий"_s, QString(), u"0.00"_s, u"4"_s};
+    QTest::newRow("date cells") << 5
+                                << QList<QString>{u"2024-03-15"_s, u"Узкий"_s, u"2024-03-15"_s,
+                                                  u"0.00"_s, u"5"_s};
+    QTest::newRow("blank cells") << 6
+                                 << QList<QString>{QString(), u"Узкий"_s, QString(), u"0.00"_s,
+                                                   QString()};
+    QTest::newRow("blanks kept, a price with three decimals")
+        << 7
+        << QList<QString>{u"  пробелы по краям  "_s, u"Узкий"_s, QString(), u"12.345"_s, u"6"_s};
+    QTest::newRow("'1,234.56' is no price")
+        << 8 << QList<QString>{u"Тысяча"_s, u"Узкий"_s, QString(), u"0.00"_s, u"7"_s};
+    QTest::newRow("15 significant digits, a negative number")
+        << 9 << QList<QString>{u"Дробь"_s, u"Узкий"_s, QString(), u"0.3"_s, u"-8"_s};
+    QTest::newRow("exponent of a large number, department as text")
+        << 10
+        << QList<QString>{u"Последний"_s, u"Узкий"_s, u"1E+20"_s, u"1234567.891"_s, u"Отдел 9"_s};
+}
+
+void TestXlsTool::goodsWorkbookFillsRows()
+{
+    QFETCH(int, item);
+    QFETCH(QList<QString>, row);
+    QCOMPARE(Row(m_imported->SGBase, item), row);
+    QCOMPARE(m_imported->SGBase.Cells(0, item), QString::number(item));
+}
+
+void TestXlsTool::goodsWorkbookResetsTheRest()
+{
+    // The sheet's last used row is 11: the second sheet and the headings are not read.
+    for (int item = 11; item <= 6000; ++item)
+        QCOMPARE(Row(m_imported->SGBase, item), resetRow());
+    QCOMPARE(m_imported->SGBase.Cells(1, 0), u"Наименование"_s);
+}
+
+void TestXlsTool::headingsOnlyResetsEveryItem()
+{
+    KnownGrids grids;
+    grids.FillKnown();
+    QVERIFY(XlsTool::LoadGoodsFromXls(workbook(u"headings-only.xls"_s), grids.SGBase).ok);
+    for (int item = 1; item <= 6000; ++item)
+        QCOMPARE(Row(grids.SGBase, item), resetRow());
+}
+
+void TestXlsTool::sheetRowsAfter6001AreIgnored()
+{
+    // Sheet rows 2, 6001 and 6002 hold goods; 6002 has no goods row.
+    KnownGrids grids;
+    QVERIFY(XlsTool::LoadGoodsFromXls(workbook(u"beyond-last-item.xls"_s), grids.SGBase).ok);
+    QCOMPARE(Row(grids.SGBase, 1),
+             (QList<QString>{u"Первый"_s, u"Узкий"_s, QString(), u"1.00"_s, QString()}));
+    QCOMPARE(Row(grids.SGBase, 6000),
+             (QList<QString>{u"Шеститысячный"_s, u"Узкий"_s, QString(), u"6000.00"_s, QString()}));
+    // Rows between them are read as empty cells.
+    QCOMPARE(Row(grids.SGBase, 2),
+             (QList<QString>{QString(), u"Узкий"_s, QString(), u"0.00"_s, QString()}));
+}
+
+void TestXlsTool::unreadableWorkbookLeavesGridUnchanged_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << workbook(u"нет такой книги.xls"_s)
+                                  << u"файл не найден или недоступен для чтения"_s;
+    QTest::newRow("a folder") << ExchangeData(u"workbooks"_s)
+                              << u"файл не найден или недоступен для чтения"_s;
+    QTest::newRow("text file named .xls")
+        << workbook(u"not-a-workbook.xls"_s) << u"книга повреждена"_s;
+    QTest::newRow("truncated workbook") << workbook(u"truncated.xls"_s) << u"книга повреждена"_s;
+}
+
+void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    KnownGrids grids;
+    grids.FillKnown();
+    const QList<QString> before = Snapshot(grids.SGBase);
+
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase);
+
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.startsWith(u"Не удалось загрузить книгу Excel \"%1\":\r\n"_s.arg(
+                 QDir::toNativeSeparators(path))),
+             qPrintable(result.message));
+    QVERIFY2(result.message.contains(reason), qPrintable(result.message));
+    QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("13-digit whole") << 4600000000017.0 << u"4600000000017"_s;
+    QTest::newRow("15-digit whole") << 123456789012345.0 << u"123456789012345"_s;
+    QTest::newRow("rounded to 15 digits") << 0.1 + 0.2 << u"0.3"_s;
+    QTest::newRow("decimal") << 25.5 << u"25.5"_s;
+    QTest::newRow("negative") << -8.0 << u"-8"_s;
+    QTest::newRow("large") << 1e20 << u"1E+20"_s;
+    QTest::newRow("16 digits") << 1234567890123456.0 << u"1.23456789012346E+15"_s;
+    QTest::newRow("small") << 0.00001 << u"1E-05"_s;
+    QTest::newRow("negative zero") << -0.0 << u"0"_s;
+}
+
+void TestXlsTool::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(FreeXlWorkbook::NumberText(value), text);
+}
+
+void TestXlsTool::normalizeXlsPrice_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("whole") << u"15"_s << u"15.00"_s;
+    QTest::newRow("comma") << u"12,5"_s << u"12.5"_s;
+    QTest::newRow("three decimals") << u"12.345"_s << u"12.345"_s;
+    QTest::newRow("empty") << QString() << u"0.00"_s;
+    QTest::newRow("word") << u"цена"_s << u"0.00"_s;
+    QTest::newRow("thousands separator") << u"1,234.56"_s << u"0.00"_s;
+    QTest::newRow("two commas") << u"1,2,3"_s << u"0.00"_s;
+    QTest::newRow("negative whole") << u"-5"_s << u"-5.00"_s;
+    QTest::newRow("whole beyond 32 bits") << u"2147483648"_s << u"0.00"_s;
+    QTest::newRow("largest 32-bit whole") << u"2147483647"_s << u"2147483647.00"_s;
+    QTest::newRow("blank around") << u" 15"_s << u"0.00"_s;
+    QTest::newRow("exponent") << u"1E+20"_s << u"0.00"_s;
+    QTest::newRow("leading point") << u",5"_s << u".5"_s;
+}
+
+void TestXlsTool::normalizeXlsPrice()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, price);
+    QCOMPARE(XlsTool::NormalizeXlsPrice(cell), price);
+}
+
+QTEST_GUILESS_MAIN(TestXlsTool)
+#include "tst_XlsTool.moc"
