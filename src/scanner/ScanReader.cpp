@@ -1,0 +1,89 @@
+#include "ScanReader.h"
+
+#include "SerialPortName.h"
+
+#include <array>
+
+ScanReader::ScanReader(QString programDir) : m_programDir(std::move(programDir))
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &ScanReader::ReadPort);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &ScanReader::PortError);
+}
+
+bool ScanReader::OpenPort(const QString& portName, const QString& speedText, quint64 opening)
+{
+    ClosePort();
+    m_opening = opening;
+    m_lossNoticed = false;
+    bool isNumber = false;
+    const qint32 speed = speedText.toInt(&isNumber, 10);
+    if (portName.isEmpty() || !isNumber)
+        return false;
+    // The lock file is named after the path given, so always open the resolved device.
+    m_port.setPortName(SerialPortName::DevicePath(portName, m_programDir));
+    if (!m_port.open(QIODevice::ReadOnly))
+        return false;
+    const bool configured = m_port.setBaudRate(speed) && m_port.setDataBits(QSerialPort::Data8) &&
+                            m_port.setParity(QSerialPort::NoParity) &&
+                            m_port.setStopBits(QSerialPort::OneStop);
+    if (!configured) {
+        ClosePort();
+        return false;
+    }
+    return true;
+}
+
+void ScanReader::ClosePort()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+void ScanReader::Pause()
+{
+    m_running = false;
+}
+
+void ScanReader::Resume()
+{
+    m_running = true;
+    // Bytes that came in while paused are waiting.
+    ReadPort();
+}
+
+void ScanReader::ReadPort()
+{
+    if (!m_running || !m_port.isOpen())
+        return;
+    std::array<char, ScanCodeBuffer::kCapacity> chunk;
+    for (;;) {
+        const qint64 count = m_port.read(chunk.data(), qint64(chunk.size()));
+        if (count <= 0)
+            return;
+        for (qint64 i = 0; i < count; ++i) {
+            if (const std::optional<QString> code = m_code.Add(chunk[size_t(i)]))
+                Q_EMIT ScanCode(*code);
+        }
+    }
+}
+
+void ScanReader::PortError(QSerialPort::SerialPortError error)
+{
+    // A device that went away reports a failed read at once, every time the port is
+    // watched again; only closing it lets the reader sleep. The port is closed from
+    // the event loop, not inside its own notification.
+    if ((error != QSerialPort::ReadError && error != QSerialPort::ResourceError) ||
+        !m_port.isOpen() || m_lossNoticed)
+        return;
+    m_lossNoticed = true;
+    QMetaObject::invokeMethod(
+        this, [this, opening = m_opening] { CloseLostPort(opening); }, Qt::QueuedConnection);
+}
+
+void ScanReader::CloseLostPort(quint64 opening)
+{
+    if (opening != m_opening || !m_port.isOpen())
+        return;
+    m_port.close();
+    Q_EMIT PortLost(opening);
+}

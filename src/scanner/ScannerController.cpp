@@ -1,0 +1,142 @@
+#include "ScannerController.h"
+
+#include "ConnectionSettings.h"
+#include "Prompter.h"
+#include "ScanCfgFile.h"
+#include "ScannerGoodsTab.h"
+#include "StringGridModel.h"
+#include "TScanThread.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kBarcodeColumn = 3; // "Штрих-код"
+
+} // namespace
+
+ScannerController::ScannerController(QString programDir, const TStructSetting& settings,
+                                     ScannerGoodsTab& goodsTab, Prompter& prompter, QObject* parent)
+    : QObject(parent), m_programDir(std::move(programDir)), m_settings(settings),
+      m_goodsTab(goodsTab), m_prompter(prompter)
+{
+}
+
+ScannerController::~ScannerController() = default;
+
+bool ScannerController::StartUp()
+{
+    ScanCfgFile file(m_programDir);
+    std::optional<TScanCfg> scan;
+    if (file.CreateIfMissing())
+        scan = file.ReadMarked();
+    if (!scan) {
+        m_prompter.error(file.ErrorString());
+        return false;
+    }
+    m_scan = *scan;
+    if (m_scan.ModelName.isEmpty())
+        HideIndicator();
+    m_reader = std::make_unique<TScanThread>(m_programDir);
+    connect(m_reader.get(), &TScanThread::OnScanCode, this, &ScannerController::ScanCodeReceived);
+    connect(m_reader.get(), &TScanThread::PortLost, this, &ScannerController::ReaderLostPort);
+    m_formReady = true;
+    return true;
+}
+
+void ScannerController::StartScanner()
+{
+    if (!m_reader)
+        return;
+    if (m_scan.ModelName.isEmpty()) {
+        HideIndicator();
+        return;
+    }
+    if (m_reader->IsRunning())
+        m_reader->Pause();
+    const bool opened = m_reader->OpenPort(m_scan.ComPort, m_scan.SpeedPort);
+    ScannerIndicator indicator = m_indicator;
+    indicator.ShapeVisible = true;
+    if (!opened) {
+        indicator.ShapeColour = ScannerIndicator::Colour::Red;
+        ShowIndicator(indicator);
+        return;
+    }
+    indicator.ShapeColour = ScannerIndicator::Colour::LimeGreen;
+    indicator.LabelVisible = true;
+    ShowIndicator(indicator);
+    m_reader->Resume();
+}
+
+void ScannerController::StopScanner()
+{
+    if (!m_reader || m_scan.ModelName.isEmpty())
+        return;
+    if (m_reader->IsRunning())
+        m_reader->Pause();
+    m_reader->ClosePort();
+    ScannerIndicator indicator = m_indicator;
+    indicator.ShapeColour = ScannerIndicator::Colour::White;
+    ShowIndicator(indicator);
+}
+
+void ScannerController::ScanCodeReceived(const QString& code)
+{
+    const QPoint cell = m_goodsTab.RememberedGoodsCell();
+    StringGridModel& goods = m_goodsTab.GoodsModel();
+    if (cell.x() != kBarcodeColumn || cell.y() < 1 || cell.y() >= goods.RowCount())
+        return;
+    goods.SetCells(kBarcodeColumn, cell.y(), code);
+}
+
+void ScannerController::GoodsTabShown()
+{
+    if (!m_formReady)
+        return;
+    if (!m_scan.ModelName.isEmpty() && m_scan.ComPort == m_settings.Port.Name) {
+        const bool scannerOnly = m_prompter.confirm(
+            u"Внимание!\r\nПрограмма обнаружила подключение сканера на COM порт ККТ!\r\n"
+            u"Одновременная работа устройств невозможна!\r\n"
+            u"Вы хотите работать только со сканером?"_s);
+        if (!scannerOnly)
+            return;
+        m_goodsTab.EnableKktButtons(false);
+    }
+    StartScanner();
+}
+
+void ScannerController::OtherTabShown()
+{
+    if (m_formReady)
+        StopScanner();
+    m_goodsTab.EnableKktButtons(true);
+}
+
+void ScannerController::UseScanner(const TScanCfg& scanner)
+{
+    m_scan = scanner;
+    StartScanner();
+}
+
+void ScannerController::ShowIndicator(const ScannerIndicator& indicator)
+{
+    m_indicator = indicator;
+    m_goodsTab.ShowScannerIndicator(m_indicator);
+}
+
+void ScannerController::HideIndicator()
+{
+    ScannerIndicator indicator = m_indicator;
+    indicator.ShapeVisible = false;
+    indicator.LabelVisible = false;
+    ShowIndicator(indicator);
+}
+
+void ScannerController::ReaderLostPort()
+{
+    // Like a port that did not open: the reader waits, paused, for the next start.
+    m_reader->Pause();
+    ScannerIndicator indicator = m_indicator;
+    indicator.ShapeColour = ScannerIndicator::Colour::Red;
+    ShowIndicator(indicator);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+
+class StringGridModel;
+struct ScannerIndicator;
+
+// The goods tab as the scanner sees it: the goods grid with the cell selected
+// last, the three register buttons and the scanner indicator.
+class ScannerGoodsTab
+{
+public:
+    virtual ~ScannerGoodsTab() = default;
+
+    virtual StringGridModel& GoodsModel() = 0;
+    // The goods grid's cell selected last: x() is its column, y() its row.
+    virtual QPoint RememberedGoodsCell() const = 0;
+    // "Очистить базу в ККТ", "Записать в ККТ" and "Прочитать из ККТ" together.
+    virtual void EnableKktButtons(bool enabled) = 0;
+    virtual void ShowScannerIndicator(const ScannerIndicator& indicator) = 0;
+};

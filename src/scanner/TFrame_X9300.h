@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFrame>
+
+class QComboBox;
+struct TScanCfg;
+
+// The settings of the Optic X-9300: its COM port, its speed, and the fixed line
+// format (8 data bits, 1 stop bit, no parity) shown grey. The lists write the
+// user's choice into the dialog's settings.
+class TFrame_X9300 final : public QFrame
+{
+    Q_OBJECT
+
+public:
+    TFrame_X9300(TScanCfg& scanCfg, QWidget* parent = nullptr);
+
+    // "COM1" … "COM99", whatever ports the PC has.
+    void FillPortList();
+    // Selects the entries equal to the texts; a list without such an entry keeps
+    // its selection. Fires no change handler.
+    void SelectPortAndSpeed(const QString& portName, const QString& speed);
+
+    void ComboBox1Change(); // port list, on the user's choice
+    void ComboBox2Change(); // speed list, on the user's choice
+
+private:
+    QComboBox* AddList(const QString& number, const QString& caption, int top);
+    void AddFixedField(const QString& name, const QString& labelName, const QString& caption,
+                       const QString& value, int left);
+
+    TScanCfg& m_scanCfg;
+    QComboBox* m_portList;
+    QComboBox* m_speedList;
+};
