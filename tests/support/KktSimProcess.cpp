@@ -26,6 +26,10 @@ KktSimProcess::~KktSimProcess()
 
 bool KktSimProcess::start(const QStringList& options)
 {
+    if (isRunning()) {
+        m_error = u"kktsim is already running"_s;
+        return false;
+    }
     if (!m_programDir.isValid()) {
         m_error = u"no temporary program folder: %1"_s.arg(m_programDir.errorString());
         return false;

@@ -18,7 +18,10 @@
 //     QCOMPARE(sim.rxFrames().size(), 2);            // the requests kktsim received
 //     QVERIFY(sim.stop());
 //
-// Each object has its own temporary program folder, so tests may run in parallel.
+// Code that takes the program folder from the executable (the main window) sees
+// no link of ours there: give it linkPath() as the port name, a device path.
+// Each object has its own temporary program folder, so tests may run in parallel;
+// start() may follow stop() (to restart with a --state file, for example).
 // kktsim always runs with --trace; its stderr goes to a file that the frame lists
 // read afresh on every call. A request kktsim answered is in the trace before its
 // answer left, so it can be checked as soon as the command returns; when no answer
