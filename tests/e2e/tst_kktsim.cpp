@@ -87,6 +87,7 @@ private Q_SLOTS:
     void secondEmulatorOnTheSameNameRefuses();
     void goodsItemOutsideTheBase_data();
     void goodsItemOutsideTheBase();
+    void busyComesBeforeEveryRealAnswer();
     void skipsNoiseAndDamagedRequests();
     void malformedRequestGetsItsStatus_data();
     void malformedRequestGetsItsStatus();
@@ -195,6 +196,25 @@ void KktSimTest::goodsItemOutsideTheBase()
     TKktGoodsItem item{number, '0', u"A"_s, u"1"_s, u"1"_s, 0};
     QCOMPARE(link.ExchangeGoodsItem(connectionTo(sim), KktMode::Write, item), kItemOutOfRange);
     QCOMPARE(link.ExchangeGoodsItem(connectionTo(sim), KktMode::Read, item), kItemOutOfRange);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktSimTest::busyComesBeforeEveryRealAnswer()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--busy"_s, u"2"_s, u"--busy-status"_s, u"20"_s}),
+             qPrintable(sim.errorString()));
+    SerialPortTransport transport(sim.programDir());
+    KktLink link(transport);
+
+    TKktLinkAnswer answer;
+    QCOMPARE(link.CheckKktLink(connectionTo(sim), answer), KktResult::Done);
+    quint8 status = 0xFF;
+    QCOMPARE(link.ClearKktGoodsBase(connectionTo(sim), status), KktResult::Done);
+    QList<int> statuses;
+    for (const QByteArray& frame : sim.txFrames())
+        statuses.append(quint8(frame[3]));
+    QCOMPARE(statuses, (QList<int>{20, 20, 0, 20, 20, 0}));
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
