@@ -2,6 +2,7 @@
 #include "FakeGoodsTab.h"
 #include "RunScannerSettings.h"
 #include "ScannerController.h"
+#include "ScannerIndicatorColour.h"
 #include "ScannerPty.h"
 #include "ScriptedPrompter.h"
 #include "TFormScannerSetting.h"
@@ -156,6 +157,8 @@ private Q_SLOTS:
     void menuAppliesX9300AndStartsScannerAtOnce();
     void menuCancelKeepsScannerPaused();
     void menuNoScannerTakesEffectAtNextStart();
+    void indicatorColours_data();
+    void indicatorColours();
 };
 
 void TestScannerSettings::firstUseCreatesEmptyScanCfg()
@@ -432,6 +435,24 @@ void TestScannerSettings::menuNoScannerTakesEffectAtNextStart()
     // Shown again, the goods tab starts the scanner of this run.
     fixture.controller.GoodsTabShown();
     QVERIFY(fixture.controller.Reader()->IsRunning());
+}
+
+void TestScannerSettings::indicatorColours_data()
+{
+    QTest::addColumn<ScannerIndicator::Colour>("state");
+    QTest::addColumn<QColor>("brush");
+
+    QTest::newRow("white") << ScannerIndicator::Colour::White << QColor(255, 255, 255);
+    QTest::newRow("lime green") << ScannerIndicator::Colour::LimeGreen << QColor(0, 255, 0);
+    QTest::newRow("red") << ScannerIndicator::Colour::Red << QColor(255, 0, 0);
+}
+
+void TestScannerSettings::indicatorColours()
+{
+    QFETCH(ScannerIndicator::Colour, state);
+    QFETCH(QColor, brush);
+
+    QCOMPARE(ScannerIndicatorColour(state), brush);
 }
 
 QTEST_MAIN(TestScannerSettings)
