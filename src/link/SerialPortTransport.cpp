@@ -23,7 +23,8 @@ bool SerialPortTransport::open(const QString& portName, qint32 speed, qint32 rea
     close();
     if (portName.isEmpty())
         return false;
-    // The lock file is named after the path given, so always open the resolved device.
+    // QSerialPort names its lock file after the path it is given: opening the
+    // mapped path (ports/COMn or the device) makes every user of COMn take one lock.
     m_port.setPortName(SerialPortName::DevicePath(portName, m_programDir));
     if (!m_port.open(QIODevice::ReadWrite))
         return false;
