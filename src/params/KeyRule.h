@@ -30,7 +30,8 @@ public:
     bool operator==(const KeyRule&) const = default;
 
 private:
-    enum class Accepts {
+    enum class Accepts
+    {
         Anything,
         Digits,
         Price,

@@ -21,6 +21,10 @@ void StringGridModel::SetCells(int column, int row, const QString& text)
     cell = text;
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    if (row == 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    if (column == 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
 }
 
 int StringGridModel::rowCount(const QModelIndex& parent) const
@@ -56,4 +60,13 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
     if (index.row() == 0 || index.column() == 0)
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columnCount ? Cells(section, 0) : QVariant();
+    return section >= 0 && section < m_rowCount ? Cells(0, section) : QVariant();
 }

@@ -7,7 +7,8 @@
 // The cells of one string grid, addressed as Cells(column, row) with the fixed
 // heading row 0 and the fixed label column 0 included, so that row n is item n.
 // Register, file and configuration code read and write grids only through this
-// model.
+// model. A view that shows row 0 and column 0 as its headers gets them as
+// header data.
 class StringGridModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
     qsizetype offset(int column, int row) const { return qsizetype(row) * m_columnCount + column; }

@@ -1,21 +1,29 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "RememberedCell.h"
+#include "TarnGrid.h"
 
 #include <QFrame>
+#include <array>
 
+class CircleShape;
+class QBoxLayout;
 class KktLink;
 class Prompter;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMouseEvent;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
 class StringGridModel;
+class TarnGridView;
 
-// The column and row of the cell selected last in a grid.
-struct RememberedCell
-{
-    int Col = 1;
-    int Row = 1;
-};
-
-// The editor of the Tarn parameter set: five tabs, each with one string grid.
+// The editor of the Tarn parameter set: five tabs, each with one string grid and
+// its range boxes, and the buttons that write the active tab to the register or
+// read it back. The grids are the only working copy of the parameter set.
 class TFrameSetTarn final : public QFrame
 {
     Q_OBJECT
@@ -23,32 +31,84 @@ class TFrameSetTarn final : public QFrame
 public:
     TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSetting& settings,
                   QWidget* parent = nullptr);
-    ~TFrameSetTarn() override;
 
+    // Headings, widths, row labels and defaults of the five grids; the first tab
+    // becomes the active one.
     void InitGrids();
+    // Enables or disables "Очистить базу в ККТ", "Записать в ККТ" and
+    // "Прочитать из ККТ".
     void EnableKktButtons(bool enabled);
-    // Hands the text of any open cell editor to its grid.
+    // Hands the text of any open cell editor to its grid. Everything that reads
+    // the grids calls it first, so that what the user sees is what is read.
     void CommitEdits();
 
-    StringGridModel& OperModel();
-    StringGridModel& GoodsModel();
-    StringGridModel& GroupsModel();
-    StringGridModel& ClicheModel();
-    StringGridModel& AgentsModel();
+    StringGridModel& OperModel() { return Model(TarnGrid::Oper); }
+    StringGridModel& GoodsModel() { return Model(TarnGrid::Goods); }
+    StringGridModel& GroupsModel() { return Model(TarnGrid::Groups); }
+    StringGridModel& ClicheModel() { return Model(TarnGrid::Cliche); }
+    StringGridModel& AgentsModel() { return Model(TarnGrid::Agents); }
 
-    RememberedCell OperCell() const;
-    RememberedCell GoodsCell() const;
-    RememberedCell GroupsCell() const;
-    RememberedCell ClicheCell() const;
-    RememberedCell AgentsCell() const;
+    RememberedCell OperCell() const { return Cell(TarnGrid::Oper); }
+    RememberedCell GoodsCell() const { return Cell(TarnGrid::Goods); }
+    RememberedCell GroupsCell() const { return Cell(TarnGrid::Groups); }
+    RememberedCell ClicheCell() const { return Cell(TarnGrid::Cliche); }
+    RememberedCell AgentsCell() const { return Cell(TarnGrid::Agents); }
+
+Q_SIGNALS:
+    // The goods tab has become visible: the scanner reader may start.
+    void goodsTabShown();
+    // Another tab has become visible. Once start-up has finished, the scanner
+    // code stops the reader on it.
+    void otherTabShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One tab: its grid and the range boxes that choose the rows to write or read.
+    struct Tab
+    {
+        StringGridModel* Cells = nullptr;
+        TarnGridView* Grid = nullptr;
+        QWidget* Sheet = nullptr;
+        QLineEdit* From = nullptr;
+        QLineEdit* To = nullptr;
+    };
+
+    StringGridModel& Model(TarnGrid grid) { return *m_tabs[std::size_t(grid)].Cells; }
+    RememberedCell Cell(TarnGrid grid) const;
+    Tab& TabOf(TarnGrid grid) { return m_tabs[std::size_t(grid)]; }
+
+    struct TabDesign;
+    void BuildTab(const TabDesign& design);
+    void BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLayout);
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7MouseUp(QMouseEvent& event);
+    void N11Click();
+    void N12Click();
+    void N1xls1Click();
+    void TabSheet2Show();
+    void OtherTabSheetShow();
+
     Prompter& m_prompter;
     KktLink& m_link;
     const TStructSetting& m_settings;
-    StringGridModel* m_oper;
-    StringGridModel* m_goods;
-    StringGridModel* m_groups;
-    StringGridModel* m_cliche;
-    StringGridModel* m_agents;
+
+    std::array<Tab, 5> m_tabs;
+    QTabWidget* m_pageControl;
+    QProgressBar* m_progressBar;
+    QPushButton* m_button3;
+    QPushButton* m_button4;
+    QPushButton* m_button5 = nullptr;
+    QPushButton* m_button7 = nullptr;
+    QLineEdit* m_edit11 = nullptr;
+    QMenu* m_popupMenu = nullptr;
+    CircleShape* m_shape1 = nullptr;
+    QLabel* m_label14 = nullptr;
 };

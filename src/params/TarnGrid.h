@@ -1,7 +1,8 @@
 #pragma once
 
 // The five grids of the Tarn parameter set, in the order of their tabs.
-enum class TarnGrid {
+enum class TarnGrid
+{
     Oper,
     Goods,
     Groups,

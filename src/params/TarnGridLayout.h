@@ -3,7 +3,6 @@
 #include "TarnGrid.h"
 
 #include <QStringView>
-
 #include <span>
 
 class StringGridModel;

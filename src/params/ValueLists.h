@@ -2,14 +2,14 @@
 
 #include <QStringList>
 #include <QStringView>
-
 #include <array>
 
 // The item lists of the parameter editor's drop-downs. The number at the head of
 // a feature, VAT or taxation item is the code the register stores for it.
 namespace ValueLists {
 
-enum class Kind {
+enum class Kind
+{
     Font,
     Feature,
     Vat,

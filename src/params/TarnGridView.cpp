@@ -1,0 +1,124 @@
+#include "TarnGridView.h"
+
+#include "StringGridModel.h"
+#include "TarnCellDelegate.h"
+#include "TarnEditRules.h"
+#include "TarnGridLayout.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
+
+TarnGridView::TarnGridView(TarnGrid grid, StringGridModel& cells,
+                           QHash<ValueLists::Kind, QString> dropDownNames, QWidget* parent)
+    : QTableView(parent), m_grid(grid), m_cells(cells)
+{
+    auto* delegate = new TarnCellDelegate(grid, cells, std::move(dropDownNames), this);
+    setItemDelegate(delegate);
+    setModel(&cells);
+    connect(delegate, &TarnCellDelegate::choiceMade, this,
+            [this](QWidget* dropDown, const QModelIndex& next) {
+                closeEditor(dropDown, QAbstractItemDelegate::NoHint);
+                // Focus first: the editor that the new cell opens takes it over.
+                setFocus();
+                setCurrentIndex(next);
+            });
+    // Clicking the current cell again brings back an editor that focus loss closed.
+    connect(this, &QAbstractItemView::clicked, this, &TarnGridView::ReopenEditor);
+
+    setEditTriggers(CurrentChanged | AnyKeyPressed | DoubleClicked | EditKeyPressed);
+    setSelectionMode(ContiguousSelection);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    // Every row has the same fixed height, so 6000 rows cost no measuring.
+    QHeaderView* rows = verticalHeader();
+    rows->setMinimumSectionSize(RowHeight);
+    rows->setDefaultSectionSize(RowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QHeaderView* columns = horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setHighlightSections(false);
+    rows->setHighlightSections(false);
+
+    // Row 0 and column 0 are the headings and labels that the headers show.
+    setRowHidden(0, true);
+    setColumnHidden(0, true);
+    m_corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner)
+        m_corner->installEventFilter(this);
+}
+
+void TarnGridView::ApplyLayout()
+{
+    const auto layout = TarnGridLayout::Columns(m_grid);
+    // The label column is the vertical header.
+    verticalHeader()->setFixedWidth(layout[0].Width);
+    for (int column = 1; column < int(layout.size()); ++column) {
+        if (layout[column].Width == TarnGridLayout::HiddenWidth)
+            setColumnHidden(column, true);
+        else
+            setColumnWidth(column, layout[column].Width);
+    }
+}
+
+void TarnGridView::SelectCell(int column, int row)
+{
+    setCurrentIndex(m_cells.index(row, column));
+}
+
+void TarnGridView::CommitOpenEditor()
+{
+    if (QWidget* editor = indexWidget(currentIndex()))
+        commitData(editor);
+}
+
+void TarnGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (current.isValid())
+        m_remembered = {current.column(), current.row()};
+    QTableView::currentChanged(current, previous);
+}
+
+void TarnGridView::keyPressEvent(QKeyEvent* event)
+{
+    const bool typedCharacter = !event->text().isEmpty() && event->text().front().isPrint();
+    if (!typedCharacter && TarnEditRules::IgnoresKeyDown(m_grid, m_remembered.Col)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TarnGridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_corner && event->type() == QEvent::Paint) {
+        PaintCorner(*m_corner);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TarnGridView::ReopenEditor(const QModelIndex& index)
+{
+    if (index == currentIndex() && !indexWidget(index))
+        edit(index);
+}
+
+// The corner above the label column carries that column's heading.
+void TarnGridView::PaintCorner(QWidget& corner)
+{
+    QStyleOptionHeader option;
+    option.initFrom(&corner);
+    option.rect = corner.rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = m_cells.Cells(0, 0);
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QStylePainter painter(&corner);
+    painter.drawControl(QStyle::CE_Header, option);
+}
