@@ -26,5 +26,8 @@ void GsmGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     header.text = index.data().toString();
     header.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    // The header style leaves its clipping behind; the next cells need the painter whole.
+    painter->save();
     style->drawControl(QStyle::CE_Header, &header, painter, option.widget);
+    painter->restore();
 }

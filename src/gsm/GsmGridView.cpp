@@ -29,10 +29,3 @@ void GsmGridView::CommitOpenEditor()
     if (QWidget* editor = indexWidget(currentIndex()))
         commitData(editor);
 }
-
-void GsmGridView::focusInEvent(QFocusEvent* event)
-{
-    QTableView::focusInEvent(event);
-    if (currentIndex().isValid() && state() != QAbstractItemView::EditingState)
-        edit(currentIndex());
-}

@@ -16,9 +16,4 @@ public:
     // Hands the text of an open editor to the model, so that what is read from
     // the grid is what the user sees.
     void CommitOpenEditor();
-
-protected:
-    // The editor is always shown on the current value cell while the grid has
-    // the focus.
-    void focusInEvent(QFocusEvent* event) override;
 };

@@ -18,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -27,6 +28,7 @@ namespace {
 constexpr int kValueColumn = 1;
 constexpr int kLabelColumnWidth = 250;
 constexpr int kValueColumnWidth = 595;
+constexpr int kCellPadding = 12;
 constexpr int kGridRows = 8;
 constexpr int kServerPortRow = 3; // "Порт сервера ОФД"
 constexpr auto kServerConnectionWait = 100ms;
@@ -164,8 +166,15 @@ void TFrameGsmSetting::InitGsmGrid()
     m_grid.SetCells(kValueColumn, 0, u"Значение"_s);
     for (const GsmParameter& parameter : GsmParameters())
         m_grid.SetCells(0, parameter.gridRow, parameter.label.toString());
-    m_sgGsm->setColumnWidth(0, kLabelColumnWidth);
-    m_sgGsm->setColumnWidth(kValueColumn, kValueColumnWidth);
+    // The labels keep their column wide enough to be read whole in any font; the
+    // value column gives up what the label column takes beyond its width.
+    int labelWidth = kLabelColumnWidth;
+    for (const GsmParameter& parameter : GsmParameters())
+        labelWidth = std::max(labelWidth,
+                              m_sgGsm->fontMetrics().horizontalAdvance(parameter.label.toString()) +
+                                  kCellPadding);
+    m_sgGsm->setColumnWidth(0, labelWidth);
+    m_sgGsm->setColumnWidth(kValueColumn, kLabelColumnWidth + kValueColumnWidth - labelWidth);
     m_sgGsm->setCurrentIndex(m_grid.index(1, kValueColumn));
 }
 

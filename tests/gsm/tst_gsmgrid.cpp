@@ -33,6 +33,7 @@ private Q_SLOTS:
     void typing();
     void pasteTakesOnlyWhatCouldBeTyped_data();
     void pasteTakesOnlyWhatCouldBeTyped();
+    void clickingFromCellToCellKeepsWhatWasTyped();
 
 private:
     QLineEdit* OpenEditor(int row, const QString& text);
@@ -84,8 +85,12 @@ void TestGsmGrid::labelsAndHelp()
 
     auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
     QVERIFY(view);
-    QCOMPARE(view->columnWidth(0), 250);
-    QCOMPARE(view->columnWidth(1), 595);
+    // 250 and 595 pixels, the labels' column wider when a label needs it.
+    QVERIFY(view->columnWidth(0) >= 250);
+    QCOMPARE(view->columnWidth(0) + view->columnWidth(1), 250 + 595);
+    for (int row = 1; row < column0.size(); ++row)
+        QVERIFY2(view->fontMetrics().horizontalAdvance(column0.at(row)) < view->columnWidth(0),
+                 qPrintable(column0.at(row)));
     QCOMPARE(view->rowHeight(3), 21);
     QCOMPARE(view->currentIndex(), grid.index(1, 1));
     QVERIFY(!(grid.flags(grid.index(2, 0)) & Qt::ItemIsEditable));
@@ -212,6 +217,37 @@ void TestGsmGrid::pasteTakesOnlyWhatCouldBeTyped()
     QVERIFY(editor);
     QTest::keySequence(editor, QKeySequence::Paste);
     QCOMPARE(editor->text(), expected);
+}
+
+void TestGsmGrid::clickingFromCellToCellKeepsWhatWasTyped()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
+    const StringGridModel& grid = m_frame->GsmGrid();
+    const QStringList typed{u"10.0.0.1"_s, u"ofd.example.ru"_s, u"21101"_s, u"1234"_s};
+    for (int row = 1; row <= typed.size(); ++row) {
+        const QModelIndex cell = grid.index(row, 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        QTRY_VERIFY(view->indexWidget(cell));
+        QTRY_COMPARE(QApplication::focusWidget(), view->indexWidget(cell));
+        QTest::keyClicks(QApplication::focusWidget(), typed.at(row - 1));
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(grid.index(7, 1)).center());
+    for (int row = 1; row <= typed.size(); ++row)
+        QTRY_COMPARE(grid.Cells(1, row), typed.at(row - 1));
+
+    // What was typed stays in sight: the value cells are drawn with their text.
+    const QImage shown = view->viewport()->grab().toImage();
+    for (int row = 1; row <= typed.size(); ++row) {
+        const QRect cell = view->visualRect(grid.index(row, 1));
+        const QColor background = shown.pixelColor(cell.right() - 2, cell.center().y());
+        bool inked = false;
+        for (int x = cell.left(); x < cell.left() + 60 && !inked; ++x)
+            for (int y = cell.top() + 2; y < cell.bottom() - 2 && !inked; ++y)
+                inked = shown.pixelColor(x, y) != background;
+        QVERIFY2(inked, qPrintable(typed.at(row - 1)));
+    }
 }
 
 QTEST_MAIN(TestGsmGrid)
