@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -115,7 +116,9 @@ TFormVersion::TFormVersion(const QString& versionText, QWidget* parent)
 
     auto* caption = new QLabel(u"Версия продукта:"_s, m_innerPanel);
     caption->setObjectName(u"Label1"_s);
-    caption->move(184, 32);
+    // At its place unless the font is too wide for it there.
+    caption->adjustSize();
+    caption->move(std::min(184, m_innerPanel->width() - caption->width() - 6), 32);
 
     m_versionLabel = new QLabel(versionText, m_innerPanel);
     m_versionLabel->setObjectName(u"Label2"_s);

@@ -34,7 +34,11 @@ void TestVersionWait::versionWindow()
     window.show();
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(window.size(), QSize(304, 158));
-    QCOMPARE(window.findChild<QLabel*>(u"Label1"_s)->text(), u"Версия продукта:"_s);
+    auto* caption = window.findChild<QLabel*>(u"Label1"_s);
+    QCOMPARE(caption->text(), u"Версия продукта:"_s);
+    // Nothing cut off: the caption lies whole inside its panel.
+    QVERIFY(caption->parentWidget()->rect().contains(caption->geometry()));
+    QVERIFY(caption->width() >= caption->sizeHint().width());
     QCOMPARE(window.findChild<QLabel*>(u"Label2"_s)->text(), version);
     const QPixmap picture = window.findChild<QLabel*>(u"Image1"_s)->pixmap();
     QCOMPARE(picture.size(), QSize(139, 76));
