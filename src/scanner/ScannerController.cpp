@@ -26,6 +26,7 @@ ScannerController::~ScannerController() = default;
 
 bool ScannerController::StartUp()
 {
+    Q_ASSERT(!m_reader);
     ScanCfgFile file(m_programDir);
     std::optional<TScanCfg> scan;
     if (file.CreateIfMissing())
@@ -82,11 +83,11 @@ void ScannerController::StopScanner()
 
 void ScannerController::ScanCodeReceived(const QString& code)
 {
-    const QPoint cell = m_goodsTab.RememberedGoodsCell();
+    const RememberedCell cell = m_goodsTab.RememberedGoodsCell();
     StringGridModel& goods = m_goodsTab.GoodsModel();
-    if (cell.x() != kBarcodeColumn || cell.y() < 1 || cell.y() >= goods.RowCount())
+    if (cell.Col != kBarcodeColumn || cell.Row < 1 || cell.Row >= goods.RowCount())
         return;
-    goods.SetCells(kBarcodeColumn, cell.y(), code);
+    goods.SetCells(kBarcodeColumn, cell.Row, code);
 }
 
 void ScannerController::GoodsTabShown()

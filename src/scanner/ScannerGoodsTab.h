@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPoint>
+#include "RememberedCell.h"
 
 class StringGridModel;
 struct ScannerIndicator;
@@ -13,8 +13,8 @@ public:
     virtual ~ScannerGoodsTab() = default;
 
     virtual StringGridModel& GoodsModel() = 0;
-    // The goods grid's cell selected last: x() is its column, y() its row.
-    virtual QPoint RememberedGoodsCell() const = 0;
+    // The goods grid's cell selected last.
+    virtual RememberedCell RememberedGoodsCell() const = 0;
     // "Очистить базу в ККТ", "Записать в ККТ" and "Прочитать из ККТ" together.
     virtual void EnableKktButtons(bool enabled) = 0;
     virtual void ShowScannerIndicator(const ScannerIndicator& indicator) = 0;

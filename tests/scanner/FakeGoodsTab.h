@@ -3,17 +3,20 @@
 #include "ScannerGoodsTab.h"
 #include "ScannerIndicator.h"
 #include "StringGridModel.h"
+#include "TarnGridLayout.h"
 
 #include <QList>
 
-// The goods tab without its widgets: a real goods grid model (6 columns, heading
-// row and 6000 items), a remembered cell the test sets, and a record of what the
-// scanner did to the register buttons and the indicator.
+// The goods tab without its widgets: the goods grid's model as the frame fills it
+// (headings, 6000 items with their defaults), a remembered cell the test sets, and
+// a record of what the scanner did to the register buttons and the indicator.
 class FakeGoodsTab final : public ScannerGoodsTab
 {
 public:
+    FakeGoodsTab() { TarnGridLayout::Fill(TarnGrid::Goods, m_goods); }
+
     StringGridModel& GoodsModel() override { return m_goods; }
-    QPoint RememberedGoodsCell() const override { return rememberedCell; }
+    RememberedCell RememberedGoodsCell() const override { return rememberedCell; }
     void EnableKktButtons(bool enabled) override { kktButtonCalls.append(enabled); }
     void ShowScannerIndicator(const ScannerIndicator& shown) override { indicator = shown; }
 
@@ -21,10 +24,11 @@ public:
     bool KktButtonsEnabled() const { return kktButtonCalls.isEmpty() || kktButtonCalls.last(); }
     QString Barcode(int row) const { return m_goods.Cells(3, row); }
 
-    QPoint rememberedCell{1, 1};
+    RememberedCell rememberedCell; // column 1, row 1 until a cell is selected
     QList<bool> kktButtonCalls;
     ScannerIndicator indicator; // as the frame is designed: shown, white
 
 private:
-    StringGridModel m_goods{6, 6001};
+    StringGridModel m_goods{int(TarnGridLayout::Columns(TarnGrid::Goods).size()),
+                            TarnGridLayout::RowCount(TarnGrid::Goods)};
 };
