@@ -5,7 +5,6 @@
 #include "GoodsGrid.h"
 #include "OneCExchangeFile.h"
 #include "StringGridModel.h"
-#include "XlsTool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +43,8 @@ QString unknownFormatMessage(const QString& path, const QString& expected)
 
 } // namespace
 
-ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath)
+ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
+                                const QString& xlsReaderProgram)
 {
     const Format input = formatOf(inPath);
     const Format output = formatOf(outPath);
@@ -67,7 +67,7 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath)
         loaded = OneCExchangeFile::Import(goods, inPath);
         break;
     case Format::Excel:
-        loaded = XlsTool::LoadGoodsFromXls(inPath, goods);
+        loaded = XlsTool::LoadGoodsFromXls(inPath, goods, xlsReaderProgram);
         break;
     case Format::Unknown:
         Q_UNREACHABLE();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExchangeResult.h"
+#include "XlsTool.h"
 
 #include <QString>
 
@@ -9,7 +10,9 @@
 // *.1cdb out. The output is written only when the input was read completely.
 namespace GoodsConverter {
 
-// Success has no message; a failure carries the text to show.
-ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath);
+// Success has no message; a failure carries the text to show. Workbooks are read
+// by the reader program given.
+ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
+                                const QString& xlsReaderProgram = XlsTool::DefaultReaderProgram());
 
 } // namespace GoodsConverter

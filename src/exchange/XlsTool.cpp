@@ -1,13 +1,13 @@
 #include "XlsTool.h"
 
 #include "DecimalText.h"
-#include "FreeXlWorkbook.h"
 #include "GoodsGrid.h"
 #include "StringGridModel.h"
+#include "XlsReaderProtocol.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QList>
-#include <algorithm>
+#include <QProcess>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,19 +16,8 @@ namespace XlsTool {
 
 namespace {
 
-// Sheet columns from 0.
-constexpr unsigned short kBarcodeColumn = 2;    // C
-constexpr unsigned short kNameColumn = 3;       // D
-constexpr unsigned short kDepartmentColumn = 4; // E
-constexpr unsigned short kPriceColumn = 5;      // F
-
-struct SheetGoodsRow
-{
-    QString barcode;
-    QString name;
-    QString department;
-    QString price;
-};
+// A reader that hangs on a damaged workbook is ended after this time.
+constexpr int kReaderTimeoutMs = 30000;
 
 QString failureMessage(const QString& fileName, const QString& reason)
 {
@@ -36,51 +25,72 @@ QString failureMessage(const QString& fileName, const QString& reason)
         QDir::toNativeSeparators(fileName), reason);
 }
 
-// The goods rows of the first worksheet: sheet row 2 first, at most one per item.
-std::optional<QList<SheetGoodsRow>> readSheet(FreeXlWorkbook& workbook)
+// The reader's reply, or the reason why there is none.
+std::optional<XlsReaderReply> runReader(const QString& program, const QString& fileName,
+                                        QString& reason)
 {
-    if (!workbook.SelectWorksheet(0))
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments({fileName});
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted()) {
+        reason = u"не удалось запустить программу чтения книг \"%1\": %2"_s.arg(
+            QDir::toNativeSeparators(program), reader.errorString());
         return std::nullopt;
-    const std::optional<unsigned int> lastRow = workbook.RowCount();
-    if (!lastRow)
-        return std::nullopt;
-    // Sheet row r (from 1) is row r - 1 from 0 and fills goods item r - 1.
-    const unsigned int rowsToRead = std::min<unsigned int>(*lastRow, GoodsGrid::kItemCount + 1);
-    QList<SheetGoodsRow> rows;
-    rows.reserve(rowsToRead);
-    for (unsigned int row = 1; row < rowsToRead; ++row) {
-        std::optional<QString> barcode = workbook.CellText(row, kBarcodeColumn);
-        std::optional<QString> name = workbook.CellText(row, kNameColumn);
-        std::optional<QString> department = workbook.CellText(row, kDepartmentColumn);
-        std::optional<QString> price = workbook.CellText(row, kPriceColumn);
-        if (!barcode || !name || !department || !price)
-            return std::nullopt;
-        rows.append({std::move(*barcode), std::move(*name), std::move(*department),
-                     NormalizeXlsPrice(*price)});
     }
-    return rows;
+    if (!reader.waitForFinished(kReaderTimeoutMs)) {
+        reader.kill();
+        reader.waitForFinished();
+        reason = u"книга не прочитана за %1 с"_s.arg(kReaderTimeoutMs / 1000);
+        return std::nullopt;
+    }
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        reason = u"книга повреждена: программа чтения книг завершилась сбоем"_s;
+        return std::nullopt;
+    }
+    std::optional<XlsReaderReply> reply = XlsReaderProtocol::Decode(reader.readAllStandardOutput());
+    if (!reply)
+        reason = u"программа чтения книг вернула неполный ответ"_s;
+    return reply;
 }
 
 } // namespace
 
-ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods)
+QString ReaderProgramIn(const QString& folder)
 {
-    FreeXlWorkbook workbook(fileName);
-    if (!workbook.IsOpen())
-        return ExchangeResult::Failure(failureMessage(fileName, workbook.ErrorString()));
-    const std::optional<QList<SheetGoodsRow>> rows = readSheet(workbook);
-    if (!rows)
-        return ExchangeResult::Failure(failureMessage(fileName, workbook.ErrorString()));
+#ifdef Q_OS_WIN
+    const QString name = u"kktxlsread.exe"_s;
+#else
+    const QString name = u"kktxlsread"_s;
+#endif
+    return QDir(folder).filePath(name);
+}
+
+QString DefaultReaderProgram()
+{
+    return ReaderProgramIn(QCoreApplication::applicationDirPath());
+}
+
+ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
+                                const QString& readerProgram)
+{
+    QString reason;
+    const std::optional<XlsReaderReply> reply = runReader(readerProgram, fileName, reason);
+    if (!reply)
+        return ExchangeResult::Failure(failureMessage(fileName, reason));
+    if (!reply->readable)
+        return ExchangeResult::Failure(failureMessage(fileName, reply->error));
 
     using namespace GoodsGrid;
     Reset(goods);
     int item = 0;
-    for (const SheetGoodsRow& row : *rows) {
+    for (const XlsGoodsRow& row : reply->rows) {
         ++item;
         goods.SetCells(BarcodeColumn, item, row.barcode);
         goods.SetCells(NameColumn, item, row.name);
         goods.SetCells(DepartmentColumn, item, row.department);
-        goods.SetCells(PriceColumn, item, row.price);
+        goods.SetCells(PriceColumn, item, NormalizeXlsPrice(row.price));
     }
     return ExchangeResult::Success();
 }

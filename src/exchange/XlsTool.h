@@ -10,12 +10,19 @@ class StringGridModel;
 // the first worksheet, rows 2 up to its last used row, columns C to F.
 namespace XlsTool {
 
-// Reads the whole sheet first: a workbook that cannot be opened or read leaves
+// The workbook reader program kktxlsread in a folder, and beside the running
+// program, where it is installed.
+QString ReaderProgramIn(const QString& folder);
+QString DefaultReaderProgram();
+
+// Reads the whole sheet first, through the reader program, so that a damaged
+// workbook cannot harm the configurator: a workbook that cannot be read leaves
 // the grid as it was and the failure names the file and the reason. Otherwise
 // the goods are reset and sheet row r fills goods row r - 1: C the barcode,
 // D the name, E the department, F the price (normalised); rows after 6001 have
 // no goods row. No message on success.
-ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods);
+ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
+                                const QString& readerProgram = DefaultReaderProgram());
 
 // A price cell's text as a price with '.': "15" -> "15.00", "12,5" -> "12.5",
 // "12.345" unchanged; an empty text, a word or "1,234.56" -> "0.00".

@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "Windows1251.h"
+#include "XlsTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,11 @@ using namespace Qt::Literals::StringLiterals;
 QString ExchangeData(const QString& relativePath)
 {
     return QStringLiteral(KKT_TEST_DATA_DIR "/exchange/") + relativePath;
+}
+
+QString XlsReader()
+{
+    return XlsTool::ReaderProgramIn(QStringLiteral(KKT_BIN_DIR));
 }
 
 QByteArray ReadBytes(const QString& path)

@@ -11,6 +11,8 @@
 // Files of the exchange tests: fixtures under tests/data/exchange and files
 // written into temporary folders.
 QString ExchangeData(const QString& relativePath);
+// The workbook reader program of this build.
+QString XlsReader();
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, QByteArrayView bytes);
 // Compares two files' bytes and names the first line that differs.

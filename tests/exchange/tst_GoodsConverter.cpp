@@ -28,7 +28,7 @@ ExchangeResult load(Format format, const QString& path, StringGridModel& goods)
     case Format::OneC:
         return OneCExchangeFile::Import(goods, path);
     case Format::Excel:
-        return XlsTool::LoadGoodsFromXls(path, goods);
+        return XlsTool::LoadGoodsFromXls(path, goods, XlsReader());
     }
     return ExchangeResult::Failure(QString());
 }
@@ -78,7 +78,7 @@ void TestGoodsConverter::convertedFileLoadsAsTheInput()
     QFETCH(Format, outputFormat);
     const QString outputPath = m_folder.filePath(output);
 
-    const ExchangeResult result = GoodsConverter::ConvertGoodsBase(input, outputPath);
+    const ExchangeResult result = GoodsConverter::ConvertGoodsBase(input, outputPath, XlsReader());
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(result.message, QString());
 
@@ -140,7 +140,7 @@ void TestGoodsConverter::failureWritesNothing()
     QFETCH(QString, message);
     const bool inputExisted = QFileInfo::exists(input);
 
-    const ExchangeResult result = GoodsConverter::ConvertGoodsBase(input, output);
+    const ExchangeResult result = GoodsConverter::ConvertGoodsBase(input, output, XlsReader());
 
     QVERIFY(!result.ok);
     QCOMPARE(result.message, message);

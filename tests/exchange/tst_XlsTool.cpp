@@ -1,6 +1,7 @@
 #include "FreeXlWorkbook.h"
 #include "KnownGrids.h"
 #include "TestFiles.h"
+#include "XlsReaderProtocol.h"
 #include "XlsTool.h"
 
 #include <QDir>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void sheetRowsAfter6001AreIgnored();
     void unreadableWorkbookLeavesGridUnchanged_data();
     void unreadableWorkbookLeavesGridUnchanged();
+    void missingReaderProgramLeavesGridUnchanged();
+    void readerReplyDecodesOnlyWhole();
     void numberText_data();
     void numberText();
     void normalizeXlsPrice_data();
@@ -52,7 +55,7 @@ void TestXlsTool::initTestCase()
     m_imported->FillKnown();
     m_imported->SGBase.SetCells(1, 0, u"Наименование"_s);
     const ExchangeResult result =
-        XlsTool::LoadGoodsFromXls(workbook(u"goods.xls"_s), m_imported->SGBase);
+        XlsTool::LoadGoodsFromXls(workbook(u"goods.xls"_s), m_imported->SGBase, XlsReader());
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(result.message, QString());
 }
@@ -110,7 +113,8 @@ void TestXlsTool::headingsOnlyResetsEveryItem()
 {
     KnownGrids grids;
     grids.FillKnown();
-    QVERIFY(XlsTool::LoadGoodsFromXls(workbook(u"headings-only.xls"_s), grids.SGBase).ok);
+    QVERIFY(
+        XlsTool::LoadGoodsFromXls(workbook(u"headings-only.xls"_s), grids.SGBase, XlsReader()).ok);
     for (int item = 1; item <= 6000; ++item)
         QCOMPARE(Row(grids.SGBase, item), resetRow());
 }
@@ -119,7 +123,9 @@ void TestXlsTool::sheetRowsAfter6001AreIgnored()
 {
     // Sheet rows 2, 6001 and 6002 hold goods; 6002 has no goods row.
     KnownGrids grids;
-    QVERIFY(XlsTool::LoadGoodsFromXls(workbook(u"beyond-last-item.xls"_s), grids.SGBase).ok);
+    QVERIFY(
+        XlsTool::LoadGoodsFromXls(workbook(u"beyond-last-item.xls"_s), grids.SGBase, XlsReader())
+            .ok);
     QCOMPARE(Row(grids.SGBase, 1),
              (QList<QString>{u"Первый"_s, u"Узкий"_s, QString(), u"1.00"_s, QString()}));
     QCOMPARE(Row(grids.SGBase, 6000),
@@ -140,6 +146,12 @@ void TestXlsTool::unreadableWorkbookLeavesGridUnchanged_data()
     QTest::newRow("text file named .xls")
         << workbook(u"not-a-workbook.xls"_s) << u"книга повреждена"_s;
     QTest::newRow("truncated workbook") << workbook(u"truncated.xls"_s) << u"книга повреждена"_s;
+    // FreeXL reads past its buffers on these: the reader program fails or ends.
+    QTest::newRow("directory name longer than its field")
+        << workbook(u"damaged-directory.xls"_s) << QString();
+    QTest::newRow("workbook that breaks FreeXL")
+        << workbook(u"breaks-freexl.xls"_s)
+        << u"книга повреждена: программа чтения книг завершилась сбоем"_s;
 }
 
 void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
@@ -150,7 +162,7 @@ void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
     grids.FillKnown();
     const QList<QString> before = Snapshot(grids.SGBase);
 
-    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase);
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase, XlsReader());
 
     QVERIFY(!result.ok);
     QVERIFY2(result.message.startsWith(u"Не удалось загрузить книгу Excel \"%1\":\r\n"_s.arg(
@@ -158,6 +170,35 @@ void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
              qPrintable(result.message));
     QVERIFY2(result.message.contains(reason), qPrintable(result.message));
     QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::missingReaderProgramLeavesGridUnchanged()
+{
+    KnownGrids grids;
+    grids.FillKnown();
+    const QList<QString> before = Snapshot(grids.SGBase);
+    const QString program = XlsTool::ReaderProgramIn(ExchangeData(u"workbooks"_s));
+
+    const ExchangeResult result =
+        XlsTool::LoadGoodsFromXls(workbook(u"goods.xls"_s), grids.SGBase, program);
+
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.contains(u"не удалось запустить программу чтения книг \"%1\""_s.arg(
+                 QDir::toNativeSeparators(program))),
+             qPrintable(result.message));
+    QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::readerReplyDecodesOnlyWhole()
+{
+    const XlsReaderReply reply{
+        true, QString(), {{u"4600000000017"_s, u"Хлеб"_s, u"1"_s, u"25,5"_s}, {}}};
+    const QByteArray bytes = XlsReaderProtocol::Encode(reply);
+    QCOMPARE(XlsReaderProtocol::Decode(bytes), std::optional<XlsReaderReply>(reply));
+    // A reader that broke off part way gives no reply at all.
+    for (qsizetype size = 0; size < bytes.size(); ++size)
+        QCOMPARE(XlsReaderProtocol::Decode(bytes.first(size)), std::nullopt);
+    QCOMPARE(XlsReaderProtocol::Decode(bytes + '\0'), std::nullopt);
 }
 
 void TestXlsTool::numberText_data()

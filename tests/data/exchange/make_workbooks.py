@@ -279,9 +279,25 @@ def write_fixtures(folder):
                                 6000: {3: "Шеститысячный", 5: 6000},
                                 6001: {3: "Лишний", 5: 6001}})])
     with open(os.path.join(folder, "goods.xls"), "rb") as whole:
-        start = whole.read(1536)
+        whole_file = whole.read()
     with open(os.path.join(folder, "truncated.xls"), "wb") as out:
-        out.write(start)
+        out.write(whole_file[:1536])
+    # A directory entry whose name claims more than the 64 bytes it can hold:
+    # FreeXL 1.0.6 reads that much from its stack.
+    damaged = bytearray(whole_file)
+    directory = (struct.unpack_from("<I", damaged, 48)[0] + 1) * SECTOR
+    struct.pack_into("<H", damaged, directory + 64, 0xFFFF)
+    with open(os.path.join(folder, "damaged-directory.xls"), "wb") as out:
+        out.write(damaged)
+    # Thirteen bytes changed by our fuzzer in a cell record, the shared strings and
+    # the directory: FreeXL 1.0.6 frees memory twice and reads past it on this file.
+    broken = bytearray(whole_file)
+    for offset, value in ((1225, 0o142), (1524, 0o54), (1910, 0o57), (1936, 0o2), (1939, 0o0),
+                          (1950, 0o371), (1951, 0o377), (1952, 0o377), (1953, 0o77),
+                          (1954, 0o331), (1955, 0o31), (1956, 0o277), (1957, 0o374)):
+        broken[offset] = value
+    with open(os.path.join(folder, "breaks-freexl.xls"), "wb") as out:
+        out.write(broken)
     with open(os.path.join(folder, "not-a-workbook.xls"), "wb") as out:
         out.write("Наименование;Цена\r\nХлеб;25.50\r\n".encode("cp1251"))
 

@@ -1,0 +1,166 @@
+#pragma once
+
+// The entry points of the fuzz targets, shared with the test that replays the
+// seed corpus under the normal compiler. Each takes one input and aborts when a
+// property of the code does not hold for it, so that the fuzzer reports it.
+
+#include "DecimalText.h"
+#include "GoodsGrid.h"
+#include "OneCExchangeFile.h"
+#include "StringGridModel.h"
+#include "TmyIniFile.h"
+#include "ValueLists.h"
+#include "XlsReaderProtocol.h"
+#include "XlsTool.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <cstdlib>
+
+namespace FuzzEntries {
+
+inline void Require(bool condition, const char* property)
+{
+    if (!condition) {
+        std::fprintf(stderr, "property does not hold: %s\n", property);
+        std::abort();
+    }
+}
+
+// Counts the cells a file operation changes.
+class ChangeCounter final
+{
+public:
+    explicit ChangeCounter(const StringGridModel& grid)
+    {
+        m_connection =
+            QObject::connect(&grid, &StringGridModel::dataChanged, [this] { ++m_count; });
+    }
+    ~ChangeCounter() { QObject::disconnect(m_connection); }
+    ChangeCounter(const ChangeCounter&) = delete;
+    ChangeCounter& operator=(const ChangeCounter&) = delete;
+
+    int Count() const { return m_count; }
+
+private:
+    QMetaObject::Connection m_connection;
+    int m_count = 0;
+};
+
+// The ini reader: the text of a document read from any bytes reads back to the
+// same text, and every key it lists can be read.
+inline void IniReader(QByteArrayView input)
+{
+    TmyIniFile document{QString()};
+    document.SetText(input);
+    const QByteArray text = document.Text();
+
+    TmyIniFile again{QString()};
+    again.SetText(text);
+    Require(again.Text() == text, "the written text reads back to itself");
+    Require(again.ReadSections() == document.ReadSections(), "the sections survive writing");
+
+    for (const QString& section : document.ReadSections()) {
+        Require(document.SectionExists(section), "a listed section exists");
+        for (const QString& key : document.ReadSection(section)) {
+            Require(document.ValueExists(section, key), "a listed key exists");
+            Require(again.ReadString(section, key, {}) == document.ReadString(section, key, {}),
+                    "a value survives writing");
+            const QString marked = document.ReadMarkedString(section, key, {});
+            Require(marked.size() <= document.ReadString(section, key, {}).size(),
+                    "markers only shorten a value");
+        }
+    }
+}
+
+// The 1C import: a rejected file changes nothing; an accepted one puts every
+// item's last record into its row, and its export is accepted and reads back
+// to the same grid.
+inline void OneCImport(QByteArrayView input)
+{
+    using namespace GoodsGrid;
+    StringGridModel goods(kColumnCount, kRowCount);
+    const std::optional<QList<TtmpStringData>> records = OneCExchangeFile::Parse(input);
+    ExchangeResult result;
+    {
+        const ChangeCounter changes(goods);
+        result = OneCExchangeFile::ImportBytes(goods, input);
+        Require(result.ok == records.has_value(), "import and parse agree");
+        if (!result.ok) {
+            Require(changes.Count() == 0, "a rejected file changes no cell");
+            Require(result.message == OneCExchangeFile::RejectedMessage(), "rejection message");
+            return;
+        }
+    }
+    Require(result.message == QStringLiteral("Загружено %1 позиций!").arg(records->size()),
+            "count message");
+
+    QHash<int, const TtmpStringData*> lastRecord;
+    for (const TtmpStringData& record : *records) {
+        const std::optional<qint32> item = DecimalText::ToWholeNumber(record.number);
+        Require(item && *item >= 1 && *item <= kItemCount, "accepted item numbers name a row");
+        lastRecord.insert(*item, &record);
+    }
+    for (auto found = lastRecord.cbegin(); found != lastRecord.cend(); ++found) {
+        const TtmpStringData& record = **found;
+        const int item = found.key();
+        Require(goods.Cells(NameColumn, item) == record.name &&
+                    goods.Cells(FontColumn, item) == record.font &&
+                    goods.Cells(BarcodeColumn, item) == record.barcode &&
+                    goods.Cells(PriceColumn, item) == record.price &&
+                    goods.Cells(DepartmentColumn, item) == record.department,
+                "the last record of an item fills its row");
+    }
+
+    StringGridModel again(kColumnCount, kRowCount);
+    Require(OneCExchangeFile::ImportBytes(again, OneCExchangeFile::ExportBytes(goods)).ok,
+            "the export of an import is accepted");
+    for (int item = 1; item <= kItemCount; ++item) {
+        for (int column = NameColumn; column <= DepartmentColumn; ++column)
+            Require(again.Cells(column, item) == goods.Cells(column, item), "export round trip");
+    }
+}
+
+// The Excel import through the reader program: a workbook that cannot be read
+// (or breaks the reader) changes nothing and names the file; a read one leaves
+// the fonts narrow and every price a decimal number.
+inline void XlsImport(QByteArrayView input, const QString& readerProgram)
+{
+    QTemporaryFile workbook;
+    Require(workbook.open(), "a temporary workbook can be made");
+    Require(workbook.write(input.data(), input.size()) == input.size(), "the workbook is written");
+    workbook.close();
+
+    using namespace GoodsGrid;
+    StringGridModel goods(kColumnCount, kRowCount);
+    const ChangeCounter changes(goods);
+    const ExchangeResult result =
+        XlsTool::LoadGoodsFromXls(workbook.fileName(), goods, readerProgram);
+    if (!result.ok) {
+        Require(changes.Count() == 0, "an unreadable workbook changes no cell");
+        Require(result.message.contains(workbook.fileName()), "the error names the file");
+        return;
+    }
+    Require(result.message.isEmpty(), "no message after an import");
+    for (int item = 1; item <= kItemCount; ++item) {
+        Require(goods.Cells(FontColumn, item) == ValueLists::NarrowFont, "fonts stay narrow");
+        Require(DecimalText::IsDecimalNumber(goods.Cells(PriceColumn, item)),
+                "prices are decimal numbers");
+    }
+}
+
+// The reader's reply as the import decodes it: whatever the bytes, a decoded
+// reply encodes to bytes that decode to the same reply.
+inline void XlsReply(QByteArrayView input)
+{
+    const std::optional<XlsReaderReply> reply = XlsReaderProtocol::Decode(input);
+    if (!reply)
+        return;
+    Require(reply->rows.size() <= GoodsGrid::kItemCount, "at most one row per goods item");
+    Require(XlsReaderProtocol::Decode(XlsReaderProtocol::Encode(*reply)) == reply,
+            "a decoded reply encodes to itself");
+}
+
+} // namespace FuzzEntries

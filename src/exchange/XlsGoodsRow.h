@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The cells of one sheet row that the goods import takes, as texts: C the
+// barcode, D the name, E the department, F the price as the cell holds it.
+struct XlsGoodsRow final
+{
+    QString barcode;
+    QString name;
+    QString department;
+    QString price;
+
+    bool operator==(const XlsGoodsRow&) const = default;
+};

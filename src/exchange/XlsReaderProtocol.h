@@ -1,0 +1,28 @@
+#pragma once
+
+#include "XlsGoodsRow.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// What the workbook reader program kktxlsread writes to its standard output:
+// the goods rows of the workbook, or why it could not be read.
+struct XlsReaderReply final
+{
+    bool readable = false;
+    QString error;
+    QList<XlsGoodsRow> rows;
+
+    bool operator==(const XlsReaderReply&) const = default;
+};
+
+namespace XlsReaderProtocol {
+
+QByteArray Encode(const XlsReaderReply& reply);
+// Nothing when the bytes are not a whole reply: a reader that broke off.
+std::optional<XlsReaderReply> Decode(QByteArrayView bytes);
+
+} // namespace XlsReaderProtocol
