@@ -1,0 +1,38 @@
+#include "SetTarnGoodsTab.h"
+
+#include "CircleShape.h"
+#include "ScannerIndicatorColour.h"
+#include "TFrameSetTarn.h"
+
+#include <QLabel>
+
+using namespace Qt::Literals::StringLiterals;
+
+SetTarnGoodsTab::SetTarnGoodsTab(TFrameSetTarn& frame)
+    : m_frame(frame), m_shape1(frame.findChild<CircleShape*>(u"Shape1"_s)),
+      m_label14(frame.findChild<QLabel*>(u"Label14"_s))
+{
+    Q_ASSERT(m_shape1 && m_label14);
+}
+
+StringGridModel& SetTarnGoodsTab::GoodsModel()
+{
+    return m_frame.GoodsModel();
+}
+
+RememberedCell SetTarnGoodsTab::RememberedGoodsCell() const
+{
+    return m_frame.GoodsCell();
+}
+
+void SetTarnGoodsTab::EnableKktButtons(bool enabled)
+{
+    m_frame.EnableKktButtons(enabled);
+}
+
+void SetTarnGoodsTab::ShowScannerIndicator(const ScannerIndicator& indicator)
+{
+    m_shape1->SetBrushColor(ScannerIndicatorColour(indicator.ShapeColour));
+    m_shape1->setVisible(indicator.ShapeVisible);
+    m_label14->setVisible(indicator.LabelVisible);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ScannerGoodsTab.h"
+
+class CircleShape;
+class QLabel;
+class TFrameSetTarn;
+
+// The goods tab of the parameter-set frame as the scanner sees it: the goods grid,
+// its remembered cell, the register buttons and the indicator Shape1 with its
+// label Label14.
+class SetTarnGoodsTab final : public ScannerGoodsTab
+{
+public:
+    explicit SetTarnGoodsTab(TFrameSetTarn& frame);
+
+    StringGridModel& GoodsModel() override;
+    RememberedCell RememberedGoodsCell() const override;
+    void EnableKktButtons(bool enabled) override;
+    void ShowScannerIndicator(const ScannerIndicator& indicator) override;
+
+private:
+    TFrameSetTarn& m_frame;
+    CircleShape* m_shape1;
+    QLabel* m_label14;
+};
