@@ -7,6 +7,7 @@
 #include "KktLink.h"
 #include "ScriptedPrompter.h"
 #include "SerialPortTransport.h"
+#include "StringGridModel.h"
 #include "TFrameSetTarn.h"
 
 #include <QApplication>
@@ -56,7 +57,10 @@ double GoToItemAndType(TFrameSetTarn& frame, int item)
         QApplication::processEvents();
     }
     frame.CommitEdits();
-    return timer.nsecsElapsed() / 1e6;
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    if (frame.GoodsModel().Cells(1, item) != u"ЧАЙ ЗЕЛЁНЫЙ"_s)
+        qFatal("item %d did not receive the typed name", item);
+    return elapsed;
 }
 
 } // namespace
@@ -76,7 +80,9 @@ int main(int argc, char** argv)
     SerialPortTransport transport(programDir.path());
     KktLink link(transport);
     TFrameSetTarn frame(prompter, link, settings);
+    const double createdMs = sinceStart.nsecsElapsed() / 1e6;
     frame.InitGrids();
+    const double filledMs = sinceStart.nsecsElapsed() / 1e6;
     frame.show();
     WaitUntilExposed(frame);
     const double shownMs = sinceStart.nsecsElapsed() / 1e6;
@@ -93,6 +99,8 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     out << "application object:         " << applicationMs << " ms\n"
+        << "frame created:               " << createdMs << " ms\n"
+        << "grids set up:                " << filledMs << " ms\n"
         << "start to frame shown:        " << shownMs << " ms (target 300)\n"
         << "peak resident memory:        " << peakKiB / 1024.0 << " MB (target 80)\n"
         << "go to item 1 and type:       " << first << " ms\n"

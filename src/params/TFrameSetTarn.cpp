@@ -219,26 +219,29 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
 {
     QWidget* sheet = TabOf(TarnGrid::Goods).Sheet;
 
-    auto* noticeRow = new QHBoxLayout;
-    noticeRow->addWidget(NewNotice(u"Label10"_s, u"Внимание!"_s, sheet));
-    noticeRow->addWidget(NewNotice(u"Label11"_s, u"Разделитель цены - \"ТОЧКА!\""_s, sheet));
-    noticeRow->addStretch(1);
-    m_shape1 = new CircleShape(sheet);
-    m_shape1->setObjectName(u"Shape1"_s);
-    m_shape1->setFixedSize(15, 15);
-    m_label14 = NewLabel(u"Label14"_s, u"Сканер шрих-кода"_s, sheet);
-    noticeRow->addWidget(m_shape1);
-    noticeRow->addWidget(m_label14);
-    sheetLayout.addLayout(noticeRow);
+    // Above the range row: the price notice, going to an item, and the
+    // scanner's state light with its label.
+    auto* upperRow = new QHBoxLayout;
+    upperRow->addWidget(NewNotice(u"Label10"_s, u"Внимание!"_s, sheet));
+    upperRow->addWidget(NewNotice(u"Label11"_s, u"Разделитель цены - \"ТОЧКА!\""_s, sheet));
+    upperRow->addStretch(1);
+    m_edit11 = NewDigitBox(u"Edit11"_s, u"1"_s, 4, sheet);
+    auto* button6 = NewButton(u"Button6"_s, u"Перейти к товару"_s, sheet);
+    upperRow->addWidget(m_edit11);
+    upperRow->addWidget(button6);
+    upperRow->addStretch(1);
+    auto* shape1 = new CircleShape(sheet);
+    shape1->setObjectName(u"Shape1"_s);
+    shape1->setFixedSize(15, 15);
+    upperRow->addWidget(shape1);
+    upperRow->addWidget(NewLabel(u"Label14"_s, u"Сканер шрих-кода"_s, sheet));
+    sheetLayout.addLayout(upperRow);
 
     auto* button1 = NewButton(u"Button1"_s, u"Сохранить в файл"_s, sheet);
     auto* button2 = NewButton(u"Button2"_s, u"Загрузить из файла"_s, sheet);
     m_button5 = NewButton(u"Button5"_s, u"Очистить базу в ККТ"_s, sheet);
-    m_edit11 = NewDigitBox(u"Edit11"_s, u"1"_s, 4, sheet);
-    auto* button6 = NewButton(u"Button6"_s, u"Перейти к товару"_s, sheet);
     m_button7 = NewButton(u"Button7"_s, u"1C: Предприятие"_s, sheet);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{button1, button2, m_button5, m_edit11, button6, m_button7})
+    for (QWidget* control : std::initializer_list<QWidget*>{button1, button2, m_button5, m_button7})
         rangeRow.addWidget(control);
 
     m_popupMenu = new QMenu(m_button7);
@@ -301,7 +304,9 @@ bool TFrameSetTarn::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_button7 && event->type() == QEvent::MouseButtonRelease) {
         Button7MouseUp(*static_cast<QMouseEvent*>(event));
-    } else if (event->type() == QEvent::Show) {
+    } else if (event->type() == QEvent::Show && !event->spontaneous()) {
+        // A spontaneous show is the window coming back from the task bar: no tab
+        // has become visible then.
         const bool tabSheet = std::any_of(m_tabs.begin(), m_tabs.end(), [watched](const Tab& tab) {
             return tab.Sheet == watched;
         });

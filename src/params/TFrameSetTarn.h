@@ -7,11 +7,9 @@
 #include <QFrame>
 #include <array>
 
-class CircleShape;
 class QBoxLayout;
 class KktLink;
 class Prompter;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QMouseEvent;
@@ -97,6 +95,7 @@ private:
     void OtherTabSheetShow();
 
     Prompter& m_prompter;
+    // The register and its connection, for the write, read and clear buttons.
     KktLink& m_link;
     const TStructSetting& m_settings;
 
@@ -109,6 +108,4 @@ private:
     QPushButton* m_button7 = nullptr;
     QLineEdit* m_edit11 = nullptr;
     QMenu* m_popupMenu = nullptr;
-    CircleShape* m_shape1 = nullptr;
-    QLabel* m_label14 = nullptr;
 };

@@ -114,7 +114,7 @@ void TarnGridView::ReopenEditor(const QModelIndex& index)
 void TarnGridView::PaintCorner(QWidget& corner)
 {
     QStyleOptionHeader option;
-    option.initFrom(&corner);
+    option.initFrom(this); // the corner itself is disabled, so that it takes no clicks
     option.rect = corner.rect();
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.text = m_cells.Cells(0, 0);
