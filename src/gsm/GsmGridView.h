@@ -2,8 +2,6 @@
 
 #include <QTableView>
 
-class StringGridModel;
-
 // The GSM/Wi-Fi grid: the model's row 0 and column 0 are its fixed heading and
 // labels, drawn like headings; the editor opens on the current value cell.
 class GsmGridView final : public QTableView

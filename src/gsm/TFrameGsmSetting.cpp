@@ -97,12 +97,12 @@ void TFrameGsmSetting::CreateControls()
     m_sgGsm->setFixedHeight(kGridRows * m_sgGsm->verticalHeader()->defaultSectionSize() +
                             2 * m_sgGsm->frameWidth());
 
-    m_memo = new QPlainTextEdit(HelpText(), this);
-    m_memo->setObjectName(u"Memo1"_s);
-    m_memo->setReadOnly(true);
-    m_memo->setFrameShape(QFrame::NoFrame);
-    m_memo->setBackgroundRole(QPalette::Window);
-    m_memo->viewport()->setBackgroundRole(QPalette::Window);
+    auto* memo = new QPlainTextEdit(HelpText(), this);
+    memo->setObjectName(u"Memo1"_s);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setBackgroundRole(QPalette::Window);
+    memo->viewport()->setBackgroundRole(QPalette::Window);
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(u"ProgressBar1"_s);
@@ -110,24 +110,24 @@ void TFrameGsmSetting::CreateControls()
     m_progressBar->setTextVisible(false);
     m_progressBar->hide();
 
-    m_writeButton = new QPushButton(u"Записать в ККТ"_s, this);
-    m_writeButton->setObjectName(u"Button3"_s);
-    connect(m_writeButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button3Click);
-    m_readButton = new QPushButton(u"Прочитать из ККТ"_s, this);
-    m_readButton->setObjectName(u"Button4"_s);
-    connect(m_readButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button4Click);
+    auto* writeButton = new QPushButton(u"Записать в ККТ"_s, this);
+    writeButton->setObjectName(u"Button3"_s);
+    connect(writeButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button3Click);
+    auto* readButton = new QPushButton(u"Прочитать из ККТ"_s, this);
+    readButton->setObjectName(u"Button4"_s);
+    connect(readButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button4Click);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_progressBar, 1);
     bottom->addStretch(1);
-    bottom->addWidget(m_writeButton);
-    bottom->addWidget(m_readButton);
+    bottom->addWidget(writeButton);
+    bottom->addWidget(readButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title, 0, Qt::AlignRight);
     layout->addWidget(Separator(u"Bevel1"_s, this));
     layout->addWidget(m_sgGsm);
-    layout->addWidget(m_memo, 1);
+    layout->addWidget(memo, 1);
     layout->addWidget(Separator(u"Bevel2"_s, this));
     layout->addLayout(bottom);
 }

@@ -8,11 +8,8 @@
 
 class GsmGridView;
 class Prompter;
-class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
-class QPushButton;
 struct GsmParameter;
 struct TStructSetting;
 
@@ -63,9 +60,6 @@ private:
     bool m_transferring = false;
 
     GsmGridView* m_sgGsm = nullptr;
-    QPlainTextEdit* m_memo = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QPushButton* m_writeButton = nullptr;
-    QPushButton* m_readButton = nullptr;
     QLineEdit* m_serverAddress = nullptr;
 };
