@@ -275,20 +275,29 @@ void TestTarnEditing::pasting_data()
     QTest::addColumn<QString>("grid");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("selectFrom"); // the pasted text replaces this part
+    QTest::addColumn<int>("selectLength");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("after");
 
+    const QString g = u"SGBase"_s;
     QTest::newRow("name: taken as typed")
-        << u"SGBase"_s << 1 << u"ЧАЙ "_s << u"зелёный 茶\U0001F375!"_s << u"ЧАЙ ЗЕЛЁНЫЙ !"_s;
+        << g << 1 << u"ЧАЙ "_s << 4 << 0 << u"зелёный 茶\U0001F375!"_s << u"ЧАЙ ЗЕЛЁНЫЙ !"_s;
     QTest::newRow("name: up to the narrow limit")
-        << u"SGBase"_s << 1 << Letters(20) << u"абвгде"_s << Letters(20) + u"АБВГ"_s;
+        << g << 1 << Letters(20) << 20 << 0 << u"абвгде"_s << Letters(20) + u"АБВГ"_s;
+    QTest::newRow("name: a full cell takes nothing, though selected")
+        << g << 1 << Letters(24) << 0 << 24 << u"аб"_s << Letters(24);
     QTest::newRow("name: line breaks and tabs refused")
-        << u"SGBase"_s << 1 << QString() << u"А\tБ\r\nВ"_s << u"АБВ"_s;
+        << g << 1 << QString() << 0 << 0 << u"А\tБ\r\nВ"_s << u"АБВ"_s;
     QTest::newRow("barcode: digits only")
-        << u"SGBase"_s << 3 << u"46"_s << u"07 1234-5x"_s << u"460712345"_s;
-    QTest::newRow("price: one point") << u"SGBase"_s << 4 << u"1"_s << u"2.5.0"_s << u"12.50"_s;
+        << g << 3 << u"46"_s << 2 << 0 << u"07 1234-5x"_s << u"460712345"_s;
+    QTest::newRow("barcode: over a selection in the middle")
+        << g << 3 << u"4600"_s << 1 << 2 << u"7a8"_s << u"4780"_s;
+    QTest::newRow("price: one point") << g << 4 << u"1"_s << 1 << 0 << u"2.5.0"_s << u"12.50"_s;
+    QTest::newRow("price: over the point")
+        << g << 4 << u"12.50"_s << 2 << 1 << u"3.4"_s << u"123.450"_s;
     QTest::newRow("password: emoji refused")
-        << u"sgOper"_s << 7 << u"pw"_s << u"\U0001F511key"_s << u"pwkey"_s;
+        << u"sgOper"_s << 7 << u"pw"_s << 2 << 0 << u"\U0001F511key"_s << u"pwkey"_s;
 }
 
 void TestTarnEditing::pasting()
@@ -296,6 +305,8 @@ void TestTarnEditing::pasting()
     QFETCH(QString, grid);
     QFETCH(int, column);
     QFETCH(QString, before);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectLength);
     QFETCH(QString, pasted);
     QFETCH(QString, after);
 
@@ -303,6 +314,9 @@ void TestTarnEditing::pasting()
     QLineEdit* opened = EditCell(grid, column, 1);
     QVERIFY(opened);
     QLineEdit& editor = *opened;
+    editor.setSelection(selectFrom, selectLength);
+    if (selectLength == 0)
+        editor.setCursorPosition(selectFrom);
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keySequence(&editor, QKeySequence::Paste);
     QCOMPARE(editor.text(), after);
