@@ -30,7 +30,7 @@ ScannerPty::ScannerPty(const QString& programDir)
     const QString slavePath = QString::fromLocal8Bit(slaveName);
     const int ptyNumber = slavePath.section(u'/', -1).toInt();
     if (!LinkFreeName(programDir, slavePath, ptyNumber))
-        Unplug();
+        CloseMaster();
 }
 
 // Starting from the pseudo-terminal's own number, which no other pseudo-terminal
@@ -60,7 +60,7 @@ bool ScannerPty::LinkFreeName(const QString& programDir, const QString& slavePat
 
 ScannerPty::~ScannerPty()
 {
-    Unplug();
+    CloseMaster();
     if (!m_linkPath.isEmpty())
         QFile::remove(m_linkPath);
 }
@@ -81,6 +81,17 @@ bool ScannerPty::Write(QByteArrayView bytes)
 }
 
 void ScannerPty::Unplug()
+{
+    if (m_master < 0)
+        return;
+    CloseMaster();
+    // The link is left pointing nowhere, as the technician's link to a pulled
+    // adapter is; the pseudo-terminal's number may soon be another process's.
+    if (!m_linkPath.isEmpty() && QFile::remove(m_linkPath))
+        QFile::link(m_linkPath + u".unplugged"_s, m_linkPath);
+}
+
+void ScannerPty::CloseMaster()
 {
     if (m_master >= 0)
         ::close(m_master);

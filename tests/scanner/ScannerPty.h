@@ -25,11 +25,12 @@ public:
     // Sends bytes as the scanner does; false when they could not all be written.
     bool Write(QByteArrayView bytes);
     // Closes the master side, as when a USB adapter is pulled out while its port
-    // is open.
+    // is open; the link stays and leads nowhere.
     void Unplug();
 
 private:
     bool LinkFreeName(const QString& programDir, const QString& slavePath, int ptyNumber);
+    void CloseMaster();
 
     int m_master = -1;
     QString m_portName;
