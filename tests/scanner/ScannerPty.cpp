@@ -40,8 +40,9 @@ bool ScannerPty::LinkFreeName(const QString& programDir, const QString& slavePat
     const QDir ports(SerialPortName::PortsFolder(programDir));
     if (!ports.mkpath(u"."_s))
         return false;
-    constexpr int kFirst = 2;
-    constexpr int kCount = 98;
+    // Far from the numbers the register emulator's tests take from COM9 upwards.
+    constexpr int kFirst = 50;
+    constexpr int kCount = 50;
     for (int step = 0; step < kCount; ++step) {
         const QString name = u"COM"_s + QString::number(kFirst + (ptyNumber + step) % kCount);
         const QString link = ports.filePath(name);

@@ -6,8 +6,8 @@
 // A pseudo-terminal standing in for the scanner: the program opens its slave side
 // through the link ports/COMn in the program folder, and the test writes the
 // scanner's bytes into its master side. Serial port locks are shared by every
-// process on the machine, so n is a number no other port holds at the moment,
-// between 2 and 99 (COM1 is left for the register).
+// process on the machine (their names are the port's file name), so n is a number
+// that no other port holds at the moment, between 50 and 99.
 class ScannerPty final
 {
 public:
