@@ -1,0 +1,175 @@
+// bench_exchange [RUNS]: times saving and loading the exchange files of a full
+// parameter set (every goods item with a 24-character name, a barcode and a
+// price; every other grid filled) and prints the median of RUNS runs (default
+// 9) against its target. The configuration file is also read by Python's
+// configparser in the same run for comparison. The wait window's 1000 ms pause
+// belongs to the window, not to the file work timed here.
+
+#include "ConfigFile.h"
+#include "GoodsBaseFile.h"
+#include "GoodsGrid.h"
+#include "OneCExchangeFile.h"
+#include "StringGridModel.h"
+#include "XlsTool.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct FullGrids
+{
+    FullGrids();
+    ConfigGrids Grids() { return {sgGsm, sgOper, SGBase, sgUsl, sgKl, sgAgents}; }
+
+    StringGridModel sgGsm{2, 8};
+    StringGridModel sgOper{9, 7};
+    StringGridModel SGBase{GoodsGrid::kColumnCount, GoodsGrid::kRowCount};
+    StringGridModel sgUsl{7, 9};
+    StringGridModel sgKl{3, 22};
+    StringGridModel sgAgents{3, 13};
+};
+
+// Every data cell holds a text of its own; goods have 24-character names.
+FullGrids::FullGrids()
+{
+    for (StringGridModel* grid : {&sgGsm, &sgOper, &sgUsl, &sgKl, &sgAgents}) {
+        for (int row = 1; row < grid->RowCount(); ++row) {
+            for (int column = 1; column < grid->ColCount(); ++column)
+                grid->SetCells(column, row, u"Текст %1.%2"_s.arg(row).arg(column));
+        }
+    }
+    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
+        SGBase.SetCells(GoodsGrid::NameColumn, item,
+                        u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0')));
+        SGBase.SetCells(GoodsGrid::FontColumn, item, item % 2 ? u"Узкий"_s : u"Широкий"_s);
+        SGBase.SetCells(GoodsGrid::BarcodeColumn, item, QString::number(4600000000000 + item));
+        SGBase.SetCells(GoodsGrid::PriceColumn, item,
+                        u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')));
+        SGBase.SetCells(GoodsGrid::DepartmentColumn, item, QString::number(item % 8 + 1));
+    }
+}
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    work(); // warm caches and the file system
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char* what, double ms, double targetMs)
+{
+    std::printf("%-34s %9.2f ms   target <= %5.0f ms   %s\n", what, ms, targetMs,
+                ms <= targetMs ? "met" : "MISSED");
+}
+
+void require(const ExchangeResult& result)
+{
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.message));
+        std::exit(1);
+    }
+}
+
+#ifdef KKT_PYTHON
+// The median time Python's configparser takes to read the file, in ms.
+std::optional<double> configParserMs(const QString& path, int runs)
+{
+    const QString script = uR"(
+import configparser, sys, time
+path, runs = sys.argv[1], int(sys.argv[2])
+times = []
+for _ in range(runs + 1):
+    start = time.perf_counter()
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.read(path, encoding="cp1251")
+    times.append((time.perf_counter() - start) * 1000)
+    assert parser.has_section("CFGKKT_ТОВАР_#5999")
+times = sorted(times[1:])
+print(times[len(times) // 2])
+)"_s;
+    QProcess python;
+    python.start(QStringLiteral(KKT_PYTHON), {u"-c"_s, script, path, QString::number(runs)});
+    if (!python.waitForFinished(600000) || python.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const double ms = python.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(ms) : std::nullopt;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 9;
+    if (runs < 1) {
+        std::fputs("usage: bench_exchange [RUNS]\n", stderr);
+        return 2;
+    }
+    QTemporaryDir folder;
+    FullGrids source;
+    FullGrids target;
+    std::printf("median of %d runs\n", runs);
+
+    const QString config = folder.filePath(u"full.conf"_s);
+    const double configSave = medianMs(runs, [&] {
+        TConfig record;
+        ConfigFile::GatherConfig(source.Grids(), record);
+        require(ConfigFile::WriteConfigFile(record, config));
+    });
+    report("configuration save", configSave, 60);
+    const double configLoad = medianMs(runs, [&] {
+        TConfig record;
+        require(ConfigFile::ReadConfigFile(config, record));
+        ConfigFile::ShowConfig(record, target.Grids());
+    });
+    report("configuration load", configLoad, 60);
+#ifdef KKT_PYTHON
+    if (const std::optional<double> python = configParserMs(config, runs)) {
+        std::printf("%-34s %9.2f ms   ours is %.1fx faster (target >= 5x)   %s\n",
+                    "  Python configparser read", *python, *python / configLoad,
+                    *python / configLoad >= 5 ? "met" : "MISSED");
+    }
+#endif
+
+    const QString goodsBase = folder.filePath(u"full.dbtarn"_s);
+    report("goods base file save",
+           medianMs(runs, [&] { require(GoodsBaseFile::Save(source.SGBase, goodsBase)); }), 40);
+    report("goods base file load",
+           medianMs(runs, [&] { require(GoodsBaseFile::Load(target.SGBase, goodsBase)); }), 40);
+
+    const QString oneC = folder.filePath(u"full.1cdb"_s);
+    report("1C export",
+           medianMs(runs, [&] { require(OneCExchangeFile::Export(source.SGBase, oneC)); }), 20);
+    report("1C import",
+           medianMs(runs, [&] { require(OneCExchangeFile::Import(target.SGBase, oneC)); }), 20);
+
+#ifdef KKT_BENCH_WORKBOOK
+    report("Excel import, 6000 rows",
+           medianMs(runs,
+                    [&] {
+                        require(XlsTool::LoadGoodsFromXls(QStringLiteral(KKT_BENCH_WORKBOOK),
+                                                          target.SGBase));
+                    }),
+           150);
+#endif
+    return 0;
+}
