@@ -25,8 +25,10 @@ std::optional<QByteArray> Read(const QString& fileName, QString& errorMessage)
 
 bool Write(const QString& fileName, QByteArrayView bytes, QString& errorMessage)
 {
+    // Unbuffered: a short write (a full disk) then fails the write itself
+    // instead of a flush that the commit might not notice.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         errorMessage = WriteFailedMessage(fileName, file.errorString());
         return false;
     }

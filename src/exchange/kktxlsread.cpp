@@ -5,6 +5,7 @@
 #include "XlsReaderProtocol.h"
 #include "XlsSheetReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 
@@ -27,13 +28,17 @@ void setBinaryStandardOutput()
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
+    // The application object gives the arguments as the platform passed them,
+    // file names with Cyrillic letters included.
+    const QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
         std::fputs("usage: kktxlsread WORKBOOK.xls\n", stderr);
         return 2;
     }
     XlsReaderReply reply;
     const std::optional<QList<XlsGoodsRow>> rows =
-        XlsSheetReader::ReadGoodsRows(QFile::decodeName(argv[1]), reply.error);
+        XlsSheetReader::ReadGoodsRows(arguments[1], reply.error);
     reply.readable = rows.has_value();
     if (rows)
         reply.rows = *rows;
