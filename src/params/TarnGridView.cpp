@@ -11,6 +11,11 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 
+namespace {
+// Each row is as high as a drop-down, so that one fits over a cell.
+constexpr int kRowHeight = 19;
+} // namespace
+
 TarnGridView::TarnGridView(TarnGrid grid, StringGridModel& cells,
                            QHash<ValueLists::Kind, QString> dropDownNames, QWidget* parent)
     : QTableView(parent), m_grid(grid), m_cells(cells)
@@ -36,8 +41,8 @@ TarnGridView::TarnGridView(TarnGrid grid, StringGridModel& cells,
 
     // Every row has the same fixed height, so 6000 rows cost no measuring.
     QHeaderView* rows = verticalHeader();
-    rows->setMinimumSectionSize(RowHeight);
-    rows->setDefaultSectionSize(RowHeight);
+    rows->setMinimumSectionSize(kRowHeight);
+    rows->setDefaultSectionSize(kRowHeight);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QHeaderView* columns = horizontalHeader();

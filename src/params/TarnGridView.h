@@ -21,7 +21,8 @@ public:
     TarnGridView(TarnGrid grid, StringGridModel& cells,
                  QHash<ValueLists::Kind, QString> dropDownNames, QWidget* parent = nullptr);
 
-    // Column widths and heights as the grid's layout gives them.
+    // Column widths as the grid's layout gives them; the label column's width goes
+    // to the row headers.
     void ApplyLayout();
     // Selects a cell as the user does: it becomes the remembered cell and, while
     // the grid is shown, gets its editor.
@@ -29,8 +30,6 @@ public:
     RememberedCell Remembered() const { return m_remembered; }
     // Hands the text of an open editor to the model.
     void CommitOpenEditor();
-
-    static constexpr int RowHeight = 19; // the height of a drop-down
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
