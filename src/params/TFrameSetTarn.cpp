@@ -7,6 +7,11 @@
 #include "StringGridModel.h"
 #include "TarnGridLayout.h"
 #include "TarnGridView.h"
+#include "TarnTransfer.h"
+#include "TarnTransferPlan.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -24,6 +29,8 @@ namespace {
 
 constexpr int kRangeBoxWidth = 65;
 constexpr int kKktButtonWidth = 137;
+// Erasing the whole goods base takes the register far longer than one field.
+constexpr qint32 kClearTimeOutMs = 30000;
 
 QLineEdit* NewDigitBox(const QString& name, const QString& text, int maxLength, QWidget* parent)
 {
@@ -331,18 +338,104 @@ void TFrameSetTarn::Button2Click()
 
 void TFrameSetTarn::Button3Click()
 {
-    CommitEdits();
-    // Writing the active tab to the register comes with the register write feature.
+    Transfer(KktMode::Write);
 }
 
 void TFrameSetTarn::Button4Click()
 {
-    // Reading the active tab from the register comes with the register read feature.
+    Transfer(KktMode::Read);
+}
+
+void TFrameSetTarn::Transfer(KktMode mode)
+{
+    // Events are processed between commands, so a second press can arrive here
+    // while a transfer runs: it is ignored.
+    if (m_transferring)
+        return;
+    m_transferring = true;
+    const auto finished = qScopeGuard([this] {
+        m_progressBar->hide();
+        m_transferring = false;
+        Q_EMIT TransferFinished();
+    });
+
+    const auto grid = TarnGrid(m_pageControl->currentIndex());
+    Tab& tab = TabOf(grid);
+    // An open editor would otherwise be written late, or over what is read.
+    CommitEdits();
+    if (!CheckRange(*tab.From, *tab.To, TarnTransferPlan::Plan(grid).Maximum))
+        return;
+    m_progressBar->setValue(0);
+    m_progressBar->show();
+    QCoreApplication::processEvents();
+
+    TarnTransfer transfer(m_link, Connection(),
+                          [this](int percent) { m_progressBar->setValue(percent); });
+    const std::optional<TarnTransfer::Failure> failure =
+        transfer.Run(grid, *tab.Cells, mode, tab.From->text().toInt(), tab.To->text().toInt());
+    if (failure)
+        m_prompter.error(
+            TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow));
+    m_progressBar->hide();
+    QCoreApplication::processEvents();
+}
+
+bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)
+{
+    const auto refuse = [this](QLineEdit& box, const QString& message) {
+        m_prompter.information(message);
+        box.setFocus();
+        return false;
+    };
+    const QString badStart = u"ВНИМАНИЕ!\r\nНеверно введено значение начала диапазона!"_s;
+    const QString badEnd = u"ВНИМАНИЕ!\r\nНеверно введено значение конца диапазона!"_s;
+
+    if (from.text().isEmpty())
+        return refuse(from, badStart);
+    if (to.text().isEmpty())
+        return refuse(to, badEnd);
+    bool isNumber = false;
+    const int first = from.text().toInt(&isNumber, 10);
+    if (!isNumber)
+        return false;
+    if (first == 0)
+        return refuse(from, u"ВНИМАНИЕ!\r\nЗначение начала диапазона не может начинаться с 0!"_s);
+    if (first > maximum)
+        return refuse(from, badStart);
+    const int last = to.text().toInt(&isNumber, 10);
+    if (!isNumber)
+        return false;
+    if (last > maximum)
+        return refuse(to, badEnd);
+    if (last < first)
+        return refuse(from, badStart);
+    return true;
 }
 
 void TFrameSetTarn::Button5Click()
 {
-    // Clearing the register's goods base comes with the ranges and clearing feature.
+    if (m_transferring)
+        return;
+    if (!m_prompter.confirm(u"Внимание!\r\nВы действительно хотите очистить базу в ККТ!"_s))
+        return;
+    KktConnection connection = Connection();
+    connection.TimeOut = kClearTimeOutMs;
+    quint8 status = 0;
+    const quint8 result = m_link.ClearKktGoodsBase(connection, status);
+    if (result != KktResult::Done)
+        m_prompter.error(u"Внимание!\r\nОшибка очистки базы - "_s + QString::number(result) + u'!');
+    else
+        m_prompter.information(u"База успешно очищена!"_s);
+}
+
+KktConnection TFrameSetTarn::Connection() const
+{
+    KktConnection connection;
+    connection.PortName = m_settings.Port.Name;
+    connection.Speed = m_settings.Port.Speed;
+    connection.TimeOut = m_settings.Port.TimeOut;
+    connection.NumKKT = m_settings.NumKKT;
+    return connection;
 }
 
 void TFrameSetTarn::Button6Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "KktLink.h"
 #include "RememberedCell.h"
 #include "TarnGrid.h"
 
@@ -8,7 +9,6 @@
 #include <array>
 
 class QBoxLayout;
-class KktLink;
 class Prompter;
 class QLineEdit;
 class QMenu;
@@ -39,6 +39,10 @@ public:
     // Hands the text of any open cell editor to its grid. Everything that reads
     // the grids calls it first, so that what the user sees is what is read.
     void CommitEdits();
+    // True while a write or read of a tab runs. Events are processed between its
+    // commands, so the window must not be closed then: it waits for
+    // TransferFinished.
+    bool IsTransferring() const { return m_transferring; }
 
     StringGridModel& OperModel() { return Model(TarnGrid::Oper); }
     StringGridModel& GoodsModel() { return Model(TarnGrid::Goods); }
@@ -58,6 +62,8 @@ Q_SIGNALS:
     // Another tab has become visible. Once start-up has finished, the scanner
     // code stops the reader on it.
     void otherTabShown();
+    // A write or read of a tab has ended, whatever its outcome.
+    void TransferFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +92,11 @@ private:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+    void Transfer(KktMode mode);
+    // True for a valid range. Otherwise it has told the user and put the focus
+    // in the box at fault, or, when a box holds no number, ends silently.
+    bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
+    KktConnection Connection() const;
     void Button6Click();
     void Button7MouseUp(QMouseEvent& event);
     void N11Click();
@@ -108,4 +119,5 @@ private:
     QPushButton* m_button7 = nullptr;
     QLineEdit* m_edit11 = nullptr;
     QMenu* m_popupMenu = nullptr;
+    bool m_transferring = false;
 };

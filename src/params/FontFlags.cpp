@@ -1,0 +1,17 @@
+#include "FontFlags.h"
+
+#include "ValueLists.h"
+
+namespace FontFlags {
+
+quint8 FontFlag(QStringView cell)
+{
+    return cell == ValueLists::NarrowFont ? Narrow : Wide;
+}
+
+QString FontText(quint8 flag)
+{
+    return (flag == Narrow ? ValueLists::NarrowFont : ValueLists::WideFont).toString();
+}
+
+} // namespace FontFlags
