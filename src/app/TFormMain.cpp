@@ -1,8 +1,14 @@
 #include "TFormMain.h"
 
 #include "ComPortList.h"
+#include "ConfigFile.h"
 #include "FileVersion.h"
+#include "GsmGridView.h"
+#include "LongOperationScope.h"
 #include "Prompter.h"
+#include "RunScannerSettings.h"
+#include "ScannerController.h"
+#include "SetTarnGoodsTab.h"
 #include "TFormSett.h"
 #include "TFormVersion.h"
 #include "TFrameGsmSetting.h"
@@ -10,6 +16,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
@@ -22,6 +30,8 @@ namespace {
 const QString kCaption = u"Программирование параметров GSM модуля."_s;
 constexpr QSize kClientSize(905, 646);
 constexpr int kStatusBarHeight = 19;
+const QString kConfigFilter = u"Байлы конфигурации (*.conf)"_s;
+const QString kConfigSuffix = u"conf"_s;
 
 } // namespace
 
@@ -71,7 +81,9 @@ void TFormMain::CreateMenu()
     file->setObjectName(u"N1"_s);
     m_saveConfigItem = AddItem(file, u"N7"_s, u"Сохранить конфигурацию"_s);
     m_saveConfigItem->setEnabled(false);
-    AddItem(file, u"N8"_s, u"Загрузить конфигурацию"_s);
+    connect(m_saveConfigItem, &QAction::triggered, this, &TFormMain::N7Click);
+    connect(AddItem(file, u"N8"_s, u"Загрузить конфигурацию"_s), &QAction::triggered, this,
+            &TFormMain::N8Click);
     file->addSeparator()->setObjectName(u"N10"_s);
     connect(AddItem(file, u"N2"_s, u"Выход"_s), &QAction::triggered, this, &TFormMain::N2Click);
 
@@ -79,7 +91,8 @@ void TFormMain::CreateMenu()
     settings->setObjectName(u"N3"_s);
     connect(AddItem(settings, u"N4"_s, u"Связь с ККТ"_s), &QAction::triggered, this,
             &TFormMain::N4Click);
-    AddItem(settings, u"Scanner"_s, u"Сканер штрих-кода"_s);
+    connect(AddItem(settings, u"Scanner"_s, u"Сканер штрих-кода"_s), &QAction::triggered, this,
+            &TFormMain::ScannerClick);
 
     m_programmingMenu = menuBar()->addMenu(u"Программирование"_s);
     m_programmingMenu->setObjectName(u"N5"_s);
@@ -119,7 +132,7 @@ void TFormMain::FormShow()
     CreateFrames();
     EnableProgramming(false);
     ShowVersionInCaption();
-    m_formReady = true;
+    StartScannerPart();
     if (!m_settingsLoaded)
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
@@ -165,6 +178,24 @@ void TFormMain::PlaceFrame(QWidget* frame)
     static_cast<QGridLayout*>(m_panel1->layout())->addWidget(frame, 0, 0);
 }
 
+// Reads Scan.cfg and creates the reader paused; the goods tab runs it.
+void TFormMain::StartScannerPart()
+{
+    m_scannerGoodsTab = std::make_unique<SetTarnGoodsTab>(*m_setTarnFrame);
+    m_scanner = std::make_unique<ScannerController>(m_programDir, m_settings, *m_scannerGoodsTab,
+                                                    m_prompter);
+    connect(m_setTarnFrame, &TFrameSetTarn::goodsTabShown, m_scanner.get(),
+            &ScannerController::GoodsTabShown);
+    connect(m_setTarnFrame, &TFrameSetTarn::otherTabShown, m_scanner.get(),
+            &ScannerController::OtherTabShown);
+    m_scanner->StartUp();
+}
+
+bool TFormMain::FormReady() const
+{
+    return m_scanner && m_scanner->FormReady();
+}
+
 void TFormMain::ShowVersionInCaption()
 {
     m_versionText = GetFileVersionText(QCoreApplication::applicationFilePath());
@@ -208,6 +239,68 @@ void TFormMain::N6Click()
 {
     TFormVersion version(m_versionText, this);
     version.exec();
+}
+
+void TFormMain::ScannerClick()
+{
+    if (!m_scanner)
+        return;
+    if (const std::optional<TScanCfg> applied = RunScannerSettings(*m_scanner, m_prompter, this))
+        m_config.Scanner = {true, applied->ComPort, applied->SpeedPort, true};
+}
+
+ConfigGrids TFormMain::CommittedGrids()
+{
+    if (auto* gsmGrid = m_gsmFrame->findChild<GsmGridView*>(u"sgGsm"_s))
+        gsmGrid->CommitOpenEditor();
+    m_setTarnFrame->CommitEdits();
+    return {m_gsmFrame->GsmGrid(),         m_setTarnFrame->OperModel(),
+            m_setTarnFrame->GoodsModel(),  m_setTarnFrame->GroupsModel(),
+            m_setTarnFrame->ClicheModel(), m_setTarnFrame->AgentsModel()};
+}
+
+void TFormMain::N7Click()
+{
+    if (!m_setTarnFrame)
+        return;
+    const QString fileName = m_prompter.saveFileName(kConfigFilter, kConfigSuffix);
+    if (fileName.isEmpty())
+        return;
+    ConfigFile::GatherConfig(CommittedGrids(), m_config);
+    ExchangeResult written;
+    {
+        const LongOperationScope wait(this, m_configPause);
+        written = ConfigFile::WriteConfigFile(m_config, fileName);
+    }
+    if (!written.ok)
+        m_prompter.error(written.message);
+}
+
+void TFormMain::N8Click()
+{
+    if (!m_setTarnFrame)
+        return;
+    QString fileName = m_prompter.openFileName(kConfigFilter);
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty() && !QFileInfo::exists(fileName))
+        fileName += u'.' + kConfigSuffix;
+    // A name that names no file would empty every grid: most likely a typing slip.
+    if (!QFileInfo(fileName).isFile()) {
+        m_prompter.error(u"Файл конфигурации не найден:\r\n"_s +
+                         QDir::toNativeSeparators(fileName));
+        return;
+    }
+    ExchangeResult read;
+    {
+        const LongOperationScope wait(this, m_configPause);
+        read = ConfigFile::ReadConfigFile(fileName, m_config);
+    }
+    if (!read.ok) {
+        m_prompter.error(read.message);
+        return;
+    }
+    ConfigFile::ShowConfig(m_config, CommittedGrids());
 }
 
 bool TFormMain::TransferRunning() const

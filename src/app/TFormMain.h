@@ -3,17 +3,23 @@
 #include "ConnectionSettings.h"
 #include "KktLink.h"
 #include "SerialPortTransport.h"
+#include "TConfig.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 class Prompter;
 class QAction;
 class QFrame;
 class QMenu;
+class ScannerController;
+class SetTarnGoodsTab;
 class TFrameGsmSetting;
 class TFrameSetTarn;
+struct ConfigGrids;
 
 // The main window: the menu, the content area that shows one of the two
 // parameter frames, the connection settings of the run and the register link.
@@ -35,20 +41,30 @@ public:
     // Shows one frame in the content area in place of the current one.
     void ShowFrame(QWidget* frame);
     void EnableProgramming(bool on);
+    // How long the wait window stands before the configuration file is saved or
+    // loaded (one second unless set).
+    void SetConfigPause(std::chrono::milliseconds pause) { m_configPause = pause; }
 
     const TStructSetting& Settings() const { return m_settings; }
     const QStringList& ComList() const { return m_comList; }
     const QString& VersionText() const { return m_versionText; }
-    bool FormReady() const { return m_formReady; }
+    // Start-up has finished and the scanner part of it has its reader.
+    bool FormReady() const;
     QWidget* CurrentFrame() const { return m_currentFrame; }
     TFrameGsmSetting* GsmFrame() const { return m_gsmFrame; }
     TFrameSetTarn* SetTarnFrame() const { return m_setTarnFrame; }
+    // Null until start-up has created it.
+    ScannerController* Scanner() const { return m_scanner.get(); }
+    const TConfig& Config() const { return m_config; }
 
     void GSM1Click();
     void NTarn1Click();
     void N2Click();
     void N4Click();
     void N6Click();
+    void N7Click();
+    void N8Click();
+    void ScannerClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +79,9 @@ private:
     void CreateFrames();
     void PlaceFrame(QWidget* frame);
     void ShowVersionInCaption();
+    void StartScannerPart();
+    // The grids of both frames with their open editors committed.
+    ConfigGrids CommittedGrids();
     void CloseWhenTransferEnds();
     bool TransferRunning() const;
 
@@ -77,8 +96,9 @@ private:
     QString m_versionText;
     bool m_settingsLoaded = false;
     bool m_startedUp = false;
-    bool m_formReady = false;
     bool m_closePending = false;
+    TConfig m_config;
+    std::chrono::milliseconds m_configPause{1000};
 
     QFrame* m_panel1 = nullptr;
     TFrameGsmSetting* m_gsmFrame = nullptr;
@@ -86,4 +106,8 @@ private:
     QWidget* m_currentFrame = nullptr;
     QMenu* m_programmingMenu = nullptr;
     QAction* m_saveConfigItem = nullptr;
+
+    // The controller goes before the goods tab it works on.
+    std::unique_ptr<SetTarnGoodsTab> m_scannerGoodsTab;
+    std::unique_ptr<ScannerController> m_scanner;
 };
