@@ -341,7 +341,7 @@ void KktctlTest::printsHelp()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.startsWith(u"Usage: kktctl"_s));
     for (const QString& command : {u"check"_s, u"read-param"_s, u"write-param"_s, u"read-item"_s,
-                                   u"write-item"_s, u"clear"_s})
+                                   u"write-item"_s, u"clear"_s, u"goods convert"_s})
         QVERIFY2(run.out.contains(u"  "_s + command), qPrintable(command));
 }
 

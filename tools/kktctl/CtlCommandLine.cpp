@@ -52,8 +52,10 @@ std::optional<qint64> integerIn(const QString& text, qint64 lowest, qint64 highe
 QString CtlCommandLine::helpText()
 {
     return uR"(Usage: kktctl [--port COMn] [--speed N] [--timeout MS] [--kkt N] COMMAND ...
+       kktctl goods convert IN OUT
 
-Runs one command on a fiscal register and prints what it answers.
+Runs one command on a fiscal register and prints what it answers, or converts a
+goods base file.
 
 Commands:
   check                              link check
@@ -67,6 +69,9 @@ Commands:
                                      write goods item N (missing values: empty
                                      name, font 0, barcode 0, price 0, dept 0)
   clear                              clear the goods base
+  goods convert IN OUT               convert a goods base file: IN is *.dbtarn,
+                                     *.1cdb or *.xls, OUT is *.dbtarn or *.1cdb;
+                                     OUT is written only when IN was read whole
 
 Options:
   --port COMn    the register's port; a name starting with "/" is a device path
@@ -86,6 +91,8 @@ TABLE, ROW, FIELD and the department are 0 to 255, the item number N is 0 to 655
 Exit status: the command's result: 0 done, 1 the port could not be opened or set
 up, 2 no answer, 3 bad checksum, otherwise the register's status (20 to 22: busy
 ten times). 64: the command line is wrong and nothing was sent.
+goods convert: 0 done, 1 the input was rejected or the output could not be
+written (the reason on standard error), 64 the command line is wrong.
 )"_s;
 }
 
@@ -125,6 +132,16 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
     if (positional.isEmpty())
         return fail(u"no command given"_s);
     const QString commandName = positional.takeFirst();
+    if (commandName == u"goods"_s) {
+        // No register is involved: no option goes with it.
+        if (const QStringList options = parser.optionNames(); !options.isEmpty())
+            return fail(u"--%1 does not go with goods convert"_s.arg(options.constFirst()));
+        if (positional.size() != 3 || positional[0] != u"convert"_s)
+            return fail(u"goods takes convert IN OUT"_s);
+        m_request.goodsIn = positional[1];
+        m_request.goodsOut = positional[2];
+        return Outcome::ConvertGoods;
+    }
     const auto& shapes = commandShapes();
     const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                     [&](const CommandShape& s) { return s.name == commandName; });

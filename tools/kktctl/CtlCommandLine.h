@@ -6,6 +6,7 @@
 
 // The command line of kktctl:
 //   kktctl [--port COMn] [--speed N] [--timeout MS] [--kkt N] COMMAND ARGUMENTS
+//   kktctl goods convert IN OUT
 // Every number and text is checked here, so nothing reaches the line from a
 // command line that is wrong.
 class CtlCommandLine final
@@ -14,6 +15,8 @@ public:
     enum class Outcome
     {
         Run,
+        // A goods base file conversion, without the register.
+        ConvertGoods,
         Help,
         Error
     };

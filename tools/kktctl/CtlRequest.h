@@ -36,4 +36,8 @@ struct CtlRequest
 
     // read-item, write-item
     TKktGoodsItem item;
+
+    // goods convert
+    QString goodsIn;
+    QString goodsOut;
 };

@@ -4,6 +4,7 @@
 #include "ConnectionSettings.h"
 #include "CtlCommandLine.h"
 #include "CtlRunner.h"
+#include "GoodsConverter.h"
 #include "SerialPortTransport.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kUsageError = 64;
+constexpr int kConversionFailed = 1;
 
 // ProgSett.ini beside the executable, read only: kktctl never creates it.
 TStructSetting savedSettings(const QString& programDir)
@@ -43,6 +45,16 @@ int main(int argc, char* argv[])
     case CtlCommandLine::Outcome::Error:
         err << "kktctl: " << commandLine.message() << "\nTry kktctl --help.\n";
         return kUsageError;
+    case CtlCommandLine::Outcome::ConvertGoods: {
+        const CtlRequest& request = commandLine.request();
+        const ExchangeResult converted =
+            GoodsConverter::ConvertGoodsBase(request.goodsIn, request.goodsOut);
+        if (!converted.ok) {
+            err << "kktctl: " << converted.message << '\n';
+            return kConversionFailed;
+        }
+        return 0;
+    }
     case CtlCommandLine::Outcome::Run:
         break;
     }

@@ -1,0 +1,198 @@
+// kktctl goods convert: the tool run as a process converts goods base files
+// exactly as the exchange library does, refuses what the configurator refuses
+// without touching the output, and rejects wrong command lines.
+
+#include "CtlCommandLine.h"
+#include "GoodsConverter.h"
+#include "XlsTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kUsageError = 64;
+constexpr int kConversionFailed = 1;
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runKktctl(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString exchangeData(const QString& name)
+{
+    return QStringLiteral(KKT_TEST_DATA_DIR) + u"/exchange/"_s + name;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class KktctlGoodsTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parsesTheCommand();
+    void convertsAsTheLibraryDoes_data();
+    void convertsAsTheLibraryDoes();
+    void rejectedInputLeavesTheOutput_data();
+    void rejectedInputLeavesTheOutput();
+    void badArguments_data();
+    void badArguments();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void KktctlGoodsTest::parsesTheCommand()
+{
+    CtlCommandLine commandLine;
+    QCOMPARE(commandLine.parse({u"kktctl"_s, u"goods"_s, u"convert"_s, u"in.xls"_s, u"out.1cdb"_s}),
+             CtlCommandLine::Outcome::ConvertGoods);
+    QCOMPARE(commandLine.request().goodsIn, u"in.xls"_s);
+    QCOMPARE(commandLine.request().goodsOut, u"out.1cdb"_s);
+    QVERIFY(CtlCommandLine::helpText().contains(u"goods convert IN OUT"_s));
+}
+
+void KktctlGoodsTest::convertsAsTheLibraryDoes_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("dbtarn to 1cdb") << exchangeData(u"golden/golden.dbtarn"_s) << u"a.1cdb"_s;
+    QTest::newRow("1cdb to dbtarn") << exchangeData(u"golden/golden.1cdb"_s) << u"b.dbtarn"_s;
+    QTest::newRow("xls to dbtarn") << exchangeData(u"workbooks/goods.xls"_s) << u"c.dbtarn"_s;
+    QTest::newRow("xls to 1cdb") << exchangeData(u"workbooks/goods.xls"_s) << u"d.1cdb"_s;
+}
+
+void KktctlGoodsTest::convertsAsTheLibraryDoes()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const QString outPath = m_dir.filePath(output);
+    const QString expectedPath = m_dir.filePath(u"expected-"_s + output);
+    const ExchangeResult expected = GoodsConverter::ConvertGoodsBase(
+        input, expectedPath, XlsTool::ReaderProgramIn(QStringLiteral(KKT_BIN_DIR)));
+    QVERIFY2(expected.ok, qPrintable(expected.message));
+
+    const Run run = runKktctl({u"goods"_s, u"convert"_s, input, outPath});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+    const QByteArray converted = bytesOf(outPath);
+    QVERIFY(!converted.isEmpty());
+    QCOMPARE(converted, bytesOf(expectedPath));
+}
+
+void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
+{
+    QTest::addColumn<QByteArray>("inputBytes");
+    QTest::addColumn<QString>("inputName");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("outputExists");
+
+    // A 1C file that a text editor saved with a byte-order mark.
+    const QByteArray withBom("\xEF\xBB\xBF\x01\r\n");
+    QTest::newRow("1C structure, new output")
+        << withBom << u"bom.1cdb"_s << u"Структура файла не соответствует стандарту!"_s << false;
+    QTest::newRow("1C structure, existing output")
+        << withBom << u"bom.1cdb"_s << u"Структура файла не соответствует стандарту!"_s << true;
+    QTest::newRow("not a workbook") << QByteArray("plain text, not a workbook\r\n") << u"text.xls"_s
+                                    << u"Не удалось загрузить книгу Excel"_s << true;
+    QTest::newRow("missing input")
+        << QByteArray() << u"absent.dbtarn"_s << u"файл не найден"_s << true;
+}
+
+void KktctlGoodsTest::rejectedInputLeavesTheOutput()
+{
+    QFETCH(QByteArray, inputBytes);
+    QFETCH(QString, inputName);
+    QFETCH(QString, message);
+    QFETCH(bool, outputExists);
+    const QTemporaryDir dir;
+    const QString input = dir.filePath(inputName);
+    if (!inputBytes.isEmpty())
+        QVERIFY(writeBytes(input, inputBytes));
+    const QString output = dir.filePath(u"out.dbtarn"_s);
+    const QByteArray oldOutput("[0]\r\nName=\x7F"
+                               "kept\x7F\r\n\r\n");
+    if (outputExists)
+        QVERIFY(writeBytes(output, oldOutput));
+
+    const Run run = runKktctl({u"goods"_s, u"convert"_s, input, output});
+
+    QCOMPARE(run.exitCode, kConversionFailed);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(message), qPrintable(run.err));
+    if (outputExists)
+        QCOMPARE(bytesOf(output), oldOutput);
+    else
+        QVERIFY(!QFileInfo::exists(output));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             int(!inputBytes.isEmpty()) + int(outputExists));
+}
+
+void KktctlGoodsTest::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+    const QString in = exchangeData(u"golden/golden.dbtarn"_s);
+    QTest::newRow("goods alone") << QStringList{u"goods"_s} << u"goods takes convert IN OUT"_s;
+    QTest::newRow("no output") << QStringList{u"goods"_s, u"convert"_s, in}
+                               << u"goods takes convert IN OUT"_s;
+    QTest::newRow("extra argument")
+        << QStringList{u"goods"_s, u"convert"_s, in, u"out.1cdb"_s, u"more"_s}
+        << u"goods takes convert IN OUT"_s;
+    QTest::newRow("unknown goods command")
+        << QStringList{u"goods"_s, u"export"_s, in, u"out.1cdb"_s} << u"goods takes convert"_s;
+    QTest::newRow("register option")
+        << QStringList{u"--port"_s, u"COM1"_s, u"goods"_s, u"convert"_s, in, u"out.1cdb"_s}
+        << u"--port does not go with goods convert"_s;
+}
+
+void KktctlGoodsTest::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+    const QTemporaryDir dir;
+    arguments.replaceInStrings(u"out.1cdb"_s, dir.filePath(u"out.1cdb"_s));
+
+    const Run run = runKktctl(arguments);
+
+    QCOMPARE(run.exitCode, kUsageError);
+    QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(complaint), qPrintable(run.err));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(KktctlGoodsTest)
+#include "tst_kktctl_goods.moc"
