@@ -1,9 +1,9 @@
 // bench_exchange [RUNS]: times saving and loading the exchange files of a full
 // parameter set (every goods item with a 24-character name, a barcode and a
-// price; every other grid filled) and prints the median of RUNS runs (default
-// 9) against its target. The configuration file is also read by Python's
-// configparser in the same run for comparison. The wait window's 1000 ms pause
-// belongs to the window, not to the file work timed here.
+// price; every other grid filled) and prints the median and the best of RUNS runs
+// (default 9); the median is held against the target. The configuration file is also read by
+// Python's configparser in the same run for comparison. The wait window's 1000 ms pause belongs to
+// the window, not to the file work timed here.
 
 #include "ConfigFile.h"
 #include "GoodsBaseFile.h"
@@ -59,7 +59,13 @@ FullGrids::FullGrids()
     }
 }
 
-double medianMs(int runs, const std::function<void()>& work)
+struct Timing
+{
+    double median;
+    double best; // shows what the code takes when other programs leave the processor alone
+};
+
+Timing measure(int runs, const std::function<void()>& work)
 {
     std::vector<double> times;
     work(); // warm caches and the file system
@@ -70,13 +76,13 @@ double medianMs(int runs, const std::function<void()>& work)
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], times.front()};
 }
 
-void report(const char* what, double ms, double targetMs)
+void report(const char* what, Timing timing, double targetMs)
 {
-    std::printf("%-34s %9.2f ms   target <= %5.0f ms   %s\n", what, ms, targetMs,
-                ms <= targetMs ? "met" : "MISSED");
+    std::printf("%-28s median %8.2f ms  best %8.2f ms   target <= %4.0f ms  %s\n", what,
+                timing.median, timing.best, targetMs, timing.median <= targetMs ? "met" : "MISSED");
 }
 
 void require(const ExchangeResult& result)
@@ -127,16 +133,16 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     FullGrids source;
     FullGrids target;
-    std::printf("median of %d runs\n", runs);
+    std::printf("%d runs each\n", runs);
 
     const QString config = folder.filePath(u"full.conf"_s);
-    const double configSave = medianMs(runs, [&] {
+    const Timing configSave = measure(runs, [&] {
         TConfig record;
         ConfigFile::GatherConfig(source.Grids(), record);
         require(ConfigFile::WriteConfigFile(record, config));
     });
     report("configuration save", configSave, 60);
-    const double configLoad = medianMs(runs, [&] {
+    const Timing configLoad = measure(runs, [&] {
         TConfig record;
         require(ConfigFile::ReadConfigFile(config, record));
         ConfigFile::ShowConfig(record, target.Grids());
@@ -144,31 +150,31 @@ int main(int argc, char* argv[])
     report("configuration load", configLoad, 60);
 #ifdef KKT_PYTHON
     if (const std::optional<double> python = configParserMs(config, runs)) {
-        std::printf("%-34s %9.2f ms   ours is %.1fx faster (target >= 5x)   %s\n",
-                    "  Python configparser read", *python, *python / configLoad,
-                    *python / configLoad >= 5 ? "met" : "MISSED");
+        const double ratio = *python / configLoad.median;
+        std::printf("%-28s median %8.2f ms, our load is %.1fx faster (target >= 5x)  %s\n",
+                    "Python configparser read", *python, ratio, ratio >= 5 ? "met" : "MISSED");
     }
 #endif
 
     const QString goodsBase = folder.filePath(u"full.dbtarn"_s);
     report("goods base file save",
-           medianMs(runs, [&] { require(GoodsBaseFile::Save(source.SGBase, goodsBase)); }), 40);
+           measure(runs, [&] { require(GoodsBaseFile::Save(source.SGBase, goodsBase)); }), 40);
     report("goods base file load",
-           medianMs(runs, [&] { require(GoodsBaseFile::Load(target.SGBase, goodsBase)); }), 40);
+           measure(runs, [&] { require(GoodsBaseFile::Load(target.SGBase, goodsBase)); }), 40);
 
     const QString oneC = folder.filePath(u"full.1cdb"_s);
     report("1C export",
-           medianMs(runs, [&] { require(OneCExchangeFile::Export(source.SGBase, oneC)); }), 20);
+           measure(runs, [&] { require(OneCExchangeFile::Export(source.SGBase, oneC)); }), 20);
     report("1C import",
-           medianMs(runs, [&] { require(OneCExchangeFile::Import(target.SGBase, oneC)); }), 20);
+           measure(runs, [&] { require(OneCExchangeFile::Import(target.SGBase, oneC)); }), 20);
 
 #ifdef KKT_BENCH_WORKBOOK
     report("Excel import, 6000 rows",
-           medianMs(runs,
-                    [&] {
-                        require(XlsTool::LoadGoodsFromXls(QStringLiteral(KKT_BENCH_WORKBOOK),
-                                                          target.SGBase));
-                    }),
+           measure(runs,
+                   [&] {
+                       require(XlsTool::LoadGoodsFromXls(QStringLiteral(KKT_BENCH_WORKBOOK),
+                                                         target.SGBase));
+                   }),
            150);
 #endif
     return 0;
