@@ -1,14 +1,19 @@
 #include "TFrameSetTarn.h"
 
+#include "BusyCursor.h"
 #include "CircleShape.h"
+#include "ExchangeResult.h"
+#include "GoodsBaseFile.h"
 #include "KeyRule.h"
 #include "KeyRuleValidator.h"
+#include "OneCExchangeFile.h"
 #include "Prompter.h"
 #include "StringGridModel.h"
 #include "TarnGridLayout.h"
 #include "TarnGridView.h"
 #include "TarnTransfer.h"
 #include "TarnTransferPlan.h"
+#include "XlsTool.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -31,6 +36,14 @@ constexpr int kRangeBoxWidth = 65;
 constexpr int kKktButtonWidth = 137;
 // Erasing the whole goods base takes the register far longer than one field.
 constexpr qint32 kClearTimeOutMs = 30000;
+
+// The file dialogs of the goods tab: filters and default extensions.
+const QString kSaveGoodsFilter = u"Файлы БД (*.dbtarn)"_s;
+const QString kOpenGoodsFilter = u"Байлы БД (*.dbtarn)"_s;
+const QString kGoodsSuffix = u"dbtarn"_s;
+const QString kOneCFilter = u"Файлы обмена с 1С (*.1cdb)"_s;
+const QString kOneCSuffix = u"1cdb"_s;
+const QString kXlsFilter = u"Файлы обмена с 1С (*.xls)"_s;
 
 QLineEdit* NewDigitBox(const QString& name, const QString& text, int maxLength, QWidget* parent)
 {
@@ -100,7 +113,8 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     : QFrame(parent), m_prompter(prompter), m_link(link), m_settings(settings),
       m_pageControl(new QTabWidget(this)), m_progressBar(new QProgressBar(this)),
       m_button3(NewButton(u"Button3"_s, u"Записать в ККТ"_s, this)),
-      m_button4(NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this))
+      m_button4(NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this)),
+      m_xlsReaderProgram(XlsTool::DefaultReaderProgram())
 {
     setObjectName(u"FrameSetTarn"_s);
     setFocusPolicy(Qt::TabFocus);
@@ -325,15 +339,30 @@ bool TFrameSetTarn::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
+// Every file operation first hands open cell editors to the grid: a save reads
+// what the user sees, and a load is not overwritten by an editor closing late.
 void TFrameSetTarn::Button1Click()
 {
     CommitEdits();
-    // Saving the goods base file comes with the goods file feature.
+    const QString fileName = m_prompter.saveFileName(kSaveGoodsFilter, kGoodsSuffix);
+    if (fileName.isEmpty())
+        return;
+    Report([&] {
+        const BusyCursor busy;
+        return GoodsBaseFile::Save(GoodsModel(), fileName);
+    }());
 }
 
 void TFrameSetTarn::Button2Click()
 {
-    // Loading the goods base file comes with the goods file feature.
+    CommitEdits();
+    const QString fileName = m_prompter.openFileName(kOpenGoodsFilter);
+    if (fileName.isEmpty())
+        return;
+    Report([&] {
+        const BusyCursor busy;
+        return GoodsBaseFile::Load(GoodsModel(), fileName);
+    }());
 }
 
 void TFrameSetTarn::Button3Click()
@@ -470,18 +499,46 @@ void TFrameSetTarn::Button7MouseUp(QMouseEvent& event)
 
 void TFrameSetTarn::N11Click()
 {
-    // Importing a 1C exchange file comes with the 1C exchange feature.
+    CommitEdits();
+    const QString fileName = m_prompter.openFileName(kOneCFilter);
+    if (fileName.isEmpty())
+        return;
+    Report([&] {
+        const BusyCursor busy;
+        return OneCExchangeFile::Import(GoodsModel(), fileName);
+    }());
 }
 
 void TFrameSetTarn::N12Click()
 {
     CommitEdits();
-    // Exporting to a 1C exchange file comes with the 1C exchange feature.
+    const QString fileName = m_prompter.saveFileName(kOneCFilter, kOneCSuffix);
+    if (fileName.isEmpty())
+        return;
+    Report([&] {
+        const BusyCursor busy;
+        return OneCExchangeFile::Export(GoodsModel(), fileName);
+    }());
 }
 
 void TFrameSetTarn::N1xls1Click()
 {
-    // Importing an Excel workbook comes with the Excel import feature.
+    CommitEdits();
+    const QString fileName = m_prompter.openFileName(kXlsFilter);
+    if (fileName.isEmpty())
+        return;
+    Report([&] {
+        const BusyCursor busy;
+        return XlsTool::LoadGoodsFromXls(fileName, GoodsModel(), m_xlsReaderProgram);
+    }());
+}
+
+void TFrameSetTarn::Report(const ExchangeResult& result)
+{
+    if (!result.ok)
+        m_prompter.error(result.message);
+    else if (!result.message.isEmpty())
+        m_prompter.information(result.message);
 }
 
 void TFrameSetTarn::TabSheet2Show()

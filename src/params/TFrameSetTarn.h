@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <array>
 
+struct ExchangeResult;
 class QBoxLayout;
 class Prompter;
 class QLineEdit;
@@ -43,6 +44,9 @@ public:
     // commands, so the window must not be closed then: it waits for
     // TransferFinished.
     bool IsTransferring() const { return m_transferring; }
+    // The workbook reader program of the Excel import; by default the one
+    // installed beside the running program.
+    void SetXlsReaderProgram(const QString& program) { m_xlsReaderProgram = program; }
 
     StringGridModel& OperModel() { return Model(TarnGrid::Oper); }
     StringGridModel& GoodsModel() { return Model(TarnGrid::Goods); }
@@ -97,6 +101,8 @@ private:
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
     KktConnection Connection() const;
+    // Shows what a file operation has to say: its error, or its information text.
+    void Report(const ExchangeResult& result);
     void Button6Click();
     void Button7MouseUp(QMouseEvent& event);
     void N11Click();
@@ -120,4 +126,5 @@ private:
     QLineEdit* m_edit11 = nullptr;
     QMenu* m_popupMenu = nullptr;
     bool m_transferring = false;
+    QString m_xlsReaderProgram;
 };
