@@ -1,0 +1,68 @@
+// Times kktprog's main window from program start to shown with its start-up
+// finished: ProgSett.ini read, the port list taken, both frames created with
+// their grids (6000 goods rows), Scan.cfg read and the scanner reader created.
+// Reports the peak resident memory as well. Build it in Release; it runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "ScriptedPrompter.h"
+#include "StringGridModel.h"
+#include "TFormMain.h"
+#include "TFrameSetTarn.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWindow>
+#include <sys/resource.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+long PeakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void WaitUntilExposed(QWidget& widget)
+{
+    while (!widget.windowHandle() || !widget.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double applicationMs = sinceStart.nsecsElapsed() / 1e6;
+
+    // A fresh program folder, as on a first run: ProgSett.ini and Scan.cfg are made.
+    QTemporaryDir programDir;
+    ScriptedPrompter prompter;
+    TFormMain window(programDir.path(), prompter);
+    window.show();
+    WaitUntilExposed(window);
+    const double shownMs = sinceStart.nsecsElapsed() / 1e6;
+    const long peakKiB = PeakResidentKiB();
+
+    // A PC without serial ports gets its message from the scripted prompter.
+    if (!window.FormReady())
+        qFatal("start-up did not finish");
+    if (window.SetTarnFrame()->GoodsModel().RowCount() != 6001)
+        qFatal("the goods grid lacks its rows");
+
+    QTextStream out(stdout);
+    out << "application object:          " << applicationMs << " ms\n"
+        << "start to main window shown:  " << shownMs << " ms (target 300)\n"
+        << "peak resident memory:        " << peakKiB / 1024.0 << " MB (target 80)\n";
+    return 0;
+}
