@@ -182,4 +182,4 @@ void TestGoodsBaseFile::failedSaveKeepsPreviousFile()
 }
 
 QTEST_GUILESS_MAIN(TestGoodsBaseFile)
-#include "tst_GoodsBaseFile.moc"
+#include "tst_goodsbasefile.moc"

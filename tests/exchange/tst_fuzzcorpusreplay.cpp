@@ -88,4 +88,4 @@ void TestFuzzCorpusReplay::replay()
 }
 
 QTEST_GUILESS_MAIN(TestFuzzCorpusReplay)
-#include "tst_FuzzCorpusReplay.moc"
+#include "tst_fuzzcorpusreplay.moc"

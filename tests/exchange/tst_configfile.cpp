@@ -309,4 +309,4 @@ void TestConfigFile::failedSaveKeepsPreviousFile()
 }
 
 QTEST_GUILESS_MAIN(TestConfigFile)
-#include "tst_ConfigFile.moc"
+#include "tst_configfile.moc"

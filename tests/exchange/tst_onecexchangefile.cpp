@@ -268,4 +268,4 @@ void TestOneCExchangeFile::failedExportKeepsPreviousFile()
 }
 
 QTEST_GUILESS_MAIN(TestOneCExchangeFile)
-#include "tst_OneCExchangeFile.moc"
+#include "tst_onecexchangefile.moc"

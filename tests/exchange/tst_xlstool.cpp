@@ -250,4 +250,4 @@ void TestXlsTool::normalizeXlsPrice()
 }
 
 QTEST_GUILESS_MAIN(TestXlsTool)
-#include "tst_XlsTool.moc"
+#include "tst_xlstool.moc"

@@ -149,4 +149,4 @@ void TestGoodsConverter::failureWritesNothing()
 }
 
 QTEST_GUILESS_MAIN(TestGoodsConverter)
-#include "tst_GoodsConverter.moc"
+#include "tst_goodsconverter.moc"
