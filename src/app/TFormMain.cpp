@@ -168,6 +168,8 @@ void TFormMain::CreateFrames()
     m_setTarnFrame = new TFrameSetTarn(m_prompter, m_link, m_settings, m_panel1);
     PlaceFrame(m_setTarnFrame);
     m_setTarnFrame->InitGrids();
+    connect(m_setTarnFrame, &TFrameSetTarn::TransferFinished, this,
+            &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
     m_currentFrame = nullptr;
 }
 
@@ -278,7 +280,9 @@ void TFormMain::N7Click()
 
 void TFormMain::N8Click()
 {
-    if (!m_setTarnFrame)
+    // A register transfer processes events between its commands; loading the
+    // grids under it would mix the file with the register's values.
+    if (!m_setTarnFrame || TransferRunning())
         return;
     QString fileName = m_prompter.openFileName(kConfigFilter);
     if (fileName.isEmpty())
@@ -305,7 +309,8 @@ void TFormMain::N8Click()
 
 bool TFormMain::TransferRunning() const
 {
-    return m_gsmFrame && m_gsmFrame->IsTransferring();
+    return (m_gsmFrame && m_gsmFrame->IsTransferring()) ||
+           (m_setTarnFrame && m_setTarnFrame->IsTransferring());
 }
 
 // A transfer processes events between its commands, so the window can be asked

@@ -10,12 +10,14 @@
 #include "TFormVersion.h"
 #include "TFrameGsmSetting.h"
 #include "TFrameSetTarn.h"
+#include "Windows1251.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void settingsSavedOnClose();
     void versionWindow();
     void closeDuringTransferWaitsForItsEnd();
+    void closeDuringTarnTransferWaitsAndLoadIsRefused();
 
 private:
     QAction* Item(TFormMain& window, const QString& name) const;
@@ -370,6 +373,45 @@ void TestFormMain::closeDuringTransferWaitsForItsEnd()
     QVERIFY(LoadSettings(ProgSettPath(sim.programDir()), saved));
     QCOMPARE(saved.Port.Name, sim.comName());
     QCOMPARE(saved.Port.TimeOut, 1000);
+    QVERIFY(sim.stop());
+}
+
+void TestFormMain::closeDuringTarnTransferWaitsAndLoadIsRefused()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    TStructSetting settings;
+    settings.Port.Name = sim.comName();
+    settings.Port.TimeOut = 1000;
+    QVERIFY(SaveSettings(ProgSettPath(sim.programDir()), settings));
+    TFormMain window(sim.programDir(), m_prompter);
+    window.show();
+    ApplySettingsDialog(window, int(window.ComList().indexOf(sim.comName())));
+    Item(window, u"NTarn1"_s)->trigger();
+    TFrameSetTarn* frame = window.SetTarnFrame();
+    frame->OperModel().SetCells(3, 1, u"ИВАНОВ"_s);
+    frame->findChild<QLineEdit*>(u"Edit1"_s)->setText(u"1"_s);
+    frame->findChild<QLineEdit*>(u"Edit2"_s)->setText(u"2"_s);
+    const QString config = QDir(sim.programDir()).filePath(u"other.conf"_s);
+    QFile configFile(config);
+    QVERIFY(configFile.open(QIODevice::WriteOnly));
+    configFile.write(Windows1251::encode(u"[CFGKKT_ОПЕРАТОР0]\r\nФамилия(Строка 1)=ПЕТРОВ\r\n"));
+    configFile.close();
+    m_prompter.fileNames.enqueue(config);
+
+    std::optional<bool> closedMidTransfer;
+    QTimer::singleShot(0, &window, [&] {
+        Item(window, u"N8"_s)->trigger();
+        closedMidTransfer = window.close();
+    });
+    frame->findChild<QPushButton*>(u"Button3"_s)->click();
+
+    QCOMPARE(closedMidTransfer, std::optional<bool>(false));
+    QVERIFY(m_prompter.shown.isEmpty()); // not even the open dialog
+    QCOMPARE(frame->OperModel().Cells(3, 1), u"ИВАНОВ"_s);
+    QCOMPARE(sim.rxFrames().size(), 10); // two operators, five fields each
+    QVERIFY(window.isVisible());
+    QTRY_VERIFY(!window.isVisible());
     QVERIFY(sim.stop());
 }
 
