@@ -22,8 +22,9 @@ class TFrameSetTarn;
 struct ConfigGrids;
 
 // The main window: the menu, the content area that shows one of the two
-// parameter frames, the connection settings of the run and the register link.
-// Its start-up runs when it is first shown.
+// parameter frames, the connection settings of the run, the register link, the
+// barcode scanner and the configuration record that the *.conf files go
+// through. Its start-up runs when it is first shown.
 class TFormMain final : public QMainWindow
 {
     Q_OBJECT
