@@ -13,7 +13,8 @@ QString PriceToKopecks(QStringView price)
         return price.toString() + u"00"_s;
     const QStringView roubles = price.first(point);
     const QStringView kopecks = price.sliced(point + 1).left(2);
-    return (roubles.isEmpty() ? u"0"_s : roubles.toString()) + kopecks.toString().leftJustified(2, u'0');
+    return (roubles.isEmpty() ? u"0"_s : roubles.toString()) +
+           kopecks.toString().leftJustified(2, u'0');
 }
 
 std::optional<QString> KopecksToPrice(QStringView kopecks)

@@ -20,9 +20,8 @@ QString ItemOfCode(ValueLists::Kind kind, QStringView digits, int firstCode)
     const int index = code - firstCode;
     // Only plain digits: a sign or blank would read as a number too.
     const bool allDigits =
-        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
+        !digits.isEmpty() &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!isNumber || !allDigits || index < 0 || index >= items.size())
         return {};
     return items.at(index);
@@ -37,8 +36,8 @@ std::optional<QString> BuildGroupCode(const GroupCells& cells)
         return std::nullopt;
     const int vat = ValueLists::IndexOf(ValueLists::Kind::Vat, cells.Vat);
     const int taxation = ValueLists::IndexOf(ValueLists::Kind::Taxation, cells.Taxation);
-    return QString::number(feature).rightJustified(2, u'0') +
-           (vat < 0 ? u'0' : QChar(u'1' + vat)) + (taxation < 0 ? u'9' : QChar(u'1' + taxation));
+    return QString::number(feature).rightJustified(2, u'0') + (vat < 0 ? u'0' : QChar(u'1' + vat)) +
+           (taxation < 0 ? u'9' : QChar(u'1' + taxation));
 }
 
 GroupCells ParseGroupCode(QStringView code)

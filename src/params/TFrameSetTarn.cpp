@@ -15,16 +15,15 @@
 #include "TarnTransferPlan.h"
 #include "XlsTool.h"
 
-#include <QCoreApplication>
-#include <QScopeGuard>
-
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <algorithm>
 

@@ -68,8 +68,8 @@ quint8 TarnTransfer::WriteText(const TabPlan& tab, const Command& command,
                            ? FontFlags::Narrow
                            : FontFlags::FontFlag(cells.Cells(command.FontColumn, gridRow));
     const Address address = tab.AddressOf(gridRow, command.Field);
-    return m_link.ExchangeParam(m_connection, KktMode::Write, tab.Table, address.Row,
-                                address.Field, attribute, text, true);
+    return m_link.ExchangeParam(m_connection, KktMode::Write, tab.Table, address.Row, address.Field,
+                                attribute, text, true);
 }
 
 quint8 TarnTransfer::ReadText(const TabPlan& tab, const Command& command, StringGridModel& cells,
@@ -77,8 +77,8 @@ quint8 TarnTransfer::ReadText(const TabPlan& tab, const Command& command, String
 {
     QString text;
     const Address address = tab.AddressOf(gridRow, command.Field);
-    const quint8 result = m_link.ExchangeParam(m_connection, KktMode::Read, tab.Table,
-                                               address.Row, address.Field, m_attribute, text, true);
+    const quint8 result = m_link.ExchangeParam(m_connection, KktMode::Read, tab.Table, address.Row,
+                                               address.Field, m_attribute, text, true);
     if (result != KktResult::Done)
         return result;
     if (command.Kind == Content::GroupCode) {

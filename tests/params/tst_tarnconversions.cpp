@@ -119,8 +119,7 @@ void TestTarnConversions::kopecksToPrice_data()
     QTest::newRow("99") << u"99"_s << std::optional(u"0.99"_s);
     QTest::newRow("7") << u"7"_s << std::optional(u"0.07"_s);
     QTest::newRow("0") << u"0"_s << std::optional(u"0.00"_s);
-    QTest::newRow("largest signed 32-bit")
-        << u"2147483647"_s << std::optional(u"21474836.47"_s);
+    QTest::newRow("largest signed 32-bit") << u"2147483647"_s << std::optional(u"21474836.47"_s);
     QTest::newRow("negative") << u"-105"_s << std::optional(u"-1.05"_s);
     QTest::newRow("beyond signed 32-bit") << u"2147483648"_s << std::optional<QString>();
     QTest::newRow("40-bit") << u"1099511627775"_s << std::optional<QString>();

@@ -161,7 +161,8 @@ void TestTarnFiles::rejectedOneCFileLeavesTheGrid()
     const QString fileName = m_folder->filePath(u"bad.1cdb"_s);
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\x01\r\n\x02" "1\tname\tnarrow\t\t1.00\t1\x03\r\n\x04\r\n");
+    file.write("\x01\r\n\x02"
+               "1\tname\tnarrow\t\t1.00\t1\x03\r\n\x04\r\n");
     file.close();
     fixture.Prompter().fileNames.enqueue(fileName);
 
@@ -206,10 +207,10 @@ void TestTarnFiles::excelImport()
 
     fixture.Find<QAction>(u"N1xls1"_s).trigger();
     QCOMPARE(fixture.Prompter().texts(), QStringList{u"Файлы обмена с 1С (*.xls)"_s});
-    QCOMPARE((QStringList{goods.Cells(1, 1), goods.Cells(2, 1), goods.Cells(3, 1),
-                          goods.Cells(4, 1), goods.Cells(5, 1)}),
-             (QStringList{u"Хлеб «Бородинский»"_s, u"Узкий"_s, u"4600000000017"_s, u"25.5"_s,
-                          u"1"_s}));
+    QCOMPARE(
+        (QStringList{goods.Cells(1, 1), goods.Cells(2, 1), goods.Cells(3, 1), goods.Cells(4, 1),
+                     goods.Cells(5, 1)}),
+        (QStringList{u"Хлеб «Бородинский»"_s, u"Узкий"_s, u"4600000000017"_s, u"25.5"_s, u"1"_s}));
     QCOMPARE(goods.Cells(4, 2), u"15.00"_s);
     // The import resets the whole base first.
     QCOMPARE((QStringList{goods.Cells(1, 777), goods.Cells(2, 777), goods.Cells(3, 777),

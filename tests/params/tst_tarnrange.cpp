@@ -41,31 +41,31 @@ void TestTarnRange::checkRange_data()
     QTest::newRow("operators 1 to 6")
         << 0 << u"Button3"_s << u"1"_s << u"6"_s
         << u"Внимание!\r\nОшибка (1) при записи оператора с номером 1 !"_s << QString();
-    QTest::newRow("operators from 0") << 0 << u"Button3"_s << u"0"_s << u"6"_s << kZeroStart
-                                      << u"Edit1"_s;
-    QTest::newRow("operators from 7") << 0 << u"Button4"_s << u"7"_s << u"6"_s << kBadStart
-                                      << u"Edit1"_s;
-    QTest::newRow("operators to 9") << 0 << u"Button3"_s << u"1"_s << u"9"_s << kBadEnd
-                                    << u"Edit2"_s;
+    QTest::newRow("operators from 0")
+        << 0 << u"Button3"_s << u"0"_s << u"6"_s << kZeroStart << u"Edit1"_s;
+    QTest::newRow("operators from 7")
+        << 0 << u"Button4"_s << u"7"_s << u"6"_s << kBadStart << u"Edit1"_s;
+    QTest::newRow("operators to 9")
+        << 0 << u"Button3"_s << u"1"_s << u"9"_s << kBadEnd << u"Edit2"_s;
     QTest::newRow("goods 1 to 6000")
         << 1 << u"Button4"_s << u"1"_s << u"6000"_s
         << u"Внимание!\r\nОшибка (1) при чтении базы. Товар номер 1 !"_s << QString();
-    QTest::newRow("goods to 6001") << 1 << u"Button3"_s << u"1"_s << u"6001"_s << kBadEnd
-                                   << u"Edit4"_s;
-    QTest::newRow("goods to 9999") << 1 << u"Button4"_s << u"1"_s << u"9999"_s << kBadEnd
-                                   << u"Edit4"_s;
-    QTest::newRow("goods from 5 to 3") << 1 << u"Button3"_s << u"5"_s << u"3"_s << kBadStart
-                                       << u"Edit3"_s;
-    QTest::newRow("goods from 3 to 0") << 1 << u"Button3"_s << u"3"_s << u"0"_s << kBadStart
-                                       << u"Edit3"_s;
+    QTest::newRow("goods to 6001")
+        << 1 << u"Button3"_s << u"1"_s << u"6001"_s << kBadEnd << u"Edit4"_s;
+    QTest::newRow("goods to 9999")
+        << 1 << u"Button4"_s << u"1"_s << u"9999"_s << kBadEnd << u"Edit4"_s;
+    QTest::newRow("goods from 5 to 3")
+        << 1 << u"Button3"_s << u"5"_s << u"3"_s << kBadStart << u"Edit3"_s;
+    QTest::newRow("goods from 3 to 0")
+        << 1 << u"Button3"_s << u"3"_s << u"0"_s << kBadStart << u"Edit3"_s;
     QTest::newRow("both empty") << 1 << u"Button3"_s << QString() << QString() << kBadStart
                                 << u"Edit3"_s;
-    QTest::newRow("to empty after from 0") << 1 << u"Button4"_s << u"0"_s << QString() << kBadEnd
-                                           << u"Edit4"_s;
-    QTest::newRow("goods from 00") << 1 << u"Button3"_s << u"00"_s << u"5"_s << kZeroStart
-                                   << u"Edit3"_s;
-    QTest::newRow("groups from 9") << 2 << u"Button3"_s << u"9"_s << u"9"_s << kBadStart
-                                   << u"Edit5"_s;
+    QTest::newRow("to empty after from 0")
+        << 1 << u"Button4"_s << u"0"_s << QString() << kBadEnd << u"Edit4"_s;
+    QTest::newRow("goods from 00")
+        << 1 << u"Button3"_s << u"00"_s << u"5"_s << kZeroStart << u"Edit3"_s;
+    QTest::newRow("groups from 9")
+        << 2 << u"Button3"_s << u"9"_s << u"9"_s << kBadStart << u"Edit5"_s;
     QTest::newRow("cliche 21 to 21")
         << 3 << u"Button3"_s << u"21"_s << u"21"_s
         << u"Внимание!\r\nОшибка (1) при записи строки клише с номером 21 !"_s << QString();
@@ -77,8 +77,8 @@ void TestTarnRange::checkRange_data()
         << QString();
     // The boxes refuse anything but digits, even pasted; should a text that is no
     // number still get there, nothing happens and nothing is said.
-    QTest::newRow("from no number") << 3 << u"Button3"_s << u"1a"_s << u"5"_s << QString()
-                                    << QString();
+    QTest::newRow("from no number")
+        << 3 << u"Button3"_s << u"1a"_s << u"5"_s << QString() << QString();
     QTest::newRow("to no number") << 4 << u"Button4"_s << u"2"_s << u"x"_s << QString()
                                   << QString();
 }

@@ -35,12 +35,8 @@ struct Request
 
 Request Decode(const QByteArray& frame)
 {
-    return {frame.at(6),
-            quint8(frame.at(8)),
-            quint8(frame.at(9)),
-            quint8(frame.at(10)),
-            quint8(frame.at(11)),
-            quint8(frame.at(12))};
+    return {frame.at(6),          quint8(frame.at(8)),  quint8(frame.at(9)),
+            quint8(frame.at(10)), quint8(frame.at(11)), quint8(frame.at(12))};
 }
 
 QString Font(int n)
@@ -70,8 +66,8 @@ RowValues OperRow(int n)
 
 RowValues GoodsRow(int n)
 {
-    const QStringList prices{u"12"_s, u"12.5"_s, u"12.05"_s, u"0.99"_s,
-                             u"12."_s, QString(), u".5"_s,   u"1234567.89"_s};
+    const QStringList prices{u"12"_s,  u"12.5"_s, u"12.05"_s, u"0.99"_s,
+                             u"12."_s, QString(), u".5"_s,    u"1234567.89"_s};
     const QStringList readPrices{u"12.00"_s, u"12.50"_s, u"12.05"_s, u"0.99"_s,
                                  u"12.00"_s, u"0.00"_s,  u"0.50"_s,  u"1234567.89"_s};
     const QStringList barcodes{QString(), u"4600000000017"_s, u"12345678"_s, u"0"_s};
@@ -336,16 +332,15 @@ void TestTarnTransfer::commandsInOrder_data()
     const QList<int> thirtieths{0,  3,  7,  10, 13, 17, 20, 23, 27, 30, 33, 37, 40, 43, 47, 50,
                                 53, 57, 60, 63, 67, 70, 73, 77, 80, 83, 87, 90, 93, 97, 100};
     QTest::newRow("operators 1 to 6") << 0 << 1 << 6 << operators << thirtieths;
-    QTest::newRow("operators 2 to 3")
-        << 0 << 2 << 3 << operators.mid(5, 10)
-        << QList<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
-    QTest::newRow("one goods item") << 1 << 17 << 17 << QList<QList<int>>{{0, 17, 0}}
-                                    << QList<int>{0, 100};
+    QTest::newRow("operators 2 to 3") << 0 << 2 << 3 << operators.mid(5, 10)
+                                      << QList<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    QTest::newRow("one goods item")
+        << 1 << 17 << 17 << QList<QList<int>>{{0, 17, 0}} << QList<int>{0, 100};
     QTest::newRow("groups 7 to 8")
         << 2 << 7 << 8 << QList<QList<int>>{{2, 7, 0}, {2, 7, 1}, {2, 8, 0}, {2, 8, 1}}
         << QList<int>{0, 25, 50, 75, 100};
-    QTest::newRow("cliche line 21") << 3 << 21 << 21 << QList<QList<int>>{{4, 1, 20}}
-                                    << QList<int>{0, 100};
+    QTest::newRow("cliche line 21")
+        << 3 << 21 << 21 << QList<QList<int>>{{4, 1, 20}} << QList<int>{0, 100};
     QTest::newRow("agents 1 to 12")
         << 4 << 1 << 12
         << QList<QList<int>>{{6, 1, 0}, {6, 2, 0}, {6, 3, 0}, {6, 4, 0}, {6, 5, 0}, {6, 6, 0},
@@ -395,16 +390,16 @@ void TestTarnTransfer::silentRegisterStopsAtFirstCommand_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
     const QString head = u"Внимание!\r\nОшибка (2) при "_s;
-    QTest::newRow("write operators") << 0 << u"Button3"_s
-                                     << head + u"записи оператора с номером 2 !"_s;
-    QTest::newRow("read operators") << 0 << u"Button4"_s
-                                    << head + u"чтении оператора с номером 2 !"_s;
+    QTest::newRow("write operators")
+        << 0 << u"Button3"_s << head + u"записи оператора с номером 2 !"_s;
+    QTest::newRow("read operators")
+        << 0 << u"Button4"_s << head + u"чтении оператора с номером 2 !"_s;
     QTest::newRow("write goods") << 1 << u"Button3"_s << head + u"записи базы. Товар номер 2 !"_s;
     QTest::newRow("read goods") << 1 << u"Button4"_s << head + u"чтении базы. Товар номер 2 !"_s;
-    QTest::newRow("write groups")
-        << 2 << u"Button3"_s << head + u"записи признака предмета расчета с номером 2 !"_s;
-    QTest::newRow("read groups")
-        << 2 << u"Button4"_s << head + u"чтении признака предмета расчета с номером 2 !"_s;
+    QTest::newRow("write groups") << 2 << u"Button3"_s
+                                  << head + u"записи признака предмета расчета с номером 2 !"_s;
+    QTest::newRow("read groups") << 2 << u"Button4"_s
+                                 << head + u"чтении признака предмета расчета с номером 2 !"_s;
     QTest::newRow("write cliche") << 3 << u"Button3"_s
                                   << head + u"записи строки клише с номером 2 !"_s;
     QTest::newRow("read cliche") << 3 << u"Button4"_s
@@ -469,7 +464,8 @@ void TestTarnTransfer::errorInWriteKeepsWhatCameBefore()
         QCOMPARE(Cells(0).Cells(column, 3), OperRow(3).Read.at(column - 1));
     // A field never written reads as an empty text with attribute byte 0.
     const QString wide = ValueLists::WideFont.toString();
-    const QStringList unwritten{QString(), wide, QString(), wide, QString(), wide, QString(), QString()};
+    const QStringList unwritten{QString(), wide, QString(), wide,
+                                QString(), wide, QString(), QString()};
     for (int column = 5; column <= 8; ++column)
         QCOMPARE(Cells(0).Cells(column, 3), unwritten.at(column - 1));
     for (int n = 4; n <= 6; ++n)
