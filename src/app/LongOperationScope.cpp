@@ -3,6 +3,7 @@
 #include "TFormWait.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <thread>
 
