@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -12,9 +14,17 @@ namespace {
 constexpr QChar kMarker = QChar(0x7F);
 constexpr QChar kEquals = u'=';
 
-QString folded(QStringView name)
+// Names are mostly Latin or Cyrillic: those take the short way.
+char16_t foldedCharacter(QChar character)
 {
-    return Windows1251::toUpper(name);
+    const char16_t c = character.unicode();
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+    if (c >= u'а' && c <= u'я')
+        return char16_t(c - 0x20);
+    if (c >= u'А' && c <= u'Я')
+        return c;
+    return Windows1251::toUpper(character).unicode();
 }
 
 // Blanks are the space and the control characters below it; DEL and the
@@ -54,6 +64,26 @@ QString decodedText(QByteArrayView bytes)
 
 } // namespace
 
+bool IniNames::FoldedEqual(QStringView left, QStringView right)
+{
+    if (left.size() != right.size())
+        return false;
+    if (left == right)
+        return true;
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        if (foldedCharacter(left[i]) != foldedCharacter(right[i]))
+            return false;
+    }
+    return true;
+}
+
+size_t IniNames::FoldedHash(QStringView name, size_t seed)
+{
+    QVarLengthArray<char16_t, 64> folded(name.size());
+    std::transform(name.begin(), name.end(), folded.begin(), foldedCharacter);
+    return qHashBits(folded.data(), size_t(folded.size()) * sizeof(char16_t), seed);
+}
+
 TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
 {
     QFile file(m_fileName);
@@ -83,16 +113,14 @@ QString TmyIniFile::ReadString(const QString& section, const QString& key,
 
 void TmyIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    Section& target = sectionForWriting(section);
+    const qsizetype target = sectionForWriting(section);
     const QString name = singleLine(key);
-    const QString foldedKey = folded(name);
-    const auto found = target.index.constFind(foldedKey);
-    if (found != target.index.cend()) {
-        target.entries[*found].value = singleLine(value);
+    const auto found = m_entryIndex.constFind(EntryName{target, FoldedName{name}});
+    if (found != m_entryIndex.cend()) {
+        m_sections[target].entries[*found].value = singleLine(value);
         return;
     }
-    target.index.insert(foldedKey, qsizetype(target.entries.size()));
-    target.entries.push_back(Entry{name, singleLine(value), true});
+    appendEntry(target, Entry{name, singleLine(value), true});
 }
 
 QString TmyIniFile::ReadMarkedString(const QString& section, const QString& key,
@@ -127,7 +155,7 @@ void TmyIniFile::WriteInteger(const QString& section, const QString& key, qint32
 
 bool TmyIniFile::SectionExists(const QString& section) const
 {
-    return findSection(section) != nullptr;
+    return findSection(section) >= 0;
 }
 
 bool TmyIniFile::ValueExists(const QString& section, const QString& key) const
@@ -147,13 +175,14 @@ QStringList TmyIniFile::ReadSections() const
 QStringList TmyIniFile::ReadSection(const QString& section) const
 {
     QStringList keys;
-    const Section* found = findSection(section);
-    if (!found)
+    const qsizetype found = findSection(section);
+    if (found < 0)
         return keys;
     // A repeated key is named once, where it first stands.
-    for (qsizetype i = 0; i < qsizetype(found->entries.size()); ++i) {
-        const Entry& entry = found->entries[i];
-        if (entry.hasValue && found->index.value(folded(entry.key), -1) == i)
+    const std::vector<Entry>& entries = m_sections[found].entries;
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+        const Entry& entry = entries[i];
+        if (entry.hasValue && m_entryIndex.value(EntryName{found, FoldedName{entry.key}}) == i)
             keys.append(entry.key);
     }
     return keys;
@@ -161,24 +190,20 @@ QStringList TmyIniFile::ReadSection(const QString& section) const
 
 void TmyIniFile::EraseSection(const QString& section)
 {
-    const auto found = m_sectionIndex.constFind(folded(section));
-    if (found == m_sectionIndex.cend())
+    const qsizetype erased = findSection(section);
+    if (erased < 0)
         return;
-    const qsizetype erased = *found;
     m_sections.erase(m_sections.begin() + erased);
-    m_sectionIndex.erase(found);
-    for (qsizetype& position : m_sectionIndex) {
-        if (position > erased)
-            --position;
-    }
+    rebuildIndex();
 }
 
 void TmyIniFile::SetText(QByteArrayView bytes)
 {
     m_sections.clear();
     m_sectionIndex.clear();
+    m_entryIndex.clear();
     const QString text = decodedText(bytes);
-    Section* current = nullptr;
+    qsizetype current = -1;
     qsizetype lineStart = 0;
     while (lineStart <= text.size()) {
         // CR LF, LF and a lone CR all end a line.
@@ -195,44 +220,54 @@ void TmyIniFile::SetText(QByteArrayView bytes)
             continue;
         if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
             // A section named twice is one section: its later lines join the first.
-            current = &sectionForWriting(trimmed(line.sliced(1, line.size() - 2)).toString());
+            current = sectionForWriting(trimmed(line.sliced(1, line.size() - 2)).toString());
             continue;
         }
-        if (!current)
+        if (current < 0)
             continue;
         const qsizetype equals = line.indexOf(kEquals);
         if (equals < 0) {
-            current->entries.push_back(Entry{line.toString(), QString(), false});
+            m_sections[current].entries.push_back(Entry{line.toString(), QString(), false});
             continue;
         }
-        const QString key = trimmed(line.first(equals)).toString();
-        // The first of repeated keys is the one read and written; the others
-        // stay in the file as they were.
-        const QString foldedKey = folded(key);
-        if (!current->index.contains(foldedKey))
-            current->index.insert(foldedKey, qsizetype(current->entries.size()));
-        current->entries.push_back(Entry{key, trimmed(line.sliced(equals + 1)).toString(), true});
+        appendEntry(current, Entry{trimmed(line.first(equals)).toString(),
+                                   trimmed(line.sliced(equals + 1)).toString(), true});
     }
 }
 
 QByteArray TmyIniFile::Text() const
 {
-    QString text;
+    qsizetype size = 0;
     for (const Section& section : m_sections) {
-        text += u'[';
-        text += section.name;
-        text += u"]\r\n";
-        for (const Entry& entry : section.entries) {
-            text += entry.key;
-            if (entry.hasValue) {
-                text += kEquals;
-                text += entry.value;
-            }
-            text += u"\r\n";
-        }
-        text += u"\r\n";
+        size += section.name.size() + 6; // brackets, CR LF, and the empty line
+        for (const Entry& entry : section.entries)
+            size += entry.key.size() + entry.value.size() + 3;
     }
-    return Windows1251::encode(text);
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    const auto put = [&out](QStringView text) {
+        for (const QChar character : text)
+            *out++ = Windows1251::encode(character);
+    };
+    const auto putLine = [&out](const char* text, qsizetype length) {
+        out = std::copy_n(text, length, out);
+    };
+    for (const Section& section : m_sections) {
+        *out++ = '[';
+        put(section.name);
+        putLine("]\r\n", 3);
+        for (const Entry& entry : section.entries) {
+            put(entry.key);
+            if (entry.hasValue) {
+                *out++ = '=';
+                put(entry.value);
+            }
+            putLine("\r\n", 2);
+        }
+        putLine("\r\n", 2);
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
 }
 
 bool TmyIniFile::UpdateFile()
@@ -266,29 +301,60 @@ bool TmyIniFile::UpdateFile()
     return true;
 }
 
-const TmyIniFile::Section* TmyIniFile::findSection(const QString& name) const
+qsizetype TmyIniFile::findSection(QStringView name) const
 {
-    const auto found = m_sectionIndex.constFind(folded(name));
-    return found == m_sectionIndex.cend() ? nullptr : &m_sections[*found];
+    return m_sectionIndex.value(FoldedName{name}, -1);
 }
 
-TmyIniFile::Section& TmyIniFile::sectionForWriting(const QString& name)
+qsizetype TmyIniFile::sectionForWriting(const QString& name)
 {
     const QString line = singleLine(name);
-    const QString foldedName = folded(line);
-    const auto found = m_sectionIndex.constFind(foldedName);
-    if (found != m_sectionIndex.cend())
-        return m_sections[*found];
-    m_sectionIndex.insert(foldedName, qsizetype(m_sections.size()));
-    m_sections.push_back(Section{line, {}, {}});
-    return m_sections.back();
+    const qsizetype found = findSection(line);
+    if (found >= 0)
+        return found;
+    m_sections.push_back(Section{line, {}});
+    const qsizetype added = qsizetype(m_sections.size()) - 1;
+    m_sectionIndex.insert(FoldedName{m_sections.back().name}, added);
+    return added;
+}
+
+// The first of repeated keys is the one read and written; the others stay in
+// the file as they were.
+void TmyIniFile::appendEntry(qsizetype section, Entry entry)
+{
+    std::vector<Entry>& entries = m_sections[section].entries;
+    entries.push_back(std::move(entry));
+    const qsizetype position = qsizetype(entries.size()) - 1;
+    indexFirst(EntryName{section, FoldedName{entries.back().key}}, position);
+}
+
+void TmyIniFile::indexFirst(const EntryName& name, qsizetype position)
+{
+    const auto found = m_entryIndex.find(name);
+    if (found == m_entryIndex.end())
+        m_entryIndex.insert(name, position);
+}
+
+void TmyIniFile::rebuildIndex()
+{
+    m_sectionIndex.clear();
+    m_entryIndex.clear();
+    for (qsizetype s = 0; s < qsizetype(m_sections.size()); ++s) {
+        const Section& section = m_sections[s];
+        m_sectionIndex.insert(FoldedName{section.name}, s);
+        for (qsizetype e = 0; e < qsizetype(section.entries.size()); ++e) {
+            const Entry& entry = section.entries[e];
+            if (entry.hasValue)
+                indexFirst(EntryName{s, FoldedName{entry.key}}, e);
+        }
+    }
 }
 
 const TmyIniFile::Entry* TmyIniFile::findEntry(const QString& section, const QString& key) const
 {
-    const Section* found = findSection(section);
-    if (!found)
+    const qsizetype found = findSection(section);
+    if (found < 0)
         return nullptr;
-    const auto entry = found->index.constFind(folded(key));
-    return entry == found->index.cend() ? nullptr : &found->entries[*entry];
+    const auto entry = m_entryIndex.constFind(EntryName{found, FoldedName{key}});
+    return entry == m_entryIndex.cend() ? nullptr : &m_sections[found].entries[*entry];
 }

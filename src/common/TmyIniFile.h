@@ -6,6 +6,12 @@
 
 #include <vector>
 
+// Section and key names compare as the code page upper-cases them.
+namespace IniNames {
+bool FoldedEqual(QStringView left, QStringView right);
+size_t FoldedHash(QStringView name, size_t seed);
+} // namespace IniNames
+
 // An ini document held in memory: the whole file is read when the object is
 // made and written back in one piece by UpdateFile. Sections and keys keep their
 // order; names match without regard to case (Windows-1251 rules, Cyrillic too).
@@ -59,16 +65,48 @@ private:
     {
         QString name;
         std::vector<Entry> entries;
-        QHash<QString, qsizetype> index; // folded key -> entry
+    };
+    // A name that hashes and compares upper-cased, without making an upper-cased copy.
+    struct FoldedName
+    {
+        QStringView text;
+        friend bool operator==(FoldedName left, FoldedName right)
+        {
+            return IniNames::FoldedEqual(left.text, right.text);
+        }
+        friend size_t qHash(FoldedName name, size_t seed)
+        {
+            return IniNames::FoldedHash(name.text, seed);
+        }
+    };
+    // A key of one section; the key's text lives in the section's entry.
+    struct EntryName
+    {
+        qsizetype section;
+        FoldedName key;
+        friend bool operator==(const EntryName& left, const EntryName& right)
+        {
+            return left.section == right.section && left.key == right.key;
+        }
+        friend size_t qHash(const EntryName& name, size_t seed)
+        {
+            return qHash(name.key, qHash(name.section, seed));
+        }
     };
 
-    const Section* findSection(const QString& name) const;
-    Section& sectionForWriting(const QString& name);
     const Entry* findEntry(const QString& section, const QString& key) const;
+    qsizetype findSection(QStringView name) const; // -1 when absent
+    qsizetype sectionForWriting(const QString& name);
+    void appendEntry(qsizetype section, Entry entry);
+    void indexFirst(const EntryName& name, qsizetype position);
+    void rebuildIndex();
 
     QString m_fileName;
     std::vector<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex; // folded name -> section
+    // Both indexes view names stored in m_sections; std::vector moves keep the
+    // QString data where it is, so the views stay valid as sections are added.
+    QHash<FoldedName, qsizetype> m_sectionIndex;
+    QHash<EntryName, qsizetype> m_entryIndex; // the first entry of each key
     QString m_errorString;
     bool m_readable = true;
 };
