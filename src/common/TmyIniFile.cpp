@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <utility>
 
@@ -77,11 +76,21 @@ bool IniNames::FoldedEqual(QStringView left, QStringView right)
     return true;
 }
 
+// FNV-1a over the upper-cased characters, then a final mix so that names that
+// differ only in their last digits ("ТОВАР_#1", "ТОВАР_#2") spread over the table.
 size_t IniNames::FoldedHash(QStringView name, size_t seed)
 {
-    QVarLengthArray<char16_t, 64> folded(name.size());
-    std::transform(name.begin(), name.end(), folded.begin(), foldedCharacter);
-    return qHashBits(folded.data(), size_t(folded.size()) * sizeof(char16_t), seed);
+    quint64 hash = 0xCBF29CE484222325ULL ^ seed;
+    for (const QChar character : name) {
+        hash ^= foldedCharacter(character);
+        hash *= 0x100000001B3ULL;
+    }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 33;
+    return size_t(hash);
 }
 
 TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
