@@ -26,10 +26,10 @@ void PreciseTimer::start(std::chrono::nanoseconds delay)
     using namespace std::chrono;
     // An all-zero time disarms a timerfd, so the shortest delay is one nanosecond.
     const nanoseconds due = std::max(delay, nanoseconds{1});
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(duration_cast<seconds>(due).count());
-    spec.it_value.tv_nsec = static_cast<long>((due % seconds{1}).count());
-    ::timerfd_settime(m_descriptor, 0, &spec, nullptr);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(duration_cast<seconds>(due).count());
+    expiry.it_value.tv_nsec = static_cast<long>((due % seconds{1}).count());
+    ::timerfd_settime(m_descriptor, 0, &expiry, nullptr);
 }
 
 void PreciseTimer::expire()
