@@ -1,6 +1,6 @@
 #include "SerialPortTransport.h"
 
-#include "SerialPortName.h"
+#include "SerialLine.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,22 +20,8 @@ SerialPortTransport::SerialPortTransport(QString programDir) : m_programDir(std:
 
 bool SerialPortTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)
 {
-    close();
-    if (portName.isEmpty())
+    if (!OpenSerialLine(m_port, portName, m_programDir, speed, QIODevice::ReadWrite))
         return false;
-    // QSerialPort names its lock file after the path it is given: opening the
-    // mapped path (ports/COMn or the device) makes every user of COMn take one lock.
-    m_port.setPortName(SerialPortName::DevicePath(portName, m_programDir));
-    if (!m_port.open(QIODevice::ReadWrite))
-        return false;
-    // Only speed and 8N1 change; flow control stays as the port has it.
-    const bool configured = m_port.setBaudRate(speed) && m_port.setDataBits(QSerialPort::Data8) &&
-                            m_port.setParity(QSerialPort::NoParity) &&
-                            m_port.setStopBits(QSerialPort::OneStop);
-    if (!configured) {
-        close();
-        return false;
-    }
     m_readTimeoutMs = readTimeoutMs;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "ScanReader.h"
 
-#include "SerialPortName.h"
+#include "SerialLine.h"
 
 #include <array>
 
@@ -17,20 +17,8 @@ bool ScanReader::OpenPort(const QString& portName, const QString& speedText, qui
     m_lossNoticed = false;
     bool isNumber = false;
     const qint32 speed = speedText.toInt(&isNumber, 10);
-    if (portName.isEmpty() || !isNumber)
-        return false;
-    // The lock file is named after the path given, so always open the resolved device.
-    m_port.setPortName(SerialPortName::DevicePath(portName, m_programDir));
-    if (!m_port.open(QIODevice::ReadOnly))
-        return false;
-    const bool configured = m_port.setBaudRate(speed) && m_port.setDataBits(QSerialPort::Data8) &&
-                            m_port.setParity(QSerialPort::NoParity) &&
-                            m_port.setStopBits(QSerialPort::OneStop);
-    if (!configured) {
-        ClosePort();
-        return false;
-    }
-    return true;
+    return isNumber &&
+           OpenSerialLine(m_port, portName, m_programDir, speed, QIODevice::ReadOnly);
 }
 
 void ScanReader::ClosePort()
