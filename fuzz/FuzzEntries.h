@@ -4,14 +4,14 @@
 // seed corpus under the normal compiler. Each takes one input and aborts when a
 // property of the code does not hold for it, so that the fuzzer reports it.
 
-#include "DecimalText.h"
-#include "GoodsGrid.h"
-#include "OneCExchangeFile.h"
-#include "StringGridModel.h"
-#include "TmyIniFile.h"
-#include "ValueLists.h"
-#include "XlsReaderProtocol.h"
-#include "XlsTool.h"
+#include "exchange/DecimalText.h"
+#include "exchange/GoodsGrid.h"
+#include "exchange/OneCExchangeFile.h"
+#include "params/StringGridModel.h"
+#include "common/TmyIniFile.h"
+#include "params/ValueLists.h"
+#include "exchange/XlsReaderProtocol.h"
+#include "exchange/XlsTool.h"
 
 #include <QByteArrayView>
 #include <QHash>

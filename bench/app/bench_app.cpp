@@ -5,9 +5,9 @@
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "ScriptedPrompter.h"
-#include "StringGridModel.h"
-#include "TFormMain.h"
-#include "TFrameSetTarn.h"
+#include "params/StringGridModel.h"
+#include "app/TFormMain.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 // Python's configparser in the same run for comparison. The wait window's 1000 ms pause belongs to
 // the window, not to the file work timed here.
 
-#include "ConfigFile.h"
-#include "GoodsBaseFile.h"
-#include "GoodsGrid.h"
-#include "OneCExchangeFile.h"
-#include "StringGridModel.h"
-#include "XlsTool.h"
+#include "exchange/ConfigFile.h"
+#include "exchange/GoodsBaseFile.h"
+#include "exchange/GoodsGrid.h"
+#include "exchange/OneCExchangeFile.h"
+#include "params/StringGridModel.h"
+#include "exchange/XlsTool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // (6000 sections of 5 keys) at half, full and double size. Build it in Release;
 // the times per key should stay flat as the document grows.
 
-#include "TmyIniFile.h"
+#include "common/TmyIniFile.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

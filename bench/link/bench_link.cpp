@@ -12,9 +12,9 @@
 //     item plus 1 ms of purge wait per item. Target: within 1.15 x the line
 //     limit + the purge waits (64.1 s for 6000 items).
 
-#include "KktLink.h"
+#include "link/KktLink.h"
 #include "KktSimProcess.h"
-#include "SerialPortTransport.h"
+#include "link/SerialPortTransport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 // must not be slower. Build it in Release; it runs on the offscreen platform
 // unless QT_QPA_PLATFORM says otherwise.
 
-#include "KktLink.h"
+#include "link/KktLink.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "StringGridModel.h"
-#include "TFrameSetTarn.h"
+#include "link/SerialPortTransport.h"
+#include "params/StringGridModel.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

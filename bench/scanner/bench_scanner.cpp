@@ -10,9 +10,9 @@
 // Targets: median <= 2 ms, 99th percentile <= 10 ms. The exit status is 0 when both
 // are met.
 
-#include "ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "FakeGoodsTab.h"
-#include "ScannerController.h"
+#include "scanner/ScannerController.h"
 #include "ScannerPty.h"
 #include "ScriptedPrompter.h"
 

@@ -12,13 +12,13 @@
 // It also counts how often the window painted its progress bar and how often
 // the bar moved meanwhile, and checks that the read gives the grid back.
 
-#include "ConnectionSettings.h"
-#include "KktLink.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
 #include "KktSimProcess.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "StringGridModel.h"
-#include "TFrameSetTarn.h"
+#include "link/SerialPortTransport.h"
+#include "params/StringGridModel.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

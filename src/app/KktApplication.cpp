@@ -1,6 +1,6 @@
-#include "KktApplication.h"
+#include "app/KktApplication.h"
 
-#include "Prompter.h"
+#include "common/Prompter.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "LongOperationScope.h"
+#include "app/LongOperationScope.h"
 
-#include "TFormWait.h"
+#include "app/TFormWait.h"
 
 #include <QCoreApplication>
 #include <QCursor>

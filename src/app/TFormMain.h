@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "KktLink.h"
-#include "SerialPortTransport.h"
-#include "TConfig.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
+#include "link/SerialPortTransport.h"
+#include "exchange/TConfig.h"
 
 #include <QMainWindow>
 #include <QStringList>

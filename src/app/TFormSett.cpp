@@ -1,8 +1,8 @@
-#include "TFormSett.h"
+#include "app/TFormSett.h"
 
-#include "ConnectionSettings.h"
-#include "KktLink.h"
-#include "Prompter.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
+#include "common/Prompter.h"
 
 #include <QComboBox>
 #include <QGridLayout>

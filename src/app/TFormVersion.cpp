@@ -1,6 +1,6 @@
-#include "TFormVersion.h"
+#include "app/TFormVersion.h"
 
-#include "ClickablePanel.h"
+#include "widgets/ClickablePanel.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

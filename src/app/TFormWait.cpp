@@ -1,4 +1,4 @@
-#include "TFormWait.h"
+#include "app/TFormWait.h"
 
 #include <QLabel>
 

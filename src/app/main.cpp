@@ -1,6 +1,6 @@
-#include "KktApplication.h"
-#include "MessageBoxPrompter.h"
-#include "TFormMain.h"
+#include "app/KktApplication.h"
+#include "app/MessageBoxPrompter.h"
+#include "app/TFormMain.h"
 
 using namespace Qt::Literals::StringLiterals;
 

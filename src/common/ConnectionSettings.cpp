@@ -1,6 +1,6 @@
-#include "ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 
-#include "TmyIniFile.h"
+#include "common/TmyIniFile.h"
 
 #include <QDir>
 #include <QFile>

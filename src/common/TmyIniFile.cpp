@@ -1,6 +1,6 @@
-#include "TmyIniFile.h"
+#include "common/TmyIniFile.h"
 
-#include "Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,9 +1,9 @@
-#include "ConfigFile.h"
+#include "exchange/ConfigFile.h"
 
-#include "FileBytes.h"
-#include "StringGridModel.h"
-#include "TmyIniFile.h"
-#include "ValueLists.h"
+#include "exchange/FileBytes.h"
+#include "params/StringGridModel.h"
+#include "common/TmyIniFile.h"
+#include "params/ValueLists.h"
 
 #include <type_traits>
 

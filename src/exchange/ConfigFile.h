@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConfigGrids.h"
-#include "ExchangeResult.h"
-#include "TConfig.h"
+#include "exchange/ConfigGrids.h"
+#include "exchange/ExchangeResult.h"
+#include "exchange/TConfig.h"
 
 #include <QString>
 

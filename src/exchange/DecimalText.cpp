@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include "exchange/DecimalText.h"
 
 #include <limits>
 

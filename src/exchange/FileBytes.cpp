@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "exchange/FileBytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FreeXlWorkbook.h"
+#include "exchange/FreeXlWorkbook.h"
 
 #include <QFile>
 #include <QFileInfo>

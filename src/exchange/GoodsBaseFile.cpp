@@ -1,10 +1,10 @@
-#include "GoodsBaseFile.h"
+#include "exchange/GoodsBaseFile.h"
 
-#include "FileBytes.h"
-#include "GoodsGrid.h"
-#include "StringGridModel.h"
-#include "TmyIniFile.h"
-#include "ValueLists.h"
+#include "exchange/FileBytes.h"
+#include "exchange/GoodsGrid.h"
+#include "params/StringGridModel.h"
+#include "common/TmyIniFile.h"
+#include "params/ValueLists.h"
 
 #include <QFileInfo>
 #include <array>

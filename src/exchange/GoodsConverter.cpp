@@ -1,10 +1,10 @@
-#include "GoodsConverter.h"
+#include "exchange/GoodsConverter.h"
 
-#include "FileBytes.h"
-#include "GoodsBaseFile.h"
-#include "GoodsGrid.h"
-#include "OneCExchangeFile.h"
-#include "StringGridModel.h"
+#include "exchange/FileBytes.h"
+#include "exchange/GoodsBaseFile.h"
+#include "exchange/GoodsGrid.h"
+#include "exchange/OneCExchangeFile.h"
+#include "params/StringGridModel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExchangeResult.h"
-#include "XlsTool.h"
+#include "exchange/ExchangeResult.h"
+#include "exchange/XlsTool.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "GoodsGrid.h"
+#include "exchange/GoodsGrid.h"
 
-#include "StringGridModel.h"
-#include "ValueLists.h"
+#include "params/StringGridModel.h"
+#include "params/ValueLists.h"
 
 using namespace Qt::Literals::StringLiterals;
 

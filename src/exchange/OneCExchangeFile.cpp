@@ -1,11 +1,11 @@
-#include "OneCExchangeFile.h"
+#include "exchange/OneCExchangeFile.h"
 
-#include "DecimalText.h"
-#include "FileBytes.h"
-#include "GoodsGrid.h"
-#include "StringGridModel.h"
-#include "ValueLists.h"
-#include "Windows1251.h"
+#include "exchange/DecimalText.h"
+#include "exchange/FileBytes.h"
+#include "exchange/GoodsGrid.h"
+#include "params/StringGridModel.h"
+#include "params/ValueLists.h"
+#include "common/Windows1251.h"
 
 #include <array>
 

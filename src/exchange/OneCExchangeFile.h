@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExchangeResult.h"
-#include "TtmpStringData.h"
+#include "exchange/ExchangeResult.h"
+#include "exchange/TtmpStringData.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "XlsReaderProtocol.h"
+#include "exchange/XlsReaderProtocol.h"
 
-#include "GoodsGrid.h"
+#include "exchange/GoodsGrid.h"
 
 #include <QDataStream>
 #include <QIODevice>

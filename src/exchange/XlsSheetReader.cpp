@@ -1,7 +1,7 @@
-#include "XlsSheetReader.h"
+#include "exchange/XlsSheetReader.h"
 
-#include "FreeXlWorkbook.h"
-#include "GoodsGrid.h"
+#include "exchange/FreeXlWorkbook.h"
+#include "exchange/GoodsGrid.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XlsGoodsRow.h"
+#include "exchange/XlsGoodsRow.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "XlsTool.h"
+#include "exchange/XlsTool.h"
 
-#include "DecimalText.h"
-#include "GoodsGrid.h"
-#include "StringGridModel.h"
-#include "XlsReaderProtocol.h"
+#include "exchange/DecimalText.h"
+#include "exchange/GoodsGrid.h"
+#include "params/StringGridModel.h"
+#include "exchange/XlsReaderProtocol.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // writes them to standard output for the goods import. The import runs it as a
 // program of its own because FreeXL breaks on some damaged workbooks.
 
-#include "XlsReaderProtocol.h"
-#include "XlsSheetReader.h"
+#include "exchange/XlsReaderProtocol.h"
+#include "exchange/XlsSheetReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "GsmParameter.h"
+#include "gsm/GsmParameter.h"
 
-#include "Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <algorithm>
 

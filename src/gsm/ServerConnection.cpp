@@ -1,4 +1,4 @@
-#include "ServerConnection.h"
+#include "gsm/ServerConnection.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
-#include "ComPortList.h"
+#include "link/ComPortList.h"
 
-#include "SerialPortName.h"
+#include "common/SerialPortName.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>

@@ -1,4 +1,4 @@
-#include "KktFrame.h"
+#include "link/KktFrame.h"
 
 #include <numeric>
 

@@ -1,8 +1,8 @@
-#include "KktLink.h"
+#include "link/KktLink.h"
 
-#include "KktTextCodec.h"
-#include "KktTransport.h"
-#include "Windows1251.h"
+#include "link/KktTextCodec.h"
+#include "link/KktTransport.h"
+#include "common/Windows1251.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KktFrame.h"
+#include "link/KktFrame.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "KktTextCodec.h"
+#include "link/KktTextCodec.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "SerialLine.h"
+#include "link/SerialLine.h"
 
-#include "SerialPortName.h"
+#include "common/SerialPortName.h"
 
 #include <QSerialPort>
 

@@ -1,6 +1,6 @@
-#include "SerialPortTransport.h"
+#include "link/SerialPortTransport.h"
 
-#include "SerialLine.h"
+#include "link/SerialLine.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "FontFlags.h"
+#include "params/FontFlags.h"
 
-#include "ValueLists.h"
+#include "params/ValueLists.h"
 
 namespace FontFlags {
 

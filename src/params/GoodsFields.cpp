@@ -1,4 +1,4 @@
-#include "GoodsFields.h"
+#include "params/GoodsFields.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "GroupCodes.h"
+#include "params/GroupCodes.h"
 
-#include "ValueLists.h"
+#include "params/ValueLists.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "KeyRule.h"
+#include "params/KeyRule.h"
 
-#include "ValueLists.h"
-#include "Windows1251.h"
+#include "params/ValueLists.h"
+#include "common/Windows1251.h"
 
 namespace {
 

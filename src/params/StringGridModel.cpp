@@ -1,4 +1,4 @@
-#include "StringGridModel.h"
+#include "params/StringGridModel.h"
 
 StringGridModel::StringGridModel(int columnCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent), m_columnCount(columnCount), m_rowCount(rowCount),

@@ -1,6 +1,6 @@
-#include "TarnEditRules.h"
+#include "params/TarnEditRules.h"
 
-#include "StringGridModel.h"
+#include "params/StringGridModel.h"
 
 namespace TarnEditRules {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KeyRule.h"
-#include "TarnGrid.h"
-#include "ValueLists.h"
+#include "params/KeyRule.h"
+#include "params/TarnGrid.h"
+#include "params/ValueLists.h"
 
 #include <optional>
 

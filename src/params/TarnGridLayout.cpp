@@ -1,7 +1,7 @@
-#include "TarnGridLayout.h"
+#include "params/TarnGridLayout.h"
 
-#include "StringGridModel.h"
-#include "ValueLists.h"
+#include "params/StringGridModel.h"
+#include "params/ValueLists.h"
 
 #include <array>
 

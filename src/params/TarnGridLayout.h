@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TarnGrid.h"
+#include "params/TarnGrid.h"
 
 #include <QStringView>
 #include <span>

@@ -1,11 +1,11 @@
-#include "TarnTransfer.h"
+#include "params/TarnTransfer.h"
 
-#include "FontFlags.h"
-#include "GoodsFields.h"
-#include "GroupCodes.h"
-#include "ProgressPercent.h"
-#include "StringGridModel.h"
-#include "TarnGridLayout.h"
+#include "params/FontFlags.h"
+#include "params/GoodsFields.h"
+#include "params/GroupCodes.h"
+#include "common/ProgressPercent.h"
+#include "params/StringGridModel.h"
+#include "params/TarnGridLayout.h"
 
 #include <QCoreApplication>
 

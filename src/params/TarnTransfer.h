@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KktLink.h"
-#include "TarnGrid.h"
-#include "TarnTransferPlan.h"
+#include "link/KktLink.h"
+#include "params/TarnGrid.h"
+#include "params/TarnTransferPlan.h"
 
 #include <functional>
 #include <optional>

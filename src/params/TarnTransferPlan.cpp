@@ -1,6 +1,6 @@
-#include "TarnTransferPlan.h"
+#include "params/TarnTransferPlan.h"
 
-#include "TarnGridLayout.h"
+#include "params/TarnGridLayout.h"
 
 #include <array>
 

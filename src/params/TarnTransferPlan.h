@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KktLink.h"
-#include "TarnGrid.h"
+#include "link/KktLink.h"
+#include "params/TarnGrid.h"
 
 #include <QString>
 #include <QStringView>

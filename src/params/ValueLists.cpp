@@ -1,4 +1,4 @@
-#include "ValueLists.h"
+#include "params/ValueLists.h"
 
 #include <algorithm>
 #include <span>

@@ -1,6 +1,6 @@
-#include "ScanCfgFile.h"
+#include "scanner/ScanCfgFile.h"
 
-#include "TmyIniFile.h"
+#include "common/TmyIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ScanCodeBuffer.h"
+#include "scanner/ScanCodeBuffer.h"
 
-#include "Windows1251.h"
+#include "common/Windows1251.h"
 
 namespace {
 

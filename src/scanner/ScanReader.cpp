@@ -1,6 +1,6 @@
-#include "ScanReader.h"
+#include "scanner/ScanReader.h"
 
-#include "SerialLine.h"
+#include "link/SerialLine.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScanCodeBuffer.h"
+#include "scanner/ScanCodeBuffer.h"
 
 #include <QObject>
 #include <QSerialPort>

@@ -1,11 +1,11 @@
-#include "ScannerController.h"
+#include "scanner/ScannerController.h"
 
-#include "ConnectionSettings.h"
-#include "Prompter.h"
-#include "ScanCfgFile.h"
-#include "ScannerGoodsTab.h"
-#include "StringGridModel.h"
-#include "TScanThread.h"
+#include "common/ConnectionSettings.h"
+#include "common/Prompter.h"
+#include "scanner/ScanCfgFile.h"
+#include "scanner/ScannerGoodsTab.h"
+#include "params/StringGridModel.h"
+#include "scanner/TScanThread.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScannerIndicator.h"
-#include "TScanCfg.h"
+#include "scanner/ScannerIndicator.h"
+#include "scanner/TScanCfg.h"
 
 #include <QObject>
 #include <QString>

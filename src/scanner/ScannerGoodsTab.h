@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RememberedCell.h"
+#include "params/RememberedCell.h"
 
 class StringGridModel;
 struct ScannerIndicator;

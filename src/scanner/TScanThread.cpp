@@ -1,6 +1,6 @@
-#include "TScanThread.h"
+#include "scanner/TScanThread.h"
 
-#include "ScanReader.h"
+#include "scanner/ScanReader.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,16 +1,16 @@
 // The main window: start-up with its messages, the menu through a run, the
 // frames in the content area, the caption, and closing (also mid-transfer).
-#include "ConnectionSettings.h"
-#include "FileVersion.h"
+#include "common/ConnectionSettings.h"
+#include "app/FileVersion.h"
 #include "KktSimProcess.h"
 #include "ScriptedPrompter.h"
-#include "StringGridModel.h"
-#include "TFormMain.h"
-#include "TFormSett.h"
-#include "TFormVersion.h"
-#include "TFrameGsmSetting.h"
-#include "TFrameSetTarn.h"
-#include "Windows1251.h"
+#include "params/StringGridModel.h"
+#include "app/TFormMain.h"
+#include "app/TFormSett.h"
+#include "app/TFormVersion.h"
+#include "ui/gsm/TFrameGsmSetting.h"
+#include "ui/params/TFrameSetTarn.h"
+#include "common/Windows1251.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The connection settings dialog: what it shows, its enabling rules, the link
 // check against the register emulator, Cancel and Apply.
-#include "ConnectionSettings.h"
-#include "KktLink.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
 #include "KktSimProcess.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "TFormSett.h"
+#include "link/SerialPortTransport.h"
+#include "app/TFormSett.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The general error report: an exception that escapes an event handler shows
 // its text and the program runs on.
-#include "KktApplication.h"
+#include "app/KktApplication.h"
 #include "ScriptedPrompter.h"
 
 #include <QTimer>

@@ -1,14 +1,14 @@
 // The configuration file through the main window's "Файл" menu: every mirrored
 // cell of both frames saved and loaded back, open editors, the wait window and
 // the hourglass around the file work, cancels and failures.
-#include "GsmGridView.h"
+#include "ui/gsm/GsmGridView.h"
 #include "ScriptedPrompter.h"
-#include "StringGridModel.h"
-#include "TFormMain.h"
-#include "TFormWait.h"
-#include "TFrameGsmSetting.h"
-#include "TFrameSetTarn.h"
-#include "Windows1251.h"
+#include "params/StringGridModel.h"
+#include "app/TFormMain.h"
+#include "app/TFormWait.h"
+#include "ui/gsm/TFrameGsmSetting.h"
+#include "ui/params/TFrameSetTarn.h"
+#include "common/Windows1251.h"
 
 #include <QAction>
 #include <QCursor>

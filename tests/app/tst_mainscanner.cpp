@@ -1,17 +1,17 @@
 // The barcode scanner in the main window: the scanner part of start-up from
 // Scan.cfg, codes from a scanner on a pseudo-terminal into the goods grid, and
 // the menu item "Сканер штрих-кода" with its real dialog.
-#include "CircleShape.h"
-#include "ScannerController.h"
+#include "widgets/CircleShape.h"
+#include "scanner/ScannerController.h"
 #include "ScannerPty.h"
 #include "ScriptedPrompter.h"
-#include "StringGridModel.h"
-#include "TFormMain.h"
-#include "TFormScannerSetting.h"
-#include "TFrameGsmSetting.h"
-#include "TFrameSetTarn.h"
-#include "TFrame_X9300.h"
-#include "TScanThread.h"
+#include "params/StringGridModel.h"
+#include "app/TFormMain.h"
+#include "ui/scanner/TFormScannerSetting.h"
+#include "ui/gsm/TFrameGsmSetting.h"
+#include "ui/params/TFrameSetTarn.h"
+#include "ui/scanner/TFrame_X9300.h"
+#include "scanner/TScanThread.h"
 
 #include <QAction>
 #include <QComboBox>

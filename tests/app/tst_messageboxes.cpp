@@ -1,5 +1,5 @@
 // The real message boxes behind the Prompter: kind, text and buttons.
-#include "MessageBoxPrompter.h"
+#include "app/MessageBoxPrompter.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

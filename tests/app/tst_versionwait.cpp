@@ -1,6 +1,6 @@
 // The version window and the wait window.
-#include "TFormVersion.h"
-#include "TFormWait.h"
+#include "app/TFormVersion.h"
+#include "app/TFormWait.h"
 
 #include <QFrame>
 #include <QLabel>

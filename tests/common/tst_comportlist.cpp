@@ -1,5 +1,5 @@
-#include "ComPortList.h"
-#include "SerialPortName.h"
+#include "link/ComPortList.h"
+#include "common/SerialPortName.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 
 #include <QDir>
 #include <QFile>

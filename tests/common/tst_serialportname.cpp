@@ -1,4 +1,4 @@
-#include "SerialPortName.h"
+#include "common/SerialPortName.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "TmyIniFile.h"
-#include "Windows1251.h"
+#include "common/TmyIniFile.h"
+#include "common/Windows1251.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <QTest>
 

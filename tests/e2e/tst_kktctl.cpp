@@ -1,7 +1,7 @@
 // kktctl: its command line parsed in process, and the tool run as a process
 // against kktsim on a pseudo-terminal.
 
-#include "ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "CtlCommandLine.h"
 #include "KktSimProcess.h"
 

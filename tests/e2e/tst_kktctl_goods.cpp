@@ -3,8 +3,8 @@
 // without touching the output, and rejects wrong command lines.
 
 #include "CtlCommandLine.h"
-#include "GoodsConverter.h"
-#include "XlsTool.h"
+#include "exchange/GoodsConverter.h"
+#include "exchange/XlsTool.h"
 
 #include <QDir>
 #include <QFile>

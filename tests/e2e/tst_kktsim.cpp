@@ -1,10 +1,10 @@
 // kktsim as a technician and the other tests meet it: its state file, its
 // link, its own statuses, damaged requests and its command line.
 
-#include "KktFrame.h"
-#include "KktLink.h"
+#include "link/KktFrame.h"
+#include "link/KktLink.h"
 #include "KktSimProcess.h"
-#include "SerialPortTransport.h"
+#include "link/SerialPortTransport.h"
 
 #include <QDir>
 #include <QFile>

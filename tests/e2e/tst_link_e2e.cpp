@@ -1,9 +1,9 @@
 // The register link end to end: KktLink over SerialPortTransport and a real
 // pseudo-terminal, with kktsim answering as the register.
 
-#include "KktLink.h"
+#include "link/KktLink.h"
 #include "KktSimProcess.h"
-#include "SerialPortTransport.h"
+#include "link/SerialPortTransport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

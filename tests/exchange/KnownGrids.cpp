@@ -1,6 +1,6 @@
 #include "KnownGrids.h"
 
-#include "ValueLists.h"
+#include "params/ValueLists.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfigGrids.h"
-#include "StringGridModel.h"
+#include "exchange/ConfigGrids.h"
+#include "params/StringGridModel.h"
 
 #include <QList>
 #include <QString>

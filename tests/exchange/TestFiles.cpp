@@ -1,8 +1,8 @@
 #include "TestFiles.h"
 
 #include "FileSizeLimit.h"
-#include "Windows1251.h"
-#include "XlsTool.h"
+#include "common/Windows1251.h"
+#include "exchange/XlsTool.h"
 
 #include <QDir>
 #include <QFile>

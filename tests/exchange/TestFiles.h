@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExchangeResult.h"
+#include "exchange/ExchangeResult.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
-#include "GoodsBaseFile.h"
+#include "exchange/GoodsBaseFile.h"
 #include "KnownGrids.h"
 #include "TestFiles.h"
-#include "Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <QFileInfo>
 #include <QMap>

@@ -1,9 +1,9 @@
-#include "GoodsBaseFile.h"
-#include "GoodsConverter.h"
+#include "exchange/GoodsBaseFile.h"
+#include "exchange/GoodsConverter.h"
 #include "KnownGrids.h"
-#include "OneCExchangeFile.h"
+#include "exchange/OneCExchangeFile.h"
 #include "TestFiles.h"
-#include "XlsTool.h"
+#include "exchange/XlsTool.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

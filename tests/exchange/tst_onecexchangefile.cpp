@@ -1,7 +1,7 @@
 #include "KnownGrids.h"
-#include "OneCExchangeFile.h"
+#include "exchange/OneCExchangeFile.h"
 #include "TestFiles.h"
-#include "Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <QMap>
 #include <QTemporaryDir>

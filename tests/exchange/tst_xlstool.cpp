@@ -1,8 +1,8 @@
-#include "FreeXlWorkbook.h"
+#include "exchange/FreeXlWorkbook.h"
 #include "KnownGrids.h"
 #include "TestFiles.h"
-#include "XlsReaderProtocol.h"
-#include "XlsTool.h"
+#include "exchange/XlsReaderProtocol.h"
+#include "exchange/XlsTool.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,11 +1,11 @@
 // The GSM/Wi-Fi grid as the user meets it: labels and help text, and what can
 // be typed or pasted into each value cell.
-#include "ConnectionSettings.h"
-#include "KktLink.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "StringGridModel.h"
-#include "TFrameGsmSetting.h"
+#include "link/SerialPortTransport.h"
+#include "params/StringGridModel.h"
+#include "ui/gsm/TFrameGsmSetting.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // Writing and reading the GSM/Wi-Fi parameters through the frame's buttons,
 // against the register emulator on a real pseudo-terminal.
-#include "ConnectionSettings.h"
-#include "KktLink.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
 #include "KktSimProcess.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "StringGridModel.h"
-#include "TFrameGsmSetting.h"
+#include "link/SerialPortTransport.h"
+#include "params/StringGridModel.h"
+#include "ui/gsm/TFrameGsmSetting.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -1,11 +1,11 @@
 // The hidden server connection test of the GSM/Wi-Fi frame, against listeners
 // and closed ports on the loopback address.
-#include "ConnectionSettings.h"
-#include "KktLink.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "StringGridModel.h"
-#include "TFrameGsmSetting.h"
+#include "link/SerialPortTransport.h"
+#include "params/StringGridModel.h"
+#include "ui/gsm/TFrameGsmSetting.h"
 
 #include <QLineEdit>
 #include <QPushButton>

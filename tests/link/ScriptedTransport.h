@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KktTransport.h"
+#include "link/KktTransport.h"
 
 #include <QByteArrayList>
 #include <QQueue>

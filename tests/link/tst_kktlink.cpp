@@ -1,4 +1,4 @@
-#include "KktLink.h"
+#include "link/KktLink.h"
 #include "ScriptedTransport.h"
 
 #include <QTest>

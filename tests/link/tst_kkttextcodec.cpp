@@ -1,5 +1,5 @@
-#include "KktTextCodec.h"
-#include "Windows1251.h"
+#include "link/KktTextCodec.h"
+#include "common/Windows1251.h"
 
 #include <QTest>
 

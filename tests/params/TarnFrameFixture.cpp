@@ -1,6 +1,6 @@
 #include "TarnFrameFixture.h"
 
-#include "StringGridModel.h"
+#include "params/StringGridModel.h"
 
 #include <QTabWidget>
 #include <QTableView>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "KktLink.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "TFrameSetTarn.h"
+#include "link/SerialPortTransport.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QTemporaryDir>
 #include <memory>

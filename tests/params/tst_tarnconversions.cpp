@@ -1,10 +1,10 @@
 // The conversions between the parameter editor's cells and what the register
 // stores: font flags, prices in kopecks, departments and group codes.
-#include "FontFlags.h"
-#include "GoodsFields.h"
-#include "GroupCodes.h"
-#include "ProgressPercent.h"
-#include "ValueLists.h"
+#include "params/FontFlags.h"
+#include "params/GoodsFields.h"
+#include "params/GroupCodes.h"
+#include "common/ProgressPercent.h"
+#include "params/ValueLists.h"
 
 #include <QtTest>
 

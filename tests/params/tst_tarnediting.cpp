@@ -1,7 +1,7 @@
 // Editing the parameter grids as the user does: the key rules of every cell and
 // box, pasting, the drop-downs laid over cells, and what reaches the grid
 // before anything reads it.
-#include "StringGridModel.h"
+#include "params/StringGridModel.h"
 #include "TarnFrameFixture.h"
 
 #include <QClipboard>

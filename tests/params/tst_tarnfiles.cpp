@@ -1,8 +1,8 @@
 // The goods tab's file buttons: the goods base file, the 1C exchange file and the
 // Excel import, driven through the frame with scripted file dialogs.
-#include "StringGridModel.h"
+#include "params/StringGridModel.h"
 #include "TarnFrameFixture.h"
-#include "XlsTool.h"
+#include "exchange/XlsTool.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The parameter editor as start-up leaves it: its tabs, grids, headings, widths,
 // row labels and defaults; the tab show events; going to a goods item; and the
 // menu of the 1C button.
-#include "StringGridModel.h"
+#include "params/StringGridModel.h"
 #include "TarnFrameFixture.h"
 
 #include <QAbstractButton>

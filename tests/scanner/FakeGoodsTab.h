@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ScannerGoodsTab.h"
-#include "ScannerIndicator.h"
-#include "StringGridModel.h"
-#include "TarnGridLayout.h"
+#include "scanner/ScannerGoodsTab.h"
+#include "scanner/ScannerIndicator.h"
+#include "params/StringGridModel.h"
+#include "params/TarnGridLayout.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "ScannerPty.h"
 
-#include "SerialPortName.h"
+#include "common/SerialPortName.h"
 
 #include <QDir>
 #include <QFile>

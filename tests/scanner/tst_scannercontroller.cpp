@@ -1,9 +1,9 @@
-#include "ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "FakeGoodsTab.h"
-#include "ScannerController.h"
+#include "scanner/ScannerController.h"
 #include "ScannerPty.h"
 #include "ScriptedPrompter.h"
-#include "TScanThread.h"
+#include "scanner/TScanThread.h"
 
 #include <QDir>
 #include <QElapsedTimer>

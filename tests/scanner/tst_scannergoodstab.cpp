@@ -1,13 +1,13 @@
-#include "CircleShape.h"
-#include "ConnectionSettings.h"
-#include "KktLink.h"
-#include "ScannerController.h"
+#include "widgets/CircleShape.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
+#include "scanner/ScannerController.h"
 #include "ScannerPty.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "SetTarnGoodsTab.h"
-#include "StringGridModel.h"
-#include "TFrameSetTarn.h"
+#include "link/SerialPortTransport.h"
+#include "ui/scanner/SetTarnGoodsTab.h"
+#include "params/StringGridModel.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "FakeGoodsTab.h"
-#include "RunScannerSettings.h"
-#include "ScannerController.h"
-#include "ScannerIndicatorColour.h"
+#include "ui/scanner/RunScannerSettings.h"
+#include "scanner/ScannerController.h"
+#include "ui/scanner/ScannerIndicatorColour.h"
 #include "ScannerPty.h"
 #include "ScriptedPrompter.h"
-#include "TFormScannerSetting.h"
-#include "TFrame_X9300.h"
-#include "TScanThread.h"
+#include "ui/scanner/TFormScannerSetting.h"
+#include "ui/scanner/TFrame_X9300.h"
+#include "scanner/TScanThread.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // Writing the parameter editor's tabs to the register, reading them back and
 // clearing the goods base, through the frame's buttons, against the register
 // emulator on a real pseudo-terminal.
-#include "ConnectionSettings.h"
-#include "KktLink.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
 #include "KktSimProcess.h"
 #include "ScriptedPrompter.h"
-#include "SerialPortTransport.h"
-#include "StringGridModel.h"
-#include "TFrameSetTarn.h"
-#include "ValueLists.h"
+#include "link/SerialPortTransport.h"
+#include "params/StringGridModel.h"
+#include "ui/params/TFrameSetTarn.h"
+#include "params/ValueLists.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

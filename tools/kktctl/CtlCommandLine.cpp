@@ -1,6 +1,6 @@
 #include "CtlCommandLine.h"
 
-#include "Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <QCommandLineParser>
 #include <algorithm>

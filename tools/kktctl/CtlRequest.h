@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KktLink.h"
+#include "link/KktLink.h"
 
 #include <QString>
 #include <optional>

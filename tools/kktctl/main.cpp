@@ -1,11 +1,11 @@
 // kktctl: one register command from the command line, for technicians and
 // scripts. See kktctl --help.
 
-#include "ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "CtlCommandLine.h"
 #include "CtlRunner.h"
-#include "GoodsConverter.h"
-#include "SerialPortTransport.h"
+#include "exchange/GoodsConverter.h"
+#include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
 #include <QFile>

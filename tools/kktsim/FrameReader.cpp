@@ -1,6 +1,6 @@
 #include "FrameReader.h"
 
-#include "KktFrame.h"
+#include "link/KktFrame.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "KktSimulator.h"
 
-#include "KktFrame.h"
+#include "link/KktFrame.h"
 #include "PreciseTimer.h"
 #include "PseudoTerminal.h"
 

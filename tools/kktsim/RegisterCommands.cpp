@@ -1,6 +1,6 @@
 #include "RegisterCommands.h"
 
-#include "KktFrame.h"
+#include "link/KktFrame.h"
 #include "RegisterState.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "TFrame_X9300.h"
+#include "ui/scanner/TFrame_X9300.h"
 
-#include "TScanCfg.h"
+#include "scanner/TScanCfg.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "GsmCellEditor.h"
+#include "ui/gsm/GsmCellEditor.h"
 
-#include "GsmParameter.h"
+#include "gsm/GsmParameter.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScannerGoodsTab.h"
+#include "scanner/ScannerGoodsTab.h"
 
 class CircleShape;
 class QLabel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScannerIndicator.h"
+#include "scanner/ScannerIndicator.h"
 
 #include <QColor>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RememberedCell.h"
-#include "TarnGrid.h"
-#include "ValueLists.h"
+#include "params/RememberedCell.h"
+#include "params/TarnGrid.h"
+#include "params/ValueLists.h"
 
 #include <QHash>
 #include <QTableView>

@@ -1,4 +1,4 @@
-#include "ScannerIndicatorColour.h"
+#include "ui/scanner/ScannerIndicatorColour.h"
 
 QColor ScannerIndicatorColour(ScannerIndicator::Colour colour)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TarnGrid.h"
-#include "ValueLists.h"
+#include "params/TarnGrid.h"
+#include "params/ValueLists.h"
 
 #include <QHash>
 #include <QStyledItemDelegate>

@@ -1,9 +1,9 @@
-#include "TarnCellDelegate.h"
+#include "ui/params/TarnCellDelegate.h"
 
-#include "KeyRuleValidator.h"
-#include "StringGridModel.h"
-#include "TarnEditRules.h"
-#include "TarnGridLayout.h"
+#include "ui/params/KeyRuleValidator.h"
+#include "params/StringGridModel.h"
+#include "params/TarnEditRules.h"
+#include "params/TarnGridLayout.h"
 
 #include <QComboBox>
 #include <QLineEdit>

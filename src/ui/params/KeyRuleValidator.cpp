@@ -1,4 +1,4 @@
-#include "KeyRuleValidator.h"
+#include "ui/params/KeyRuleValidator.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

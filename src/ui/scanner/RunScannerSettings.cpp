@@ -1,7 +1,7 @@
-#include "RunScannerSettings.h"
+#include "ui/scanner/RunScannerSettings.h"
 
-#include "ScannerController.h"
-#include "TFormScannerSetting.h"
+#include "scanner/ScannerController.h"
+#include "ui/scanner/TFormScannerSetting.h"
 
 std::optional<TScanCfg> RunScannerSettings(ScannerController& scanner, Prompter& prompter,
                                            QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KktLink.h"
-#include "StringGridModel.h"
+#include "link/KktLink.h"
+#include "params/StringGridModel.h"
 
 #include <QFrame>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "TFrameGsmSetting.h"
+#include "ui/gsm/TFrameGsmSetting.h"
 
-#include "ConnectionSettings.h"
-#include "GsmGridView.h"
-#include "GsmParameter.h"
-#include "ProgressPercent.h"
-#include "Prompter.h"
-#include "ServerConnection.h"
+#include "common/ConnectionSettings.h"
+#include "ui/gsm/GsmGridView.h"
+#include "gsm/GsmParameter.h"
+#include "common/ProgressPercent.h"
+#include "common/Prompter.h"
+#include "gsm/ServerConnection.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

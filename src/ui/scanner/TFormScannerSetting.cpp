@@ -1,8 +1,8 @@
-#include "TFormScannerSetting.h"
+#include "ui/scanner/TFormScannerSetting.h"
 
-#include "Prompter.h"
-#include "ScanCfgFile.h"
-#include "TFrame_X9300.h"
+#include "common/Prompter.h"
+#include "scanner/ScanCfgFile.h"
+#include "ui/scanner/TFrame_X9300.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TScanCfg.h"
+#include "scanner/TScanCfg.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "GsmGridDelegate.h"
+#include "ui/gsm/GsmGridDelegate.h"
 
-#include "GsmCellEditor.h"
+#include "ui/gsm/GsmCellEditor.h"
 
 #include <QApplication>
 #include <QPainter>

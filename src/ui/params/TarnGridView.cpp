@@ -1,9 +1,9 @@
-#include "TarnGridView.h"
+#include "ui/params/TarnGridView.h"
 
-#include "StringGridModel.h"
-#include "TarnCellDelegate.h"
-#include "TarnEditRules.h"
-#include "TarnGridLayout.h"
+#include "params/StringGridModel.h"
+#include "ui/params/TarnCellDelegate.h"
+#include "params/TarnEditRules.h"
+#include "params/TarnGridLayout.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

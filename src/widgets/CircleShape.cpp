@@ -1,4 +1,4 @@
-#include "CircleShape.h"
+#include "widgets/CircleShape.h"
 
 #include <QPainter>
 

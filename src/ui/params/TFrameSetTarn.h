@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "KktLink.h"
-#include "RememberedCell.h"
-#include "TarnGrid.h"
+#include "common/ConnectionSettings.h"
+#include "link/KktLink.h"
+#include "params/RememberedCell.h"
+#include "params/TarnGrid.h"
 
 #include <QFrame>
 #include <array>

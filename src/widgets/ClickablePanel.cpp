@@ -1,4 +1,4 @@
-#include "ClickablePanel.h"
+#include "widgets/ClickablePanel.h"
 
 #include <QMouseEvent>
 

@@ -1,8 +1,8 @@
-#include "SetTarnGoodsTab.h"
+#include "ui/scanner/SetTarnGoodsTab.h"
 
-#include "CircleShape.h"
-#include "ScannerIndicatorColour.h"
-#include "TFrameSetTarn.h"
+#include "widgets/CircleShape.h"
+#include "ui/scanner/ScannerIndicatorColour.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "GsmGridView.h"
+#include "ui/gsm/GsmGridView.h"
 
-#include "GsmGridDelegate.h"
+#include "ui/gsm/GsmGridDelegate.h"
 
 #include <QHeaderView>
 

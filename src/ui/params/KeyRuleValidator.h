@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyRule.h"
+#include "params/KeyRule.h"
 
 #include <QValidator>
 #include <functional>
