@@ -1,27 +1,34 @@
-// Speed of the register link against kktsim on a pseudo-terminal.
+// Speed of the register link against kktsim on a pseudo-terminal, the Unix
+// transport side by side with the QSerialPort one (the reference), alternated
+// in one run.
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-release --target bench_link
-//   build-release/bench/bench_link [--checks N] [--items N]
+//   build-release/bench/bench_link [--checks N] [--items N] [--busy] [--no-goods]
 //
-// (a) The time of one command at full terminal speed: the median of N link
-//     checks (default 500), each opening and closing the port as every command
-//     does, next to the median cost of the transport's steps. Target: under 2 ms.
+// (a) One command at full terminal speed: link checks in alternating rounds of
+//     each transport; the median per command and of open + close alone.
+//     Target: at most 1.25 ms per command, of which the purge wait is 1.1 ms.
 // (b) Writing N goods items (default 6000) while kktsim simulates 115200 baud,
-//     against the line's own limit of (51 + 46) bytes x 10 bits / 115200 per
-//     item plus 1 ms of purge wait per item. Target: within 1.15 x the line
-//     limit + the purge waits (64.1 s for 6000 items).
+//     against the bound: the line's own limit of (51 + 46) bytes x 10 bits /
+//     115200 per item plus the 1 ms wait after every purge (56.52 s for 6000
+//     items). Target: at most 1.05 x the bound.
+// --busy writes to the disk all the while (dd with fdatasync in a loop, in the
+// folder of the run), the case where a lock file's disk sync costs most.
 
-#include "link/KktLink.h"
 #include "KktSimProcess.h"
-#include "link/SerialPortTransport.h"
+#include "link/KktLink.h"
+#include "link/QtSerialTransport.h"
+#include "link/UnixSerialTransport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,22 +40,32 @@ constexpr double kBitsPerByte = 10.0;
 constexpr int kItemRequestBytes = 51;
 constexpr int kItemAnswerBytes = 46;
 constexpr double kPurgeWaitSeconds = 0.001;
-constexpr double kCommandTargetMs = 2.0;
-constexpr double kLineTargetFactor = 1.15;
+constexpr double kCommandTargetMs = 1.25;
+constexpr double kBoundTargetFactor = 1.05;
+constexpr int kRoundSize = 50;
 
-// The median of count runs of step, in milliseconds.
-double medianMs(int count, const std::function<void()>& step)
+struct Candidate
 {
-    std::vector<qint64> times;
-    times.reserve(static_cast<size_t>(count));
-    QElapsedTimer timer;
-    for (int i = 0; i < count; ++i) {
-        timer.start();
-        step();
-        times.push_back(timer.nsecsElapsed());
-    }
-    std::nth_element(times.begin(), times.begin() + count / 2, times.end());
-    return static_cast<double>(times[static_cast<size_t>(count / 2)]) / 1e6;
+    const char* name;
+    std::unique_ptr<KktTransport> transport;
+    std::vector<qint64> commandNs;
+    std::vector<qint64> openCloseNs;
+};
+
+double medianMs(std::vector<qint64> times)
+{
+    if (times.empty())
+        return 0;
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return double(times[times.size() / 2]) / 1e6;
+}
+
+std::vector<Candidate> candidates(const QString& programDir)
+{
+    std::vector<Candidate> list;
+    list.push_back({"Unix transport", std::make_unique<UnixSerialTransport>(programDir), {}, {}});
+    list.push_back({"QSerialPort (reference)", std::make_unique<QtSerialTransport>(programDir), {}, {}});
+    return list;
 }
 
 bool benchCommand(int checks)
@@ -58,59 +75,56 @@ bool benchCommand(int checks)
         std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
         return false;
     }
-    SerialPortTransport transport(sim.programDir());
-    KktLink link(transport);
     KktConnection connection;
     connection.PortName = sim.comName();
     connection.Speed = kBaud;
     connection.TimeOut = 1000;
+    std::vector<Candidate> list = candidates(sim.programDir());
 
     bool allDone = true;
-    const double command = medianMs(checks, [&] {
-        TKktLinkAnswer answer;
-        allDone = link.CheckKktLink(connection, answer) == KktResult::Done && allDone;
-    });
-    // Where the time goes: the transport's steps one by one.
-    const double openClose = medianMs(checks, [&] {
-        transport.open(connection.PortName, connection.Speed, connection.TimeOut);
-        transport.close();
-    });
-    transport.open(connection.PortName, connection.Speed, connection.TimeOut);
-    const double purge = medianMs(checks, [&] { transport.purge(); });
-    const QByteArray request = QByteArray::fromHex("17020000000075 0B 19 B2 00");
-    const double exchange = medianMs(checks, [&] {
-        transport.write(request);
-        transport.read(31);
-    });
-    transport.close();
+    QElapsedTimer timer;
+    for (int done = 0; done < checks; done += kRoundSize) {
+        for (Candidate& candidate : list) {
+            KktLink link(*candidate.transport);
+            for (int i = 0; i < kRoundSize; ++i) {
+                TKktLinkAnswer answer;
+                timer.start();
+                allDone = link.CheckKktLink(connection, answer) == KktResult::Done && allDone;
+                candidate.commandNs.push_back(timer.nsecsElapsed());
+                timer.start();
+                candidate.transport->open(connection.PortName, connection.Speed, connection.TimeOut);
+                candidate.transport->close();
+                candidate.openCloseNs.push_back(timer.nsecsElapsed());
+            }
+        }
+    }
     sim.stop();
 
-    std::printf("(a) one command at full speed: median %.3f ms over %d link checks "
-                "(target < %.1f ms: %s)%s\n",
-                command, checks, kCommandTargetMs, command < kCommandTargetMs ? "met" : "missed",
-                allDone ? "" : " - some checks failed");
-    std::printf("    open + close %.3f ms, purge %.3f ms, write + read %.3f ms\n", openClose, purge,
-                exchange);
+    std::printf("(a) one link check at full speed, median of %d each, alternated in rounds of %d\n",
+                int(list.front().commandNs.size()), kRoundSize);
+    const double reference = medianMs(list.back().commandNs);
+    for (Candidate& candidate : list) {
+        const double command = medianMs(candidate.commandNs);
+        std::printf("    %-24s command %.3f ms (target <= %.2f ms: %s), open + close %.3f ms, "
+                    "reference / this %.2f\n",
+                    candidate.name, command, kCommandTargetMs,
+                    command <= kCommandTargetMs ? "met" : "missed",
+                    medianMs(candidate.openCloseNs), reference / command);
+    }
+    if (!allDone)
+        std::printf("    some checks failed\n");
     return allDone;
 }
 
-bool benchGoodsBase(int items)
+double goodsSeconds(KktTransport& transport, const QString& comName, int items, int& failed)
 {
-    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
-    if (!sim.start({u"--baud"_s, QString::number(kBaud)})) {
-        std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
-        return false;
-    }
-    SerialPortTransport transport(sim.programDir());
     KktLink link(transport);
     KktConnection connection;
-    connection.PortName = sim.comName();
+    connection.PortName = comName;
     connection.Speed = kBaud;
     connection.TimeOut = 1000;
-
     QElapsedTimer timer;
     timer.start();
-    int failed = 0;
     for (int number = 1; number <= items; ++number) {
         TKktGoodsItem item{static_cast<quint16>(number), '0',
                            u"ТОВАР %1"_s.arg(number),    QString::number(4600000000000LL + number),
@@ -118,17 +132,44 @@ bool benchGoodsBase(int items)
         if (link.ExchangeGoodsItem(connection, KktMode::Write, item) != KktResult::Done)
             ++failed;
     }
-    const double measured = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    sim.stop();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
-    const double lineLimit = items * (kItemRequestBytes + kItemAnswerBytes) * kBitsPerByte / kBaud;
-    const double purgeWaits = items * kPurgeWaitSeconds;
-    const double target = kLineTargetFactor * lineLimit + purgeWaits;
-    std::printf("(b) %d goods items at %d baud: %.2f s; line limit %.2f s + purge waits %.2f s; "
-                "ratio to the line limit %.3f (target <= %.2f s: %s)%s\n",
-                items, kBaud, measured, lineLimit, purgeWaits, measured / lineLimit, target,
-                measured <= target ? "met" : "missed",
-                failed == 0 ? "" : qPrintable(u" - %1 writes failed"_s.arg(failed)));
+bool benchGoodsBase(int items, bool busy)
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    if (!sim.start({u"--baud"_s, QString::number(kBaud)})) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+        return false;
+    }
+    QProcess writer;
+    if (busy) {
+        const QString file = QDir::current().filePath(u"bench_link_dd.bin"_s);
+        writer.start(u"sh"_s, {u"-c"_s, u"while :; do dd if=/dev/zero of='%1' bs=1M count=64 "
+                                        u"conv=fdatasync 2>/dev/null; done"_s.arg(file)});
+        writer.waitForStarted();
+    }
+    const double bound = items * ((kItemRequestBytes + kItemAnswerBytes) * kBitsPerByte / kBaud +
+                                  kPurgeWaitSeconds);
+    std::printf("(b) %d goods items at %d baud%s; bound %.2f s\n", items, kBaud,
+                busy ? ", disk busy (dd)" : ", disk quiet", bound);
+    int failed = 0;
+    for (Candidate& candidate : candidates(sim.programDir())) {
+        const double seconds =
+            goodsSeconds(*candidate.transport, sim.comName(), items, failed);
+        std::printf("    %-24s %.2f s, %.3f x the bound (target <= %.2f: %s)\n", candidate.name,
+                    seconds, seconds / bound, kBoundTargetFactor,
+                    seconds / bound <= kBoundTargetFactor ? "met" : "missed");
+        std::fflush(stdout);
+    }
+    if (busy) {
+        writer.kill();
+        writer.waitForFinished();
+        QFile::remove(QDir::current().filePath(u"bench_link_dd.bin"_s));
+    }
+    sim.stop();
+    if (failed != 0)
+        std::printf("    %d writes failed\n", failed);
     return failed == 0;
 }
 
@@ -138,15 +179,18 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption checks(u"checks"_s, u"Link checks for (a)."_s, u"n"_s, u"500"_s);
+    const QCommandLineOption checks(u"checks"_s, u"Link checks for (a), per transport."_s, u"n"_s,
+                                    u"1000"_s);
     const QCommandLineOption items(u"items"_s, u"Goods items for (b)."_s, u"n"_s, u"6000"_s);
-    parser.addOptions({checks, items});
+    const QCommandLineOption busy(u"busy"_s, u"Keep the disk busy during (b)."_s);
+    const QCommandLineOption noGoods(u"no-goods"_s, u"Leave out (b)."_s);
+    parser.addOptions({checks, items, busy, noGoods});
     parser.addHelpOption();
     parser.process(app);
 
-    const int checkCount = std::max(1, parser.value(checks).toInt());
+    const int checkCount = std::max(kRoundSize, parser.value(checks).toInt());
     const int itemCount = std::clamp(parser.value(items).toInt(), 1, 6000);
     const bool commandOk = benchCommand(checkCount);
-    const bool goodsOk = benchGoodsBase(itemCount);
+    const bool goodsOk = parser.isSet(noGoods) || benchGoodsBase(itemCount, parser.isSet(busy));
     return commandOk && goodsOk ? 0 : 1;
 }

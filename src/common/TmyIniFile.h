@@ -1,21 +1,20 @@
 #pragma once
 
-#include <QHash>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-// Section and key names compare as the code page upper-cases them.
-namespace IniNames {
-bool FoldedEqual(QStringView left, QStringView right);
-size_t FoldedHash(QStringView name, size_t seed);
-} // namespace IniNames
-
 // An ini document held in memory: the whole file is read when the object is
 // made and written back in one piece by UpdateFile. Sections and keys keep their
 // order; names match without regard to case (Windows-1251 rules, Cyrillic too).
 // Files are Windows-1251 with CR LF line ends and no byte-order mark.
+//
+// The document keeps the file's bytes as they were read and describes every
+// name and value by its place in them, so loading allocates nothing per key and
+// a document takes about twice its file's size; names are compared and hashed
+// through the code page's upper-case table, never as folded copies.
 class TmyIniFile final
 {
 public:
@@ -55,58 +54,63 @@ public:
     QString ErrorString() const { return m_errorString; }
 
 private:
+    static constexpr quint32 kNone = 0xFFFFFFFFu;
+
+    // A run of bytes in m_bytes.
+    struct Span
+    {
+        quint32 offset = 0;
+        quint32 size = 0;
+    };
     struct Entry
     {
-        QString key;   // the whole line when it holds no '='
-        QString value;
-        bool hasValue = true;
+        Span key;            // the whole line when it holds no '='
+        Span value;          // offset kNone: a line without '='
+        quint32 section = 0;
+        quint32 next = kNone; // the next entry of the same section
     };
     struct Section
     {
-        QString name;
-        std::vector<Entry> entries;
+        Span name;
+        quint32 first = kNone;
+        quint32 last = kNone;
     };
-    // A name that hashes and compares upper-cased, without making an upper-cased copy.
-    struct FoldedName
+    // Open addressing over entry or section numbers (+1, 0 is free).
+    struct Index
     {
-        QStringView text;
-        friend bool operator==(FoldedName left, FoldedName right)
-        {
-            return IniNames::FoldedEqual(left.text, right.text);
-        }
-        friend size_t qHash(FoldedName name, size_t seed)
-        {
-            return IniNames::FoldedHash(name.text, seed);
-        }
-    };
-    // A key of one section; the key's text lives in the section's entry.
-    struct EntryName
-    {
-        qsizetype section;
-        FoldedName key;
-        friend bool operator==(const EntryName& left, const EntryName& right)
-        {
-            return left.section == right.section && left.key == right.key;
-        }
-        friend size_t qHash(const EntryName& name, size_t seed)
-        {
-            return qHash(name.key, qHash(name.section, seed));
-        }
+        std::vector<quint32> slots;
+        quint32 used = 0;
     };
 
+    void parse(QByteArray bytes);
+    QByteArrayView bytesOf(Span span) const;
+    QString textOf(Span span) const;
+    Span append(QByteArrayView bytes);
+
+    quint32 findSection(QByteArrayView name) const;
+    quint32 findEntry(quint32 section, QByteArrayView key) const;
     const Entry* findEntry(const QString& section, const QString& key) const;
-    qsizetype findSection(QStringView name) const; // -1 when absent
-    qsizetype sectionForWriting(const QString& name);
-    void appendEntry(qsizetype section, Entry entry);
-    void indexFirst(const EntryName& name, qsizetype position);
-    void rebuildIndex();
+    quint32 sectionForWriting(QByteArrayView name);
+    quint32 linkEntry(quint32 section, Span key, Span value); // not indexed yet
+    void appendEntry(quint32 section, Span key, Span value);
+    void indexFirst(quint32 entry);
+    void indexEntries();
+    void setValue(Entry& entry, QByteArrayView value);
+
+    quint64 entryHash(quint32 section, QByteArrayView key) const;
+    void insertSection(quint32 section);
+    void insertEntry(quint32 entry);
+    static void grow(Index& index, quint32 wanted);
+    void rebuild(); // lays the bytes out afresh in document order and re-indexes
+    void clear();
 
     QString m_fileName;
+    QByteArray m_bytes;
+    quint64 m_unusedBytes = 0; // replaced values still in m_bytes
     std::vector<Section> m_sections;
-    // Both indexes view names stored in m_sections; std::vector moves keep the
-    // QString data where it is, so the views stay valid as sections are added.
-    QHash<FoldedName, qsizetype> m_sectionIndex;
-    QHash<EntryName, qsizetype> m_entryIndex; // the first entry of each key
+    std::vector<Entry> m_entries;
+    Index m_sectionIndex;
+    Index m_entryIndex; // the first entry of each key of a section
     QString m_errorString;
     bool m_readable = true;
 };

@@ -7,7 +7,10 @@
 #include "params/ValueLists.h"
 #include "common/Windows1251.h"
 
+#include <QFile>
+
 #include <array>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -91,65 +94,163 @@ ExchangeResult Export(const StringGridModel& goods, const QString& fileName)
     return ExchangeResult::Success(u"Файл успешно сохранен!"_s);
 }
 
+namespace {
+
+// Reads the lines of a file as they come, in blocks of any size, and checks
+// each at once: the start marker, the item lines and their fields. take(record)
+// gets every item record in file order. Nothing but the unfinished last line of
+// a block is kept, so memory does not grow with the file.
+template <typename Take> class LineReader
+{
+public:
+    explicit LineReader(Take take) : m_take(std::move(take)) {}
+
+    // False once the file is rejected.
+    bool read(QByteArrayView block)
+    {
+        qsizetype position = 0;
+        while (position < block.size()) {
+            const qsizetype lineEnd = block.indexOf('\n', position);
+            if (lineEnd < 0) {
+                m_partial.append(block.sliced(position));
+                return true;
+            }
+            const QByteArrayView piece = block.sliced(position, lineEnd - position);
+            position = lineEnd + 1;
+            if (m_partial.isEmpty()) {
+                if (!takeLine(piece))
+                    return false;
+                continue;
+            }
+            m_partial.append(piece);
+            const bool accepted = takeLine(m_partial);
+            m_partial.truncate(0);
+            if (!accepted)
+                return false;
+        }
+        return true;
+    }
+
+    // The last line needs no line end.
+    bool finish()
+    {
+        if (m_partial.isEmpty())
+            return true;
+        const bool accepted = takeLine(m_partial);
+        m_partial.truncate(0);
+        return accepted;
+    }
+
+private:
+    bool takeLine(QByteArrayView line)
+    {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype lineNumber = m_lineNumber++;
+        if (lineNumber == 0)
+            return line == QByteArrayView(&kStartMarker, 1);
+        if (lineNumber == kEndMarkerLine)
+            return true;
+        std::optional<TtmpStringData> record = parseItemLine(line);
+        if (!record || !isAcceptable(*record))
+            return false;
+        m_take(std::move(*record));
+        return true;
+    }
+
+    Take m_take;
+    QByteArray m_partial;
+    qsizetype m_lineNumber = 0;
+};
+
+// What an import keeps of a file: the last record of every goods item and the
+// number of item lines read.
+class KeptItems
+{
+public:
+    KeptItems() : m_last(size_t(GoodsGrid::kItemCount)) {}
+
+    void keep(TtmpStringData record)
+    {
+        const int item = *DecimalText::ToWholeNumber(record.number);
+        m_last[size_t(item - 1)] = std::move(record);
+        ++m_lines;
+    }
+
+    ExchangeResult fill(StringGridModel& goods) const
+    {
+        using namespace GoodsGrid;
+        Reset(goods);
+        for (int item = 1; item <= kItemCount; ++item) {
+            const std::optional<TtmpStringData>& record = m_last[size_t(item - 1)];
+            if (!record)
+                continue;
+            goods.SetCells(NameColumn, item, record->name);
+            goods.SetCells(FontColumn, item, record->font);
+            goods.SetCells(BarcodeColumn, item, record->barcode);
+            goods.SetCells(PriceColumn, item, record->price);
+            goods.SetCells(DepartmentColumn, item, record->department);
+        }
+        return ExchangeResult::Success(u"Загружено %1 позиций!"_s.arg(m_lines));
+    }
+
+private:
+    std::vector<std::optional<TtmpStringData>> m_last;
+    qsizetype m_lines = 0;
+};
+
+auto keepingReader(KeptItems& kept)
+{
+    return LineReader([&kept](TtmpStringData record) { kept.keep(std::move(record)); });
+}
+
+// Files are read in blocks of this size.
+constexpr qint64 kBlockSize = 256 * 1024;
+
+} // namespace
+
 std::optional<QList<TtmpStringData>> Parse(QByteArrayView bytes)
 {
     QList<TtmpStringData> records;
-    qsizetype lineNumber = 0;
-    qsizetype position = 0;
-    while (position < bytes.size()) {
-        qsizetype lineEnd = bytes.indexOf('\n', position);
-        if (lineEnd < 0)
-            lineEnd = bytes.size();
-        QByteArrayView line = bytes.sliced(position, lineEnd - position);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        position = lineEnd + 1;
-
-        if (lineNumber == 0) {
-            if (line != QByteArrayView(&kStartMarker, 1))
-                return std::nullopt;
-        } else if (lineNumber != kEndMarkerLine) {
-            std::optional<TtmpStringData> record = parseItemLine(line);
-            if (!record)
-                return std::nullopt;
-            records.append(std::move(*record));
-        }
-        ++lineNumber;
-    }
-    for (const TtmpStringData& record : records) {
-        if (!isAcceptable(record))
-            return std::nullopt;
-    }
+    LineReader reader([&records](TtmpStringData record) { records.append(std::move(record)); });
+    if (!reader.read(bytes) || !reader.finish())
+        return std::nullopt;
     return records;
 }
 
 ExchangeResult ImportBytes(StringGridModel& goods, QByteArrayView bytes)
 {
-    const std::optional<QList<TtmpStringData>> records = Parse(bytes);
-    if (!records)
+    KeptItems kept;
+    auto reader = keepingReader(kept);
+    if (!reader.read(bytes) || !reader.finish())
         return ExchangeResult::Failure(RejectedMessage());
-
-    using namespace GoodsGrid;
-    Reset(goods);
-    // A later record for the same item overwrites an earlier one.
-    for (const TtmpStringData& record : *records) {
-        const int item = *DecimalText::ToWholeNumber(record.number);
-        goods.SetCells(NameColumn, item, record.name);
-        goods.SetCells(FontColumn, item, record.font);
-        goods.SetCells(BarcodeColumn, item, record.barcode);
-        goods.SetCells(PriceColumn, item, record.price);
-        goods.SetCells(DepartmentColumn, item, record.department);
-    }
-    return ExchangeResult::Success(u"Загружено %1 позиций!"_s.arg(records->size()));
+    return kept.fill(goods);
 }
 
+// The file is read block by block, so a file of any length costs no more
+// memory than the 6000 items it can fill.
 ExchangeResult Import(StringGridModel& goods, const QString& fileName)
 {
-    QString error;
-    const std::optional<QByteArray> bytes = FileBytes::Read(fileName, error);
-    if (!bytes)
-        return ExchangeResult::Failure(error);
-    return ImportBytes(goods, *bytes);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return ExchangeResult::Failure(FileBytes::ReadFailedMessage(fileName, file.errorString()));
+    KeptItems kept;
+    auto reader = keepingReader(kept);
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = file.read(block.data(), kBlockSize);
+        if (count < 0) {
+            return ExchangeResult::Failure(
+                FileBytes::ReadFailedMessage(fileName, file.errorString()));
+        }
+        if (count == 0)
+            break;
+        if (!reader.read(QByteArrayView(block.constData(), count)))
+            return ExchangeResult::Failure(RejectedMessage());
+    }
+    if (!reader.finish())
+        return ExchangeResult::Failure(RejectedMessage());
+    return kept.fill(goods);
 }
 
 QString RejectedMessage()

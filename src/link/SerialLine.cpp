@@ -4,6 +4,27 @@
 
 #include <QSerialPort>
 
+#ifndef Q_OS_WIN
+#include <sys/file.h>
+#endif
+
+namespace {
+
+// The register transport on Unix holds a port by a lock on the open device, not
+// by QSerialPort's lock file: take the same lock, so the two never share a port.
+// Windows opens ports exclusively by itself.
+bool lockOpenDevice(QSerialPort& port)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(port);
+    return true;
+#else
+    return ::flock(port.handle(), LOCK_EX | LOCK_NB) == 0;
+#endif
+}
+
+} // namespace
+
 bool OpenSerialLine(QSerialPort& port, const QString& portName, const QString& programDir,
                     qint32 speed, QIODevice::OpenMode mode)
 {
@@ -16,7 +37,8 @@ bool OpenSerialLine(QSerialPort& port, const QString& portName, const QString& p
     port.setPortName(SerialPortName::DevicePath(portName, programDir));
     if (!port.open(mode))
         return false;
-    const bool configured = port.setBaudRate(speed) && port.setDataBits(QSerialPort::Data8) &&
+    const bool configured = lockOpenDevice(port) && port.setBaudRate(speed) &&
+                            port.setDataBits(QSerialPort::Data8) &&
                             port.setParity(QSerialPort::NoParity) &&
                             port.setStopBits(QSerialPort::OneStop);
     if (!configured) {

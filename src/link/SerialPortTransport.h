@@ -1,24 +1,13 @@
 #pragma once
 
-#include "link/KktTransport.h"
+#include <QtGlobal>
 
-#include <QSerialPort>
-
-// The register transport over a real serial port (QSerialPort).
-class SerialPortTransport final : public KktTransport
-{
-public:
-    // programDir is where ports/COMn links are looked up.
-    explicit SerialPortTransport(QString programDir);
-
-    bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
-    void close() override;
-    void purge() override;
-    void write(QByteArrayView bytes) override;
-    QByteArray read(qsizetype maxBytes) override;
-
-private:
-    QString m_programDir;
-    QSerialPort m_port;
-    qint32 m_readTimeoutMs = 0;
-};
+// The register transport over a real serial port, chosen by platform. Both open
+// the port per command, exclusively, with the register's line settings.
+#ifdef Q_OS_WIN
+#include "link/QtSerialTransport.h"
+using SerialPortTransport = QtSerialTransport;
+#else
+#include "link/UnixSerialTransport.h"
+using SerialPortTransport = UnixSerialTransport;
+#endif

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -205,19 +207,24 @@ void KktctlTest::exitStatusIsTheResult_data()
     QTest::addColumn<QStringList>("simOptions");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorOutput");
 
     QTest::newRow("register status 7")
-        << QStringList{u"--status"_s, u"7"_s} << QStringList{u"check"_s} << 7;
+        << QStringList{u"--status"_s, u"7"_s} << QStringList{u"check"_s} << 7 << QString();
     QTest::newRow("no answer") << QStringList{u"--silent"_s}
-                               << QStringList{u"--timeout"_s, u"300"_s, u"clear"_s} << 2;
+                               << QStringList{u"--timeout"_s, u"300"_s, u"clear"_s} << 2
+                               << QString();
     QTest::newRow("bad checksum") << QStringList{u"--bad-checksum"_s}
-                                  << QStringList{u"read-param"_s, u"1"_s, u"1"_s, u"1"_s} << 3;
+                                  << QStringList{u"read-param"_s, u"1"_s, u"1"_s, u"1"_s} << 3
+                                  << QString();
     QTest::newRow("busy ten times")
-        << QStringList{u"--busy"_s, u"10"_s} << QStringList{u"read-item"_s, u"1"_s} << 21;
+        << QStringList{u"--busy"_s, u"10"_s} << QStringList{u"read-item"_s, u"1"_s} << 21
+        << QString();
     QTest::newRow("item outside the base")
-        << QStringList() << QStringList{u"read-item"_s, u"6001"_s} << 10;
+        << QStringList() << QStringList{u"read-item"_s, u"6001"_s} << 10 << QString();
     QTest::newRow("port does not open")
-        << QStringList() << QStringList{u"--port"_s, u"/nonexistent/tty"_s, u"check"_s} << 1;
+        << QStringList() << QStringList{u"--port"_s, u"/nonexistent/tty"_s, u"check"_s} << 1
+        << u"kktctl: /nonexistent/tty: %1\n"_s.arg(qt_error_string(ENOENT));
 }
 
 void KktctlTest::exitStatusIsTheResult()
@@ -225,12 +232,14 @@ void KktctlTest::exitStatusIsTheResult()
     QFETCH(QStringList, simOptions);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QFETCH(QString, errorOutput);
 
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
     QVERIFY2(sim.start(simOptions), qPrintable(sim.errorString()));
     const Run run = runKktctl(sim, arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.out.startsWith(u"result: %1 ("_s.arg(exitCode)), qPrintable(run.out));
+    QCOMPARE(run.err, errorOutput);
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 

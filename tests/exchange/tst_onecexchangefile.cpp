@@ -151,6 +151,14 @@ void TestOneCExchangeFile::importFillsNamedRowsAndResetsTheOthers_data()
         << kStart + itemLines(6000) + kEnd + itemLine(7, u"Поздний"_s) << 6001
         << ExpectedRows{{6, numberedRow(6)},
                         {7, {u"Поздний"_s, u"Узкий"_s, QString(), u"1.50"_s, u"1"_s}}};
+    // Larger than the blocks the file is read in: lines straddle their edges.
+    QTest::newRow("18001 item lines, the last record of each item wins")
+        << kStart + itemLines(6000) + kEnd + itemLines(6000) + itemLines(6000) +
+               itemLine(9, u"Последний"_s, u"Широкий"_s)
+        << 18001
+        << ExpectedRows{{8, numberedRow(8)},
+                        {9, {u"Последний"_s, u"Широкий"_s, QString(), u"1.50"_s, u"1"_s}},
+                        {6000, numberedRow(6000)}};
 }
 
 void TestOneCExchangeFile::importFillsNamedRowsAndResetsTheOthers()
@@ -211,6 +219,11 @@ void TestOneCExchangeFile::rejectedFileLeavesGridUnchanged_data()
         << kStart + itemLines(3) + itemLine(4, u"Г"_s, u"Узкий"_s, {}, u"x"_s);
     QTest::newRow("a line after line 6001 that is no item")
         << kStart + itemLines(6000) + kEnd + "конец\r\n";
+    QTest::newRow("bad record far into a long file")
+        << kStart + itemLines(6000) + kEnd + itemLines(6000) + itemLines(6000) +
+               itemLine(4, u"Г"_s, u"Узкий"_s, {}, u"x"_s) + itemLines(10);
+    QTest::newRow("no line end in a long file")
+        << kStart + QByteArray(600000, '\x02');
 }
 
 void TestOneCExchangeFile::rejectedFileLeavesGridUnchanged()

@@ -75,5 +75,9 @@ int main(int argc, char* argv[])
     SerialPortTransport transport(programDir);
     KktLink link(transport);
     CtlRunner runner(link, out);
-    return runner.run(request, connection);
+    const quint8 result = runner.run(request, connection);
+    // The result byte cannot say why a port did not open; the system can.
+    if (result == KktResult::PortFailed && !transport.ErrorString().isEmpty())
+        err << "kktctl: " << transport.ErrorString() << '\n';
+    return result;
 }

@@ -1,4 +1,4 @@
-#include "link/SerialPortTransport.h"
+#include "link/QtSerialTransport.h"
 
 #include "link/SerialLine.h"
 
@@ -14,11 +14,11 @@ constexpr qint64 kByteGapMs = 1500;
 
 } // namespace
 
-SerialPortTransport::SerialPortTransport(QString programDir) : m_programDir(std::move(programDir))
+QtSerialTransport::QtSerialTransport(QString programDir) : m_programDir(std::move(programDir))
 {
 }
 
-bool SerialPortTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)
+bool QtSerialTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)
 {
     if (!OpenSerialLine(m_port, portName, m_programDir, speed, QIODevice::ReadWrite))
         return false;
@@ -26,19 +26,24 @@ bool SerialPortTransport::open(const QString& portName, qint32 speed, qint32 rea
     return true;
 }
 
-void SerialPortTransport::close()
+QString QtSerialTransport::ErrorString() const
+{
+    return m_port.errorString();
+}
+
+void QtSerialTransport::close()
 {
     if (m_port.isOpen())
         m_port.close();
 }
 
-void SerialPortTransport::purge()
+void QtSerialTransport::purge()
 {
     m_port.clear();
     QThread::msleep(1);
 }
 
-void SerialPortTransport::write(QByteArrayView bytes)
+void QtSerialTransport::write(QByteArrayView bytes)
 {
     m_port.write(bytes.data(), bytes.size());
     // The write is synchronous; whether it succeeded shows in the answer that follows or not.
@@ -50,7 +55,7 @@ void SerialPortTransport::write(QByteArrayView bytes)
     }
 }
 
-QByteArray SerialPortTransport::read(qsizetype maxBytes)
+QByteArray QtSerialTransport::read(qsizetype maxBytes)
 {
     QByteArray answer;
     QElapsedTimer sinceStart;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "link/KktTransport.h"
+
+#include <QSerialPort>
+
+// The register transport over QSerialPort: the serial port of Windows builds.
+class QtSerialTransport final : public KktTransport
+{
+public:
+    // programDir is where ports/COMn links are looked up.
+    explicit QtSerialTransport(QString programDir);
+
+    bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
+    void close() override;
+    void purge() override;
+    void write(QByteArrayView bytes) override;
+    QByteArray read(qsizetype maxBytes) override;
+
+    // Why the last open failed, as the system put it.
+    QString ErrorString() const;
+
+private:
+    QString m_programDir;
+    QSerialPort m_port;
+    qint32 m_readTimeoutMs = 0;
+};

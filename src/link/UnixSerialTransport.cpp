@@ -1,0 +1,216 @@
+#include "link/UnixSerialTransport.h"
+
+#include "common/SerialPortName.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The longest pause between two bytes of one answer.
+constexpr qint64 kByteGapMs = 1500;
+
+struct LineSpeed
+{
+    qint32 baud;
+    speed_t code;
+};
+
+constexpr LineSpeed kLineSpeeds[] = {
+    {50, B50},         {75, B75},         {110, B110},       {134, B134},
+    {150, B150},       {200, B200},       {300, B300},       {600, B600},
+    {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
+    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
+    {115200, B115200}, {230400, B230400},
+#ifdef B460800
+    {460800, B460800}, {921600, B921600},
+#endif
+};
+
+std::optional<speed_t> speedCode(qint32 baud)
+{
+    const auto found = std::find_if(std::begin(kLineSpeeds), std::end(kLineSpeeds),
+                                    [baud](const LineSpeed& speed) { return speed.baud == baud; });
+    if (found == std::end(kLineSpeeds))
+        return std::nullopt;
+    return found->code;
+}
+
+// The register's line: raw bytes, the given speed, 8 data bits, no parity, one
+// stop bit, no flow control. Unix terminals start in text mode with XON/XOFF,
+// which would swallow or rewrite bytes of binary frames.
+void setRegisterLine(termios& line, speed_t speed)
+{
+    ::cfmakeraw(&line);
+    line.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
+    line.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    line.c_cflag |= CS8 | CLOCAL | CREAD;
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+    ::cfsetispeed(&line, speed);
+    ::cfsetospeed(&line, speed);
+}
+
+// QSerialPort takes no lock on the device itself, only its lock file
+// (/var/lock/LCK..<name>, holding the owner's process id); TIOCEXCL does not
+// stop root from opening a port it holds.
+bool heldByQSerialPort(const QString& devicePath)
+{
+    QString name = devicePath.startsWith(u"/dev/"_s) ? devicePath.mid(5) : devicePath;
+    name.replace(u'/', u'_');
+    QFile lockFile(u"/var/lock/LCK.."_s + name);
+    if (!lockFile.open(QIODevice::ReadOnly))
+        return false;
+    bool isNumber = false;
+    const qint64 owner = lockFile.readLine(32).trimmed().toLongLong(&isNumber);
+    // A lock file left by a process that has ended holds nothing.
+    return isNumber && owner > 0 && (::kill(pid_t(owner), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+UnixSerialTransport::UnixSerialTransport(QString programDir) : m_programDir(std::move(programDir))
+{
+}
+
+UnixSerialTransport::~UnixSerialTransport()
+{
+    close();
+}
+
+bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)
+{
+    close();
+    m_errorString.clear();
+    if (portName.isEmpty()) {
+        m_errorString = u"no port name"_s;
+        return false;
+    }
+    const QString devicePath = SerialPortName::DevicePath(portName, m_programDir);
+    const std::optional<speed_t> code = speedCode(speed);
+    if (!code)
+        return openFailed(devicePath, u"%1 baud is not a speed of this system"_s.arg(speed));
+    if (heldByQSerialPort(devicePath))
+        return openFailed(devicePath, qt_error_string(EBUSY));
+
+    m_descriptor = ::open(QFile::encodeName(devicePath).constData(),
+                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_descriptor < 0)
+        return openFailed(devicePath);
+    // The device lock first: TIOCEXCL belongs to whoever holds it.
+    if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(m_descriptor);
+        m_descriptor = -1;
+        return openFailed(devicePath, qt_error_string(error == EWOULDBLOCK ? EBUSY : error));
+    }
+    termios line{};
+    if (::ioctl(m_descriptor, TIOCEXCL) != 0 || ::tcgetattr(m_descriptor, &line) != 0)
+        return openFailed(devicePath);
+    setRegisterLine(line, *code);
+    if (::tcsetattr(m_descriptor, TCSANOW, &line) != 0)
+        return openFailed(devicePath);
+    m_readTimeoutMs = readTimeoutMs;
+    return true;
+}
+
+bool UnixSerialTransport::openFailed(const QString& devicePath, const QString& reason)
+{
+    m_errorString = u"%1: %2"_s.arg(devicePath, reason.isEmpty() ? qt_error_string(errno) : reason);
+    close();
+    return false;
+}
+
+QString UnixSerialTransport::ErrorString() const
+{
+    return m_errorString;
+}
+
+void UnixSerialTransport::close()
+{
+    if (m_descriptor < 0)
+        return;
+    ::ioctl(m_descriptor, TIOCNXCL);
+    ::close(m_descriptor); // releases the flock too
+    m_descriptor = -1;
+}
+
+void UnixSerialTransport::purge()
+{
+    ::tcflush(m_descriptor, TCIOFLUSH);
+    QThread::msleep(1);
+}
+
+void UnixSerialTransport::write(QByteArrayView bytes)
+{
+    // One write takes a frame whole; the loop is for a driver whose buffer is
+    // full (flow control held by the other side), and gives up after the read
+    // time-out. Whether the write succeeded shows in the answer that follows.
+    QElapsedTimer timer;
+    timer.start();
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_descriptor, data, size_t(left));
+        if (written > 0) {
+            data += written;
+            left -= written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        const qint64 waitMs = m_readTimeoutMs - timer.elapsed();
+        if ((written < 0 && errno != EAGAIN) || waitMs <= 0)
+            return;
+        pollfd ready{m_descriptor, POLLOUT, 0};
+        if (::poll(&ready, 1, int(waitMs)) < 0 && errno != EINTR)
+            return;
+    }
+}
+
+QByteArray UnixSerialTransport::read(qsizetype maxBytes)
+{
+    QByteArray answer(maxBytes, Qt::Uninitialized);
+    qsizetype received = 0;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    qint64 lastByteAtMs = 0;
+    while (received < maxBytes) {
+        qint64 waitMs = m_readTimeoutMs - sinceStart.elapsed();
+        if (received > 0)
+            waitMs = std::min(waitMs, kByteGapMs - (sinceStart.elapsed() - lastByteAtMs));
+        if (waitMs <= 0)
+            break;
+        pollfd ready{m_descriptor, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, int(waitMs));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled < 0 || (polled > 0 && !(ready.revents & POLLIN)))
+            break; // the device is gone (an adapter pulled out)
+        if (polled == 0)
+            continue;
+        const ssize_t count = ::read(m_descriptor, answer.data() + received, size_t(maxBytes - received));
+        if (count > 0) {
+            received += count;
+            lastByteAtMs = sinceStart.elapsed();
+        } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
+            break;
+        }
+    }
+    answer.truncate(received);
+    return answer;
+}

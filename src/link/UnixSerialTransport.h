@@ -1,0 +1,42 @@
+#pragma once
+
+#include "link/KktTransport.h"
+
+#include <QString>
+
+// The register transport on Unix, straight on the terminal device.
+//
+// Not QSerialPort: it creates, syncs to disk and removes a lock file under
+// /run/lock on every open, and the register link opens the port for every
+// command, so 6000 goods items paid for 6000 disk syncs (several ms each when
+// the disk is busy). Exclusivity comes from the open device instead: TIOCEXCL
+// for other openers and flock() for those TIOCEXCL lets through (root); a port
+// that QSerialPort holds (the scanner, another program) is seen by its lock file.
+class UnixSerialTransport final : public KktTransport
+{
+public:
+    // programDir is where ports/COMn links are looked up.
+    explicit UnixSerialTransport(QString programDir);
+    ~UnixSerialTransport() override;
+    UnixSerialTransport(const UnixSerialTransport&) = delete;
+    UnixSerialTransport& operator=(const UnixSerialTransport&) = delete;
+
+    bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
+    void close() override;
+    void purge() override;
+    void write(QByteArrayView bytes) override;
+    QByteArray read(qsizetype maxBytes) override;
+
+    // Why the last open failed: the device and the system's reason.
+    QString ErrorString() const;
+
+private:
+    // Records why opening devicePath failed (errno unless reason is given),
+    // closes what was opened and returns false.
+    bool openFailed(const QString& devicePath, const QString& reason = QString());
+
+    QString m_programDir;
+    QString m_errorString;
+    int m_descriptor = -1;
+    qint32 m_readTimeoutMs = 0;
+};
