@@ -2,7 +2,8 @@
 
 #include "link/SerialPortTransport.h"
 
-#include <thread>
+#include <QThread>
+#include <memory>
 #include <vector>
 
 PortFinder::PortFinder(QString programDir, KktConnection connection)
@@ -14,11 +15,15 @@ QList<PortFinder::Found> PortFinder::find(const QStringList& ports,
                                           const QList<qint32>& speeds) const
 {
     std::vector<std::optional<qint32>> answered(std::size_t(ports.size()));
-    {
-        std::vector<std::jthread> probes;
-        for (qsizetype i = 0; i < ports.size(); ++i)
-            probes.emplace_back([&, i] { answered[std::size_t(i)] = probe(ports[i], speeds); });
+    // QThreads, not bare threads: the serial port needs a Qt thread to wait in.
+    std::vector<std::unique_ptr<QThread>> probes;
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        probes.emplace_back(QThread::create(
+            [&, i] { answered[std::size_t(i)] = probe(ports[i], speeds); }));
+        probes.back()->start();
     }
+    for (const std::unique_ptr<QThread>& probe : probes)
+        probe->wait();
     QList<Found> found;
     for (qsizetype i = 0; i < ports.size(); ++i) {
         if (answered[std::size_t(i)])
