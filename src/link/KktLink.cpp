@@ -73,6 +73,12 @@ QString Text(const QString& text)
         KktTextCodec::TextFromKkt(kktText(text).left(kTextFieldLength)));
 }
 
+QString RawText(const QString& text)
+{
+    return Windows1251::decode(
+        KktTextCodec::RawTextFromKkt(Windows1251::encode(text).left(kTextFieldLength)));
+}
+
 QString GoodsName(const QString& name)
 {
     return Text(name.left(kTextFieldLength));

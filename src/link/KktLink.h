@@ -58,6 +58,9 @@ inline constexpr quint8 BadNumber = 5;
 namespace KktStoredForm {
 // A text parameter or goods name: upper-cased and converted, cut to 24 bytes.
 QString Text(const QString& text);
+// A text parameter sent without conversion: as it stands, cut to 24 bytes,
+// without the control bytes a read drops.
+QString RawText(const QString& text);
 // A goods item's name: cut to 24 characters before the conversion.
 QString GoodsName(const QString& name);
 // A barcode keeps its low 48 bits; nothing when the text does not convert.

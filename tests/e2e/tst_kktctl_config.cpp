@@ -48,6 +48,10 @@ QString wide()
 TConfig sampleConfig()
 {
     TConfig config;
+    // GSM rows 1 to 6: address, server name, port, PIN, APN and login; the
+    // last two go to the register as they stand.
+    config.Gsm = {u"10.0.0.1"_s, u"OFD.EXAMPLE.RU"_s, u"7777"_s,
+                  u"1234"_s,     u"internet"_s,       u"user"_s};
     for (int n = 0; n < TConfig_Tarn::kOperatorCount; ++n) {
         const QString number = QString::number(n + 1);
         config.Tarn.Oper[n] = {u"КАССИР "_s + number, n % 2 ? wide() : narrow(),
@@ -149,6 +153,13 @@ QStringList agentRequests(int mode)
            paramRequests(mode, 6, 7, 7, 2) + paramRequests(mode, 6, 8, 8, 1);
 }
 
+// The seven GSM parameters, the server name in three pieces.
+QStringList gsmRequests(int mode)
+{
+    return paramRequests(mode, 5, 1, 2, 1) + paramRequests(mode, 5, 3, 3, 3) +
+           paramRequests(mode, 5, 4, 7, 1);
+}
+
 QStringList goodsRequests(int mode, int first, int last)
 {
     QStringList requests;
@@ -206,7 +217,8 @@ void KktctlConfigTest::writeThenReadGivesTheSameFile()
     const ToolRun written = kktctl(sim, {u"config"_s, u"write"_s, m_sample, u"--goods"_s, goods});
     QVERIFY2(written.exitCode == 0, qPrintable(written.err));
     QCOMPARE(written.err, QString()); // not a terminal: no progress line
-    QCOMPARE(written.out, u"written: operators 6, goods %1, groups 8, cliche 21, agents 12\n"_s
+    QCOMPARE(written.out,
+             u"written: gsm 7, operators 6, goods %1, groups 8, cliche 21, agents 12\n"_s
                               .arg(kSampleGoods));
 
     const QString readBack = m_dir.filePath(u"read-back.conf"_s);
@@ -215,6 +227,7 @@ void KktctlConfigTest::writeThenReadGivesTheSameFile()
     QCOMPARE(read.err, QString());
     TConfig fromRegister;
     QVERIFY(ConfigFile::ReadConfigFile(readBack, fromRegister).ok);
+    QCOMPARE(fromRegister.Gsm, sampleConfig().Gsm);
     QCOMPARE(fromRegister.Tarn.Oper, sampleConfig().Tarn.Oper);
     QCOMPARE(fromRegister.Tarn.RpiznPredmRasch, sampleConfig().Tarn.RpiznPredmRasch);
     QCOMPARE(fromRegister.Tarn.Klishe, sampleConfig().Tarn.Klishe);
@@ -230,7 +243,7 @@ void KktctlConfigTest::writeThenReadGivesTheSameFile()
     const QJsonObject report = QJsonDocument::fromJson(verified.out.toUtf8()).object();
     QCOMPARE(report.value(u"result"_s).toInt(), 0);
     QCOMPARE(report.value(u"differenceCount"_s).toInt(), 0);
-    QCOMPARE(report.value(u"commands"_s).toInt(), 30 + kSampleGoods + 16 + 21 + 12);
+    QCOMPARE(report.value(u"commands"_s).toInt(), 7 + 30 + kSampleGoods + 16 + 21 + 12);
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
@@ -271,6 +284,12 @@ void KktctlConfigTest::sendsExactlyTheSectionsAndItemsAsked_data()
     QTest::newRow("write, sections in the frames' order whatever the list's")
         << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--only"_s, u"agents,cliche,operators"_s}
         << paramRequests(0, 0, 1, 6, 5) + clicheRequests(0) + agentRequests(0);
+    QTest::newRow("write, every section")
+        << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--goods"_s, u"2-3"_s}
+        << gsmRequests(0) + paramRequests(0, 0, 1, 6, 5) + goodsRequests(0, 2, 3) +
+               paramRequests(0, 2, 1, 8, 2) + clicheRequests(0) + agentRequests(0);
+    QTest::newRow("read, GSM alone")
+        << QStringList{u"config"_s, u"read"_s, u"NEW"_s, u"--only"_s, u"gsm"_s} << gsmRequests(1);
     QTest::newRow("write, a goods range")
         << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--only"_s, u"goods,groups"_s,
                        u"--goods"_s, u"5-7"_s}
@@ -341,6 +360,14 @@ void KktctlConfigTest::verifyFindsOnePlantedDifference_data()
     QTest::newRow("font of a cliche line")
         << u"font 4 1 4 1"_s << u"cliche 5 Шрифт: file \"Узкий\", register \"Широкий\""_s
         << u"cliche"_s;
+    QTest::newRow("APN, sent as it stands")
+        << u"raw 5 5 0 Internet"_s
+        << u"gsm 5 APN строка для подключения к Internet: file \"internet\", register \"Internet\""_s
+        << u"gsm"_s;
+    QTest::newRow("server name, third piece")
+        << u"param 5 3 2 X"_s
+        << u"gsm 2 Имя сервера ОФД: file \"OFD.EXAMPLE.RU\", register \"OFD.EXAMPLE.RUX\""_s
+        << u"gsm"_s;
     QTest::newRow("VAT of a group")
         << u"param 2 6 1 0621"_s
         << u"groups 6 Номер налога: file \"6 - НДС не облагается\", register \"2 - Ставка НДС 10%\""_s
@@ -359,7 +386,7 @@ void KktctlConfigTest::verifyFindsOnePlantedDifference()
     QCOMPARE(kktctl(sim, {u"config"_s, u"write"_s, m_sample, goods, range}).exitCode, 0);
     const ToolRun clean = kktctl(sim, {u"config"_s, u"verify"_s, m_sample, goods, range});
     QCOMPARE(clean.exitCode, 0);
-    QCOMPARE(clean.out, u"equal: operators 6, goods 5, groups 8, cliche 21, agents 12\n"_s);
+    QCOMPARE(clean.out, u"equal: gsm 7, operators 6, goods 5, groups 8, cliche 21, agents 12\n"_s);
 
     // One field changed behind kktctl's back, through the link itself.
     SerialPortTransport transport(sim.programDir());
@@ -379,15 +406,16 @@ void KktctlConfigTest::verifyFindsOnePlantedDifference()
         const quint8 table = quint8(words[1].toInt());
         const quint8 row = quint8(words[2].toInt());
         const quint8 field = quint8(words[3].toInt());
+        const bool convert = words[0] != u"raw"_s;
         QCOMPARE(link.ExchangeParam(connection, KktMode::Read, table, row, field, attribute, text,
-                                    true),
+                                    convert),
                  KktResult::Done);
         if (words[0] == u"font"_s)
             attribute = '1';
         else
             text = words[4];
         QCOMPARE(link.ExchangeParam(connection, KktMode::Write, table, row, field, attribute, text,
-                                    true),
+                                    convert),
                  KktResult::Done);
     }
 
@@ -433,8 +461,8 @@ void KktctlConfigTest::goodsBaseRoundTrip()
 void KktctlConfigTest::failureNamesSectionAndItem()
 {
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
-    // The 33rd request fails: operators take 30, so goods item 3 fails.
-    QVERIFY2(sim.start({u"--status"_s, u"7"_s, u"--status-from"_s, u"33"_s}),
+    // The 42nd request fails: GSM takes 9 and operators 30, so goods item 3 fails.
+    QVERIFY2(sim.start({u"--status"_s, u"7"_s, u"--status-from"_s, u"42"_s}),
              qPrintable(sim.errorString()));
     const ToolRun run = kktctl(
         sim, {u"config"_s, u"write"_s, m_sample, u"--goods"_s, u"1-10"_s, u"--json"_s});
@@ -446,7 +474,7 @@ void KktctlConfigTest::failureNamesSectionAndItem()
     QCOMPARE(failure.value(u"section"_s).toString(), u"goods"_s);
     QCOMPARE(failure.value(u"item"_s).toInt(), 3);
     QCOMPARE(failure.value(u"code"_s).toInt(), 7);
-    QCOMPARE(sim.rxFrames().size(), 33); // nothing after the failing command
+    QCOMPARE(sim.rxFrames().size(), 42); // nothing after the failing command
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 

@@ -27,7 +27,7 @@ QString name(Section section)
 
 QList<Section> allSections()
 {
-    return {Operators, Goods, Groups, Cliche, Agents};
+    return {Gsm, Operators, Goods, Groups, Cliche, Agents};
 }
 
 std::optional<QList<Section>> parseList(const QString& list, QString& badName)

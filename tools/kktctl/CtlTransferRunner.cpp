@@ -5,6 +5,10 @@
 #include "TransferProgress.h"
 #include "exchange/ConfigFile.h"
 #include "exchange/GoodsConverter.h"
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmStoredValue.h"
+#include "gsm/GsmTransfer.h"
+#include "gsm/GsmTransferPlan.h"
 #include "params/TarnGridLayout.h"
 #include "params/TarnStoredFields.h"
 #include "params/TarnTransfer.h"
@@ -47,8 +51,12 @@ std::optional<QString> iniTextRefusal(const QString& fileName)
     return std::nullopt;
 }
 
+// The rows of a section that travel: the GSM parameters, the goods range, or
+// the whole grid.
 ItemRange rowsOf(ConfigSection::Section section, const ItemRange& goods)
 {
+    if (section == ConfigSection::Gsm)
+        return {1, int(GsmParameters().size())};
     if (section == ConfigSection::Goods)
         return goods;
     return {1, TarnTransferPlan::Plan(ConfigGridSet::tarnGrid(section)).Maximum};
@@ -222,6 +230,11 @@ int CtlTransferRunner::commandCount(const ConfigSections& sections, const ItemRa
     int count = 0;
     for (const ConfigSection::Section section : sections) {
         const ItemRange rows = rowsOf(section, goods);
+        // The GSM transfer reports its progress once per parameter.
+        if (section == ConfigSection::Gsm) {
+            count += rows.Last - rows.First + 1;
+            continue;
+        }
         count += (rows.Last - rows.First + 1) *
                  int(TarnTransferPlan::Plan(ConfigGridSet::tarnGrid(section)).Commands.size());
     }
@@ -242,36 +255,75 @@ quint8 CtlTransferRunner::transfer(ConfigGridSet& grids, const ConfigSections& s
 quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, StringGridModel& cells,
                                           KktMode mode, const ItemRange& goods)
 {
-    const TarnGrid grid = ConfigGridSet::tarnGrid(section);
-    const ItemRange rows = rowsOf(section, goods);
-    TarnTransfer transfer(m_link, m_connection, [this](int) { m_progress.step(); });
-    const std::optional<TarnTransfer::Failure> failure =
-        transfer.Run(grid, cells, mode, rows.First, rows.Last);
-    if (!failure)
-        return KktResult::Done;
+    const auto step = [this](int) { m_progress.step(); };
+    quint8 code = KktResult::Done;
+    int item = 0;
+    QString message;
+    if (section == ConfigSection::Gsm) {
+        GsmTransfer transfer(m_link, m_connection, step);
+        if (const std::optional<GsmTransfer::Failure> failure = transfer.Run(cells, mode)) {
+            code = failure->Code;
+            item = failure->GridRow;
+            message = GsmTransferPlan::FailureMessage(mode, failure->GridRow);
+        }
+    } else {
+        const TarnGrid grid = ConfigGridSet::tarnGrid(section);
+        const ItemRange rows = rowsOf(section, goods);
+        TarnTransfer transfer(m_link, m_connection, step);
+        if (const std::optional<TarnTransfer::Failure> failure =
+                transfer.Run(grid, cells, mode, rows.First, rows.Last)) {
+            code = failure->Code;
+            item = failure->GridRow;
+            message = TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow);
+        }
+    }
+    if (code == KktResult::Done)
+        return code;
     m_progress.finish();
-    const QString message =
-        TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow)
-            .replace(u"\r\n"_s, u" "_s);
+    message.replace(u"\r\n"_s, u" "_s);
     m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << " ("
-          << CtlRunner::describeResult(failure->Code) << ")\n";
+          << CtlRunner::describeResult(code) << ")\n";
     m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
-                                           {u"item"_s, failure->GridRow},
-                                           {u"code"_s, failure->Code},
+                                           {u"item"_s, item},
+                                           {u"code"_s, code},
                                            {u"message"_s, message}});
-    return failure->Code;
+    return code;
 }
 
 int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sections,
                               const ItemRange& goods)
 {
     int differences = 0;
+    const auto differ = [&](ConfigSection::Section section, int item, const QString& field,
+                            const QString& fileText, const QString& registerText) {
+        if (differences++ == 0)
+            m_progress.finish();
+        if (!m_report.isJson())
+            m_out << ConfigSection::name(section) << ' ' << item << ' ' << field << ": file \""
+                  << fileText << "\", register \"" << registerText << "\"\n";
+        m_report.append(u"differences"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                                      {u"item"_s, item},
+                                                      {u"field"_s, field},
+                                                      {u"file"_s, fileText},
+                                                      {u"register"_s, registerText}});
+    };
     for (const ConfigSection::Section section : sections) {
         const StringGridModel& meant = expected.grid(section);
         const std::unique_ptr<StringGridModel> held = ConfigGridSet::copyOf(meant);
         const quint8 result = transferSection(section, *held, KktMode::Read, goods);
         if (result != KktResult::Done)
             return result;
+        if (section == ConfigSection::Gsm) {
+            for (const GsmParameter& parameter : GsmParameters()) {
+                const QString fileText = meant.Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
+                const QString registerText =
+                    held->Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
+                if (GsmStoredValue(parameter, fileText) != GsmStoredValue(parameter, registerText))
+                    differ(section, parameter.gridRow, parameter.label.toString(), fileText,
+                           registerText);
+            }
+            continue;
+        }
         const TarnGrid grid = ConfigGridSet::tarnGrid(section);
         const ItemRange rows = rowsOf(section, goods);
         for (int row = rows.First; row <= rows.Last; ++row) {
@@ -280,25 +332,10 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
             const QList<TarnStoredFields::Field> fromRegister =
                 TarnStoredFields::Fields(grid, *held, row);
             for (qsizetype i = 0; i < fromFile.size(); ++i) {
-                if (fromFile[i] == fromRegister[i])
-                    continue;
                 const int column = fromFile[i].Column;
-                const QString field = heading(grid, column);
-                const QString fileText = meant.Cells(column, row);
-                const QString registerText = held->Cells(column, row);
-                if (differences == 0)
-                    m_progress.finish();
-                ++differences;
-                if (!m_report.isJson())
-                    m_out << ConfigSection::name(section) << ' ' << row << ' ' << field
-                          << ": file \"" << fileText << "\", register \"" << registerText
-                          << "\"\n";
-                m_report.append(u"differences"_s,
-                                QJsonObject{{u"section"_s, ConfigSection::name(section)},
-                                            {u"item"_s, row},
-                                            {u"field"_s, field},
-                                            {u"file"_s, fileText},
-                                            {u"register"_s, registerText}});
+                if (fromFile[i] != fromRegister[i])
+                    differ(section, row, heading(grid, column), meant.Cells(column, row),
+                           held->Cells(column, row));
             }
         }
     }

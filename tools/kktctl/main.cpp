@@ -10,6 +10,7 @@
 #include "TransferProgress.h"
 #include "exchange/GoodsConverter.h"
 #include "link/ComPortList.h"
+#include "link/ConnectionFromSettings.h"
 #include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
@@ -37,14 +38,13 @@ TStructSetting savedSettings(const QString& programDir)
     return settings;
 }
 
+// The command line's values over those of ProgSett.ini.
 KktConnection connectionFor(const CtlRequest& request, const TStructSetting& saved)
 {
-    KktConnection connection;
-    connection.PortName = request.port.value_or(saved.Port.Name);
-    connection.Speed = request.speed.value_or(saved.Port.Speed);
-    connection.TimeOut = request.timeout.value_or(saved.Port.TimeOut);
-    connection.NumKKT = request.kktNumber.value_or(saved.NumKKT);
-    return connection;
+    return ConnectionFromSettings(
+        {request.kktNumber.value_or(saved.NumKKT),
+         {request.port.value_or(saved.Port.Name), request.speed.value_or(saved.Port.Speed),
+          request.timeout.value_or(saved.Port.TimeOut)}});
 }
 
 int listPorts(const QString& programDir, CtlReport& report, QTextStream& out)
