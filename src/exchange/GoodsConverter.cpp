@@ -46,39 +46,55 @@ QString unknownFormatMessage(const QString& path, const QString& expected)
 ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
                                 const QString& xlsReaderProgram)
 {
-    const Format input = formatOf(inPath);
-    const Format output = formatOf(outPath);
-    if (input == Format::Unknown)
-        return ExchangeResult::Failure(
-            unknownFormatMessage(inPath, u"*.dbtarn, *.1cdb или *.xls"_s));
-    if (output != Format::GoodsBase && output != Format::OneC)
+    if (formatOf(inPath) != Format::Unknown && !CanSave(outPath))
         return ExchangeResult::Failure(unknownFormatMessage(outPath, u"*.dbtarn или *.1cdb"_s));
-    // Loading a goods base file creates a missing one; a conversion must not.
-    if (!QFileInfo::exists(inPath))
-        return ExchangeResult::Failure(FileBytes::ReadFailedMessage(inPath, u"файл не найден"_s));
-
     StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
-    ExchangeResult loaded;
-    switch (input) {
-    case Format::GoodsBase:
-        loaded = GoodsBaseFile::Load(goods, inPath);
-        break;
-    case Format::OneC:
-        loaded = OneCExchangeFile::Import(goods, inPath);
-        break;
-    case Format::Excel:
-        loaded = XlsTool::LoadGoodsFromXls(inPath, goods, xlsReaderProgram);
-        break;
-    case Format::Unknown:
-        Q_UNREACHABLE();
-    }
+    const ExchangeResult loaded = LoadGoods(inPath, goods, xlsReaderProgram);
     if (!loaded.ok)
         return loaded;
-
-    const ExchangeResult saved = output == Format::GoodsBase
-                                     ? GoodsBaseFile::Save(goods, outPath)
-                                     : OneCExchangeFile::Export(goods, outPath);
+    const ExchangeResult saved = SaveGoods(goods, outPath);
     return saved.ok ? ExchangeResult::Success() : saved;
+}
+
+ExchangeResult LoadGoods(const QString& inPath, StringGridModel& goods,
+                         const QString& xlsReaderProgram)
+{
+    const Format input = formatOf(inPath);
+    // Loading a goods base file creates a missing one; a conversion must not.
+    if (input != Format::Unknown && !QFileInfo::exists(inPath))
+        return ExchangeResult::Failure(FileBytes::ReadFailedMessage(inPath, u"файл не найден"_s));
+
+    switch (input) {
+    case Format::GoodsBase:
+        return GoodsBaseFile::Load(goods, inPath);
+    case Format::OneC:
+        return OneCExchangeFile::Import(goods, inPath);
+    case Format::Excel:
+        return XlsTool::LoadGoodsFromXls(inPath, goods, xlsReaderProgram);
+    case Format::Unknown:
+        break;
+    }
+    return ExchangeResult::Failure(unknownFormatMessage(inPath, u"*.dbtarn, *.1cdb или *.xls"_s));
+}
+
+ExchangeResult SaveGoods(const StringGridModel& goods, const QString& outPath)
+{
+    switch (formatOf(outPath)) {
+    case Format::GoodsBase:
+        return GoodsBaseFile::Save(goods, outPath);
+    case Format::OneC:
+        return OneCExchangeFile::Export(goods, outPath);
+    case Format::Excel:
+    case Format::Unknown:
+        break;
+    }
+    return ExchangeResult::Failure(unknownFormatMessage(outPath, u"*.dbtarn или *.1cdb"_s));
+}
+
+bool CanSave(const QString& outPath)
+{
+    const Format output = formatOf(outPath);
+    return output == Format::GoodsBase || output == Format::OneC;
 }
 
 } // namespace GoodsConverter

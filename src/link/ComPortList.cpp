@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <tuple>
@@ -104,4 +105,35 @@ QStringList EnumComPorts(const QString& programDir)
     std::sort(others.begin(), others.end(), namedBefore);
     others.erase(std::unique(others.begin(), others.end()), others.end());
     return ports + others;
+}
+
+namespace {
+
+QString describedAs(const QSerialPortInfo& port)
+{
+    QStringList parts;
+    if (!port.description().isEmpty())
+        parts.append(port.description());
+    if (!port.manufacturer().isEmpty() && port.manufacturer() != port.description())
+        parts.append(port.manufacturer());
+    if (port.hasVendorIdentifier() && port.hasProductIdentifier())
+        parts.append(u"USB %1:%2"_s.arg(port.vendorIdentifier(), 4, 16, QChar(u'0'))
+                         .arg(port.productIdentifier(), 4, 16, QChar(u'0')));
+    return parts.join(u", "_s);
+}
+
+} // namespace
+
+QList<ComPortDetails> EnumComPortDetails(const QString& programDir)
+{
+    QHash<QString, QString> descriptions;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        descriptions.insert(deviceIdentity(port.systemLocation()), describedAs(port));
+
+    QList<ComPortDetails> ports;
+    for (const QString& name : EnumComPorts(programDir)) {
+        const QString device = SerialPortName::DevicePath(name, programDir);
+        ports.append({name, device, descriptions.value(deviceIdentity(device))});
+    }
+    return ports;
 }

@@ -65,6 +65,46 @@ QByteArray kktText(const QString& text)
 
 } // namespace
 
+namespace KktStoredForm {
+
+QString Text(const QString& text)
+{
+    return Windows1251::decode(
+        KktTextCodec::TextFromKkt(kktText(text).left(kTextFieldLength)));
+}
+
+QString RawText(const QString& text)
+{
+    return Windows1251::decode(
+        KktTextCodec::RawTextFromKkt(Windows1251::encode(text).left(kTextFieldLength)));
+}
+
+QString GoodsName(const QString& name)
+{
+    return Text(name.left(kTextFieldLength));
+}
+
+std::optional<QString> Barcode(const QString& barcode)
+{
+    bool ok = false;
+    const qint64 value = barcode.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QString::number(static_cast<quint64>(value) & ((quint64(1) << 48) - 1));
+}
+
+std::optional<QString> Price(const QString& kopecks)
+{
+    bool ok = false;
+    const qint32 value = kopecks.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QString::number(static_cast<quint64>(static_cast<qint64>(value)) &
+                           ((quint64(1) << 40) - 1));
+}
+
+} // namespace KktStoredForm
+
 KktLink::KktLink(KktTransport& transport) : m_transport(transport) {}
 
 bool KktLink::OpenKktPort(const KktConnection& connection)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class KktTransport;
 
@@ -51,6 +52,23 @@ inline constexpr quint8 NoAnswer = 2;
 inline constexpr quint8 BadChecksum = 3;
 inline constexpr quint8 BadNumber = 5;
 } // namespace KktResult
+
+// What the register hands back for a value after a write took it: the same
+// conversions the commands apply on the way out and on the way back.
+namespace KktStoredForm {
+// A text parameter or goods name: upper-cased and converted, cut to 24 bytes.
+QString Text(const QString& text);
+// A text parameter sent without conversion: as it stands, cut to 24 bytes,
+// without the control bytes a read drops.
+QString RawText(const QString& text);
+// A goods item's name: cut to 24 characters before the conversion.
+QString GoodsName(const QString& name);
+// A barcode keeps its low 48 bits; nothing when the text does not convert.
+std::optional<QString> Barcode(const QString& barcode);
+// A price in kopecks comes back as an unsigned 40-bit number (-1 as
+// 1099511627775); nothing when the text does not convert.
+std::optional<QString> Price(const QString& kopecks);
+} // namespace KktStoredForm
 
 enum class KktMode : quint8 { Write = 0, Read = 1 };
 

@@ -4,6 +4,7 @@
 #include "common/ConnectionSettings.h"
 #include "CtlCommandLine.h"
 #include "KktSimProcess.h"
+#include "ToolProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,24 +20,11 @@ namespace {
 
 constexpr int kUsageError = 64;
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 Run runProgram(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runTool(program, arguments, 30000);
 }
 
 // kktctl from the build, on kktsim's port by its device path.
@@ -44,15 +32,6 @@ Run runKktctl(const KktSimProcess& sim, const QStringList& arguments)
 {
     return runProgram(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s,
                       QStringList{u"--port"_s, sim.linkPath()} + arguments);
-}
-
-// A copy of kktctl in programDir, so it reads that folder's ProgSett.ini and ports/.
-QString kktctlIn(const QString& programDir)
-{
-    const QString copy = QDir(programDir).filePath(u"kktctl"_s);
-    if (!QFile::exists(copy))
-        QFile::copy(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s, copy);
-    return copy;
 }
 
 QStringList lines(const QString& text)

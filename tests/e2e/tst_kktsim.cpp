@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -75,6 +76,22 @@ Run runKktsim(const QStringList& arguments)
     return {process.exitCode(), QString::fromLocal8Bit(process.readAll())};
 }
 
+// Starts kktsim and waits for its READY line; false when another line comes.
+bool startKktsim(QProcess& process, const QStringList& arguments, const QString& linkPath)
+{
+    process.start(QStringLiteral(KKT_BIN_DIR) + u"/kktsim"_s, arguments);
+    QByteArray output;
+    while (!output.contains('\n') && process.waitForReadyRead(10000))
+        output += process.readAllStandardOutput();
+    return QString::fromLocal8Bit(output).trimmed() == u"READY "_s + linkPath;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class KktSimTest final : public QObject
@@ -85,6 +102,7 @@ private Q_SLOTS:
     void stateOutlivesTheProcess();
     void damagedStateFileIsLeftAlone();
     void secondEmulatorOnTheSameNameRefuses();
+    void killedEmulatorsNameIsTakenAgain();
     void goodsItemOutsideTheBase_data();
     void goodsItemOutsideTheBase();
     void busyComesBeforeEveryRealAnswer();
@@ -174,6 +192,54 @@ void KktSimTest::secondEmulatorOnTheSameNameRefuses()
     TKktLinkAnswer answer;
     QCOMPARE(link.CheckKktLink(connectionTo(sim), answer), KktResult::Done);
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktSimTest::killedEmulatorsNameIsTakenAgain()
+{
+    QTemporaryDir programDir;
+    const QString ports = programDir.filePath(u"ports"_s);
+    const QString link = ports + u"/COM7"_s;
+    const QString lock = link + u".lock"_s;
+    const QStringList options{u"--ports-dir"_s, ports, u"--com"_s, u"7"_s};
+
+    QProcess killed;
+    QVERIFY(startKktsim(killed, options, link));
+    killed.kill(); // SIGKILL: no chance to remove its link
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo::exists(lock));
+
+    QProcess next;
+    QVERIFY2(startKktsim(next, options, link), next.readAllStandardError().constData());
+    QCOMPARE(bytesOf(lock), "kktsim " + QByteArray::number(next.processId()) + '\n');
+    SerialPortTransport transport(programDir.path());
+    KktLink kktLink(transport);
+    KktConnection connection;
+    connection.PortName = u"COM7"_s;
+    connection.TimeOut = kTimeoutMs;
+    TKktLinkAnswer answer;
+    QCOMPARE(kktLink.CheckKktLink(connection, answer), KktResult::Done);
+
+    // A running emulator keeps its name.
+    const Run third = runKktsim(options);
+    QCOMPARE(third.exitCode, 1);
+    QVERIFY2(third.output.contains(u"already exists"_s), qPrintable(third.output));
+    QCOMPARE(kktLink.CheckKktLink(connection, answer), KktResult::Done);
+
+    // A link no emulator made is never replaced.
+    const QString foreign = ports + u"/COM8"_s;
+    QVERIFY(QFile::link(u"/dev/null"_s, foreign));
+    const Run onForeign = runKktsim({u"--ports-dir"_s, ports, u"--com"_s, u"8"_s});
+    QCOMPARE(onForeign.exitCode, 1);
+    QVERIFY2(onForeign.output.contains(u"already exists"_s), qPrintable(onForeign.output));
+    QCOMPARE(QFile::symLinkTarget(foreign), u"/dev/null"_s);
+    QVERIFY(!QFileInfo::exists(foreign + u".lock"_s));
+
+    next.terminate();
+    QVERIFY(next.waitForFinished());
+    QCOMPARE(next.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(lock));
 }
 
 void KktSimTest::goodsItemOutsideTheBase_data()

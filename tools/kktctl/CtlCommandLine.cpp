@@ -1,5 +1,6 @@
 #include "CtlCommandLine.h"
 
+#include "common/IntegerIn.h"
 #include "common/Windows1251.h"
 
 #include <QCommandLineParser>
@@ -10,12 +11,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
+constexpr int kGoodsItems = 6000;
+
 struct CommandShape
 {
     QString name;
     CtlCommand command;
     QStringList arguments;      // the positional arguments after the command, by name
     QStringList commandOptions; // the options this command takes besides the connection ones
+    bool usesRegister = true;   // takes the connection options
 };
 
 const QList<CommandShape>& commandShapes()
@@ -33,28 +38,86 @@ const QList<CommandShape>& commandShapes()
          {u"N"_s},
          {u"name"_s, u"font"_s, u"barcode"_s, u"price"_s, u"dept"_s}},
         {u"clear"_s, CtlCommand::Clear, {}, {}},
+        {u"config write"_s,
+         CtlCommand::ConfigWrite,
+         {u"FILE"_s},
+         {u"only"_s, u"goods"_s, u"verify"_s, u"json"_s}},
+        {u"config read"_s, CtlCommand::ConfigRead, {u"FILE"_s}, {u"only"_s, u"goods"_s, u"json"_s}},
+        {u"config verify"_s,
+         CtlCommand::ConfigVerify,
+         {u"FILE"_s},
+         {u"only"_s, u"goods"_s, u"json"_s}},
+        {u"goods write"_s,
+         CtlCommand::GoodsWrite,
+         {u"FILE"_s},
+         {u"range"_s, u"verify"_s, u"json"_s}},
+        {u"goods read"_s, CtlCommand::GoodsRead, {u"FILE"_s}, {u"range"_s, u"json"_s}},
+        {u"goods convert"_s, CtlCommand::GoodsConvert, {u"IN"_s, u"OUT"_s}, {}, false},
+        {u"ports"_s, CtlCommand::Ports, {}, {u"json"_s}, false},
+        {u"find"_s, CtlCommand::Find, {}, {u"speeds"_s, u"save"_s, u"json"_s}},
     };
     return shapes;
 }
 
-// A whole decimal number from lowest to highest, or nothing.
-std::optional<qint64> integerIn(const QString& text, qint64 lowest, qint64 highest)
+// The commands named by two words.
+const QStringList& commandFamilies()
 {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
+    static const QStringList families{u"config"_s, u"goods"_s};
+    return families;
+}
+
+QString familyUsage(const QString& family)
+{
+    return family == u"goods"_s ? u"goods takes convert IN OUT, write FILE or read FILE"_s
+                                : u"config takes write FILE, read FILE or verify FILE"_s;
 }
 
 } // namespace
+
+// Every option kktctl knows; a command takes those its shape names.
+struct CtlCommandLine::Options
+{
+    QCommandLineOption help{{u"h"_s, u"help"_s}, QString()};
+    QCommandLineOption port{u"port"_s, QString(), u"COMn"_s};
+    QCommandLineOption speed{u"speed"_s, QString(), u"N"_s};
+    QCommandLineOption timeout{u"timeout"_s, QString(), u"MS"_s};
+    QCommandLineOption kkt{u"kkt"_s, QString(), u"N"_s};
+    QCommandLineOption raw{u"raw"_s, QString()};
+    QCommandLineOption attr{u"attr"_s, QString(), u"C"_s};
+    QCommandLineOption name{u"name"_s, QString(), u"TEXT"_s};
+    QCommandLineOption font{u"font"_s, QString(), u"0|1"_s};
+    QCommandLineOption barcode{u"barcode"_s, QString(), u"DIGITS"_s};
+    QCommandLineOption price{u"price"_s, QString(), u"KOPECKS"_s};
+    QCommandLineOption dept{u"dept"_s, QString(), u"N"_s};
+    QCommandLineOption only{u"only"_s, QString(), u"LIST"_s};
+    QCommandLineOption goods{u"goods"_s, QString(), u"A-B"_s};
+    QCommandLineOption range{u"range"_s, QString(), u"A-B"_s};
+    QCommandLineOption verify{u"verify"_s, QString()};
+    QCommandLineOption speeds{u"speeds"_s, QString(), u"LIST"_s};
+    QCommandLineOption save{u"save"_s, QString()};
+    QCommandLineOption json{u"json"_s, QString()};
+
+    QList<QCommandLineOption> connection() const { return {port, speed, timeout, kkt}; }
+    bool isConnection(const QCommandLineOption& option) const
+    {
+        const QStringList names{u"port"_s, u"speed"_s, u"timeout"_s, u"kkt"_s};
+        return names.contains(option.names().constFirst());
+    }
+    QList<QCommandLineOption> commandOnes() const
+    {
+        return {raw, attr, name, font, barcode, price, dept, only, goods, range, verify, speeds,
+                save, json};
+    }
+};
 
 QString CtlCommandLine::helpText()
 {
     return uR"(Usage: kktctl [--port COMn] [--speed N] [--timeout MS] [--kkt N] COMMAND ...
        kktctl goods convert IN OUT
+       kktctl ports
 
-Runs one command on a fiscal register and prints what it answers, or converts a
+Runs commands on a fiscal register and prints what it answers, moves whole
+configurations and goods bases between files and the register, or converts a
 goods base file.
 
 Commands:
@@ -69,9 +132,28 @@ Commands:
                                      write goods item N (missing values: empty
                                      name, font 0, barcode 0, price 0, dept 0)
   clear                              clear the goods base
+  config write FILE [--only LIST] [--goods A-B] [--verify]
+                                     write a configuration file (*.conf) into the
+                                     register, section by section as kktprog's
+                                     frames write them; --verify reads it back
+  config read FILE [--only LIST] [--goods A-B]
+                                     read the register into a configuration file;
+                                     other sections of the file stay as they are
+  config verify FILE [--only LIST] [--goods A-B]
+                                     compare the register with a configuration
+                                     file; exit status 1 and the differences
+                                     listed when they differ
+  goods write FILE [--range A-B] [--verify]
+                                     write a goods base file into the register
+  goods read FILE [--range A-B]      read the register's goods into a goods base
+                                     file (*.dbtarn or *.1cdb)
   goods convert IN OUT               convert a goods base file: IN is *.dbtarn,
                                      *.1cdb or *.xls, OUT is *.dbtarn or *.1cdb;
                                      OUT is written only when IN was read whole
+  ports                              list this PC's COM names with their devices
+  find [--speeds LIST] [--save]      look for a register on every port at every
+                                     speed; --save puts the first one found into
+                                     ProgSett.ini
 
 Options:
   --port COMn    the register's port; a name starting with "/" is a device path
@@ -80,20 +162,37 @@ Options:
   --kkt N        the register's number
   --raw          send and read the text as it stands, without the register's
                  character conversion (otherwise it is upper-cased and converted)
+  --only LIST    sections, any of gsm,operators,goods,groups,cliche,agents (all by
+                 default); they are always transferred in that order
+  --goods A-B    goods items A to B of the configuration (default 1-6000)
+  --range A-B    goods items A to B of the goods base (default 1-6000)
+  --speeds LIST  speeds for find, comma-separated (default
+                 115200,57600,38400,19200,9600,4800,2400,1200)
+  --json         print one result object on standard output
   -h, --help     show this help
 
 Missing connection options come from ProgSett.ini beside kktctl (port, 19200 baud,
-3500 ms, register 0 when the file lacks them); the file is only read.
+3500 ms, register 0 when the file lacks them); the file is only read, except by
+find --save.
 TABLE, ROW, FIELD and the department are 0 to 255, the item number N is 0 to 65535
 (the register keeps items 1 to 6000), the barcode is a 64-bit and the price a
 32-bit whole number; texts hold Windows-1251 characters only.
+On a terminal, transfers show one line of progress on standard error.
 
 Exit status: the command's result: 0 done, 1 the port could not be opened or set
 up, 2 no answer, 3 bad checksum, otherwise the register's status (20 to 22: busy
-ten times). 64: the command line is wrong and nothing was sent.
+ten times). 64: the command line is wrong and nothing was sent. 65: the file is
+missing, unreadable or not what the command reads; nothing was sent.
+config verify and --verify: 1 when the register holds something else.
+find: 0 when a register answered, 2 when none did.
 goods convert: 0 done, 1 the input was rejected or the output could not be
 written (the reason on standard error), 64 the command line is wrong.
 )"_s;
+}
+
+QList<qint32> CtlCommandLine::offeredSpeeds()
+{
+    return {115200, 57600, 38400, 19200, 9600, 4800, 2400, 1200};
 }
 
 CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
@@ -101,160 +200,254 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
     m_request = CtlRequest{};
     m_message.clear();
 
+    const Options options;
     QCommandLineParser parser;
-    const QCommandLineOption help({u"h"_s, u"help"_s}, QString());
-    const QCommandLineOption port(u"port"_s, QString(), u"COMn"_s);
-    const QCommandLineOption speed(u"speed"_s, QString(), u"N"_s);
-    const QCommandLineOption timeout(u"timeout"_s, QString(), u"MS"_s);
-    const QCommandLineOption kkt(u"kkt"_s, QString(), u"N"_s);
-    const QCommandLineOption raw(u"raw"_s, QString());
-    const QCommandLineOption attr(u"attr"_s, QString(), u"C"_s);
-    const QCommandLineOption name(u"name"_s, QString(), u"TEXT"_s);
-    const QCommandLineOption font(u"font"_s, QString(), u"0|1"_s);
-    const QCommandLineOption barcode(u"barcode"_s, QString(), u"DIGITS"_s);
-    const QCommandLineOption price(u"price"_s, QString(), u"KOPECKS"_s);
-    const QCommandLineOption dept(u"dept"_s, QString(), u"N"_s);
-    parser.addOptions(
-        {help, port, speed, timeout, kkt, raw, attr, name, font, barcode, price, dept});
+    parser.addOptions({options.help});
+    parser.addOptions(options.connection());
+    parser.addOptions(options.commandOnes());
 
-    const auto fail = [this](const QString& message) {
-        m_message = message;
+    if (!parser.parse(arguments)) {
+        m_message = parser.errorText();
         return Outcome::Error;
-    };
-    if (!parser.parse(arguments))
-        return fail(parser.errorText());
-    if (parser.isSet(help)) {
+    }
+    if (parser.isSet(options.help)) {
         m_message = helpText();
         return Outcome::Help;
     }
 
     QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty())
-        return fail(u"no command given"_s);
-    const QString commandName = positional.takeFirst();
-    if (commandName == u"goods"_s) {
-        // No register is involved: no option goes with it.
-        if (const QStringList options = parser.optionNames(); !options.isEmpty())
-            return fail(u"--%1 does not go with goods convert"_s.arg(options.constFirst()));
-        if (positional.size() != 3 || positional[0] != u"convert"_s)
-            return fail(u"goods takes convert IN OUT"_s);
-        m_request.goodsIn = positional[1];
-        m_request.goodsOut = positional[2];
-        return Outcome::ConvertGoods;
+    if (positional.isEmpty()) {
+        fail(u"no command given"_s);
+        return Outcome::Error;
     }
+    QString commandName = positional.takeFirst();
+    const bool inFamily = commandFamilies().contains(commandName);
+    if (inFamily && !positional.isEmpty())
+        commandName += u' ' + positional.takeFirst();
     const auto& shapes = commandShapes();
     const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                     [&](const CommandShape& s) { return s.name == commandName; });
-    if (shape == shapes.end())
-        return fail(u"unknown command \"%1\""_s.arg(commandName));
+    if (shape == shapes.end()) {
+        fail(inFamily ? familyUsage(commandName.section(u' ', 0, 0))
+                      : u"unknown command \"%1\""_s.arg(commandName));
+        return Outcome::Error;
+    }
     m_request.command = shape->command;
+    m_request.name = shape->name;
 
     if (positional.size() != shape->arguments.size()) {
         const QString expected =
             shape->arguments.isEmpty() ? u"no arguments"_s : shape->arguments.join(u' ');
-        return fail(u"%1 takes %2"_s.arg(commandName, expected));
+        fail(inFamily ? familyUsage(commandName.section(u' ', 0, 0))
+                      : u"%1 takes %2"_s.arg(commandName, expected));
+        return Outcome::Error;
     }
-    for (const QCommandLineOption& option : {raw, attr, name, font, barcode, price, dept}) {
+    for (const QCommandLineOption& option : options.connection() + options.commandOnes()) {
         const QString optionName = option.names().constFirst();
-        if (parser.isSet(option) && !shape->commandOptions.contains(optionName))
-            return fail(u"--%1 does not go with %2"_s.arg(optionName, commandName));
-    }
-
-    // Each check below leaves the message set and returns false when the text is wrong.
-    const auto number = [&](const QString& what, const QString& text, qint64 lowest, qint64 highest,
-                            auto& target) {
-        const std::optional<qint64> value = integerIn(text, lowest, highest);
-        if (!value) {
-            m_message = u"%1 must be a whole number from %2 to %3, not \"%4\""_s.arg(
-                what, QString::number(lowest), QString::number(highest), text);
-            return false;
+        const bool allowed = shape->commandOptions.contains(optionName) ||
+                             (shape->usesRegister && options.isConnection(option));
+        if (parser.isSet(option) && !allowed) {
+            fail(u"--%1 does not go with %2"_s.arg(optionName, commandName));
+            return Outcome::Error;
         }
-        target = static_cast<std::remove_reference_t<decltype(target)>>(*value);
-        return true;
-    };
-    const auto optionalNumber = [&](const QCommandLineOption& option, qint64 lowest, qint64 highest,
-                                    auto& target) {
+    }
+    m_request.json = parser.isSet(options.json);
+    if (shape->usesRegister && !parseConnection(parser, options))
+        return Outcome::Error;
+
+    bool parsed = true;
+    switch (m_request.command) {
+    case CtlCommand::ReadParam:
+    case CtlCommand::WriteParam:
+        parsed = parseParamCommand(parser, options, positional);
+        break;
+    case CtlCommand::ReadItem:
+    case CtlCommand::WriteItem:
+        parsed = parseItemCommand(parser, options, positional);
+        break;
+    case CtlCommand::ConfigWrite:
+    case CtlCommand::ConfigRead:
+    case CtlCommand::ConfigVerify:
+    case CtlCommand::GoodsWrite:
+    case CtlCommand::GoodsRead:
+        parsed = parseTransferCommand(parser, options, positional);
+        break;
+    case CtlCommand::GoodsConvert:
+        m_request.goodsIn = positional[0];
+        m_request.goodsOut = positional[1];
+        return Outcome::ConvertGoods;
+    case CtlCommand::Find:
+        parsed = parseFind(parser, options);
+        break;
+    case CtlCommand::Check:
+    case CtlCommand::Clear:
+    case CtlCommand::Ports:
+        break;
+    }
+    return parsed ? Outcome::Run : Outcome::Error;
+}
+
+bool CtlCommandLine::parseConnection(const QCommandLineParser& parser, const Options& options)
+{
+    if (parser.isSet(options.port)) {
+        if (parser.value(options.port).isEmpty())
+            return fail(u"--port needs a port name"_s);
+        m_request.port = parser.value(options.port);
+    }
+    const auto optional = [&](const QCommandLineOption& option, qint64 lowest,
+                              std::optional<qint32>& target) {
         if (!parser.isSet(option))
             return true;
-        return number(u"--"_s + option.names().constFirst(), parser.value(option), lowest, highest,
-                      target);
+        const std::optional<qint64> value =
+            number(u"--"_s + option.names().constFirst(), parser.value(option), lowest, kInt32Max);
+        if (value)
+            target = qint32(*value);
+        return value.has_value();
     };
-    const auto windows1251Text = [&](const QString& what, const QString& text) {
-        if (Windows1251::canEncode(text))
-            return true;
-        m_message =
-            u"%1 holds characters that the register's code page (Windows-1251) lacks"_s.arg(what);
-        return false;
-    };
-    constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
+    return optional(options.speed, 1, m_request.speed) &&
+           optional(options.timeout, 1, m_request.timeout) &&
+           optional(options.kkt, 0, m_request.kktNumber);
+}
 
-    if (parser.isSet(port)) {
-        if (parser.value(port).isEmpty())
-            return fail(u"--port needs a port name"_s);
-        m_request.port = parser.value(port);
-    }
-    qint32 speedValue = 0;
-    qint32 timeoutValue = 0;
-    qint32 kktValue = 0;
-    if (!optionalNumber(speed, 1, kInt32Max, speedValue) ||
-        !optionalNumber(timeout, 1, kInt32Max, timeoutValue) ||
-        !optionalNumber(kkt, 0, kInt32Max, kktValue))
-        return Outcome::Error;
-    if (parser.isSet(speed))
-        m_request.speed = speedValue;
-    if (parser.isSet(timeout))
-        m_request.timeout = timeoutValue;
-    if (parser.isSet(kkt))
-        m_request.kktNumber = kktValue;
-
-    switch (m_request.command) {
-    case CtlCommand::WriteParam:
-        m_request.text = positional[3];
+bool CtlCommandLine::parseParamCommand(const QCommandLineParser& parser, const Options& options,
+                                       const QStringList& arguments)
+{
+    if (m_request.command == CtlCommand::WriteParam) {
+        m_request.text = arguments[3];
         if (!windows1251Text(u"TEXT"_s, m_request.text))
-            return Outcome::Error;
-        if (parser.isSet(attr)) {
-            const QString attribute = parser.value(attr);
+            return false;
+        if (parser.isSet(options.attr)) {
+            const QString attribute = parser.value(options.attr);
             if (attribute.size() != 1 || !Windows1251::canEncode(attribute[0]))
                 return fail(u"--attr takes one character, not \"%1\""_s.arg(attribute));
             m_request.attribute = static_cast<quint8>(Windows1251::encode(attribute[0]));
         }
-        [[fallthrough]];
-    case CtlCommand::ReadParam:
-        if (!number(u"TABLE"_s, positional[0], 0, 255, m_request.table) ||
-            !number(u"ROW"_s, positional[1], 0, 255, m_request.row) ||
-            !number(u"FIELD"_s, positional[2], 0, 255, m_request.field))
-            return Outcome::Error;
-        m_request.convert = !parser.isSet(raw);
-        break;
-    case CtlCommand::WriteItem: {
-        TKktGoodsItem& item = m_request.item;
-        item.Name = parser.value(name);
-        item.Barcode = parser.isSet(barcode) ? parser.value(barcode) : u"0"_s;
-        item.Price = parser.isSet(price) ? parser.value(price) : u"0"_s;
-        qint64 barcodeValue = 0;
-        qint32 priceValue = 0;
+    }
+    const std::optional<qint64> table = number(u"TABLE"_s, arguments[0], 0, 255);
+    const std::optional<qint64> row = table ? number(u"ROW"_s, arguments[1], 0, 255) : std::nullopt;
+    const std::optional<qint64> field =
+        row ? number(u"FIELD"_s, arguments[2], 0, 255) : std::nullopt;
+    if (!field)
+        return false;
+    m_request.table = quint8(*table);
+    m_request.row = quint8(*row);
+    m_request.field = quint8(*field);
+    m_request.convert = !parser.isSet(options.raw);
+    return true;
+}
+
+bool CtlCommandLine::parseItemCommand(const QCommandLineParser& parser, const Options& options,
+                                      const QStringList& arguments)
+{
+    TKktGoodsItem& item = m_request.item;
+    if (m_request.command == CtlCommand::WriteItem) {
+        item.Name = parser.value(options.name);
+        item.Barcode = parser.isSet(options.barcode) ? parser.value(options.barcode) : u"0"_s;
+        item.Price = parser.isSet(options.price) ? parser.value(options.price) : u"0"_s;
         if (!windows1251Text(u"--name"_s, item.Name) ||
             !number(u"--barcode"_s, item.Barcode, std::numeric_limits<qint64>::min(),
-                    std::numeric_limits<qint64>::max(), barcodeValue) ||
-            !number(u"--price"_s, item.Price, std::numeric_limits<qint32>::min(), kInt32Max,
-                    priceValue) ||
-            !optionalNumber(dept, 0, 255, item.Department))
-            return Outcome::Error;
-        if (parser.isSet(font)) {
-            const QString fontText = parser.value(font);
+                    std::numeric_limits<qint64>::max()) ||
+            !number(u"--price"_s, item.Price, std::numeric_limits<qint32>::min(), kInt32Max))
+            return false;
+        if (parser.isSet(options.dept)) {
+            const std::optional<qint64> department =
+                number(u"--dept"_s, parser.value(options.dept), 0, 255);
+            if (!department)
+                return false;
+            item.Department = quint8(*department);
+        }
+        if (parser.isSet(options.font)) {
+            const QString fontText = parser.value(options.font);
             if (fontText != u"0"_s && fontText != u"1"_s)
                 return fail(u"--font takes 0 (narrow) or 1 (wide), not \"%1\""_s.arg(fontText));
             item.Font = static_cast<quint8>(fontText[0].unicode());
         }
     }
-        [[fallthrough]];
-    case CtlCommand::ReadItem:
-        if (!number(u"N"_s, positional[0], 0, 65535, m_request.item.Number))
-            return Outcome::Error;
-        break;
-    case CtlCommand::Check:
-    case CtlCommand::Clear:
-        break;
+    const std::optional<qint64> itemNumber = number(u"N"_s, arguments[0], 0, 65535);
+    if (!itemNumber)
+        return false;
+    item.Number = quint16(*itemNumber);
+    return true;
+}
+
+bool CtlCommandLine::parseTransferCommand(const QCommandLineParser& parser, const Options& options,
+                                          const QStringList& arguments)
+{
+    m_request.file = arguments[0];
+    m_request.verify = parser.isSet(options.verify);
+    const bool goodsBase =
+        m_request.command == CtlCommand::GoodsWrite || m_request.command == CtlCommand::GoodsRead;
+    if (goodsBase)
+        m_request.sections = {ConfigSection::Goods};
+    if (parser.isSet(options.only)) {
+        QString badName;
+        const std::optional<ConfigSections> sections =
+            ConfigSection::parseList(parser.value(options.only), badName);
+        if (!sections)
+            return fail(u"--only takes sections among gsm,operators,goods,groups,cliche,agents, "
+                        u"not \"%1\""_s.arg(badName));
+        m_request.sections = *sections;
     }
-    return Outcome::Run;
+
+    const QCommandLineOption& rangeOption = goodsBase ? options.range : options.goods;
+    if (!parser.isSet(rangeOption))
+        return true;
+    const QString what = u"--"_s + rangeOption.names().constFirst();
+    if (!m_request.sections.contains(ConfigSection::Goods))
+        return fail(u"%1 needs the goods section in --only"_s.arg(what));
+    const QString text = parser.value(rangeOption);
+    const QStringList ends = text.split(u'-');
+    const auto bad = [&] {
+        return fail(u"%1 takes A-B with 1 <= A <= B <= %2, not \"%3\""_s.arg(
+            what, QString::number(kGoodsItems), text));
+    };
+    if (ends.size() > 2)
+        return bad();
+    const std::optional<qint64> first = integerIn(ends[0], 1, kGoodsItems);
+    const std::optional<qint64> last = integerIn(ends.value(ends.size() - 1), 1, kGoodsItems);
+    if (!first || !last || *first > *last)
+        return bad();
+    m_request.goods = {int(*first), int(*last)};
+    return true;
+}
+
+bool CtlCommandLine::parseFind(const QCommandLineParser& parser, const Options& options)
+{
+    m_request.save = parser.isSet(options.save);
+    m_request.speeds = offeredSpeeds();
+    if (!parser.isSet(options.speeds))
+        return true;
+    m_request.speeds.clear();
+    for (const QString& text : parser.value(options.speeds).split(u',')) {
+        const std::optional<qint64> speed = number(u"--speeds"_s, text.trimmed(), 1, kInt32Max);
+        if (!speed)
+            return false;
+        if (!m_request.speeds.contains(qint32(*speed)))
+            m_request.speeds.append(qint32(*speed));
+    }
+    return true;
+}
+
+std::optional<qint64> CtlCommandLine::number(const QString& what, const QString& text,
+                                             qint64 lowest, qint64 highest)
+{
+    const std::optional<qint64> value = integerIn(text, lowest, highest);
+    if (!value)
+        m_message = u"%1 must be a whole number from %2 to %3, not \"%4\""_s.arg(
+            what, QString::number(lowest), QString::number(highest), text);
+    return value;
+}
+
+bool CtlCommandLine::windows1251Text(const QString& what, const QString& text)
+{
+    if (Windows1251::canEncode(text))
+        return true;
+    return fail(u"%1 holds characters that the register's code page (Windows-1251) lacks"_s.arg(
+        what));
+}
+
+bool CtlCommandLine::fail(const QString& message)
+{
+    m_message = message;
+    return false;
 }

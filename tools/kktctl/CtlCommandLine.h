@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QCommandLineParser;
+
 // The command line of kktctl:
 //   kktctl [--port COMn] [--speed N] [--timeout MS] [--kkt N] COMMAND ARGUMENTS
 //   kktctl goods convert IN OUT
@@ -30,7 +32,28 @@ public:
 
     static QString helpText();
 
+    // The speeds the connection settings offer, fastest first: what find tries.
+    static QList<qint32> offeredSpeeds();
+
 private:
+    struct Options;
+
+    // Each returns false with m_message set when the command line is wrong.
+    bool parseConnection(const QCommandLineParser& parser, const Options& options);
+    bool parseParamCommand(const QCommandLineParser& parser, const Options& options,
+                           const QStringList& arguments);
+    bool parseItemCommand(const QCommandLineParser& parser, const Options& options,
+                          const QStringList& arguments);
+    bool parseTransferCommand(const QCommandLineParser& parser, const Options& options,
+                              const QStringList& arguments);
+    bool parseFind(const QCommandLineParser& parser, const Options& options);
+
+    // A whole number from lowest to highest; otherwise nothing, with m_message set.
+    std::optional<qint64> number(const QString& what, const QString& text, qint64 lowest,
+                                 qint64 highest);
+    bool windows1251Text(const QString& what, const QString& text);
+    bool fail(const QString& message);
+
     CtlRequest m_request;
     QString m_message;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ConfigSection.h"
 #include "link/KktLink.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -12,7 +14,22 @@ enum class CtlCommand
     WriteParam,
     ReadItem,
     WriteItem,
-    Clear
+    Clear,
+    ConfigWrite,
+    ConfigRead,
+    ConfigVerify,
+    GoodsWrite,
+    GoodsRead,
+    GoodsConvert,
+    Ports,
+    Find
+};
+
+// Goods items from First to Last, both included.
+struct ItemRange
+{
+    int First = 1;
+    int Last = 6000;
 };
 
 // One kktctl run as the command line asks for it. Connection values not given
@@ -20,6 +37,7 @@ enum class CtlCommand
 struct CtlRequest
 {
     CtlCommand command = CtlCommand::Check;
+    QString name; // as the command line spells it: "check", "config write", ...
 
     std::optional<QString> port;
     std::optional<qint32> speed;
@@ -40,4 +58,17 @@ struct CtlRequest
     // goods convert
     QString goodsIn;
     QString goodsOut;
+
+    // config write/read/verify, goods write/read
+    QString file;
+    ConfigSections sections = ConfigSection::allSections();
+    ItemRange goods;
+    bool verify = false;
+
+    // find
+    QList<qint32> speeds;
+    bool save = false;
+
+    // one result object on standard output instead of the lines
+    bool json = false;
 };

@@ -34,6 +34,16 @@ quint8 CtlRunner::run(const CtlRequest& request, const KktConnection& connection
         return exchangeItem(request, connection, KktMode::Write);
     case CtlCommand::Clear:
         return clear(connection);
+    // Not single commands: CtlTransferRunner, the port list and the finder run these.
+    case CtlCommand::ConfigWrite:
+    case CtlCommand::ConfigRead:
+    case CtlCommand::ConfigVerify:
+    case CtlCommand::GoodsWrite:
+    case CtlCommand::GoodsRead:
+    case CtlCommand::GoodsConvert:
+    case CtlCommand::Ports:
+    case CtlCommand::Find:
+        break;
     }
     return KktResult::Done;
 }

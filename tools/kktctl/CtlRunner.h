@@ -7,7 +7,7 @@
 class KktLink;
 class QTextStream;
 
-// Runs one kktctl request on the register link and prints the answer.
+// Runs one single-command kktctl request on the register link and prints the answer.
 class CtlRunner final
 {
 public:

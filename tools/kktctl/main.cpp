@@ -1,15 +1,22 @@
-// kktctl: one register command from the command line, for technicians and
+// kktctl: register commands from the command line, for technicians and
 // scripts. See kktctl --help.
 
 #include "common/ConnectionSettings.h"
 #include "CtlCommandLine.h"
+#include "CtlReport.h"
 #include "CtlRunner.h"
+#include "CtlTransferRunner.h"
+#include "PortFinder.h"
+#include "TransferProgress.h"
 #include "exchange/GoodsConverter.h"
+#include "link/ComPortList.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTextStream>
 #include <cstdio>
 
@@ -19,6 +26,7 @@ namespace {
 
 constexpr int kUsageError = 64;
 constexpr int kConversionFailed = 1;
+constexpr int kCannotWrite = 73;
 
 // ProgSett.ini beside the executable, read only: kktctl never creates it.
 TStructSetting savedSettings(const QString& programDir)
@@ -28,6 +36,66 @@ TStructSetting savedSettings(const QString& programDir)
     if (QFile::exists(fileName))
         LoadSettings(fileName, settings);
     return settings;
+}
+
+// The command line's values over those of ProgSett.ini.
+KktConnection connectionFor(const CtlRequest& request, const TStructSetting& saved)
+{
+    return ConnectionFromSettings(
+        {request.kktNumber.value_or(saved.NumKKT),
+         {request.port.value_or(saved.Port.Name), request.speed.value_or(saved.Port.Speed),
+          request.timeout.value_or(saved.Port.TimeOut)}});
+}
+
+int listPorts(const QString& programDir, CtlReport& report, QTextStream& out)
+{
+    for (const ComPortDetails& port : EnumComPortDetails(programDir)) {
+        report.append(u"ports"_s, QJsonObject{{u"name"_s, port.Name},
+                                              {u"device"_s, port.Device},
+                                              {u"description"_s, port.Description}});
+        if (!report.isJson()) {
+            out << port.Name;
+            if (port.Device != port.Name)
+                out << '\t' << port.Device;
+            if (!port.Description.isEmpty())
+                out << '\t' << port.Description;
+            out << '\n';
+        }
+    }
+    return 0;
+}
+
+int findRegisters(const CtlRequest& request, const QString& programDir,
+                  const TStructSetting& saved, CtlReport& report, QTextStream& out,
+                  QTextStream& err)
+{
+    const QStringList ports =
+        request.port ? QStringList{*request.port} : EnumComPorts(programDir);
+    const PortFinder finder(programDir, connectionFor(request, saved));
+    const QList<PortFinder::Found> found = finder.find(ports, request.speeds);
+    report.set(u"ports"_s, QJsonArray::fromStringList(ports));
+    for (const PortFinder::Found& register_ : found) {
+        report.append(u"found"_s,
+                      QJsonObject{{u"port"_s, register_.Port}, {u"speed"_s, register_.Speed}});
+        if (!report.isJson())
+            out << register_.Port << ' ' << register_.Speed << '\n';
+    }
+    if (found.isEmpty()) {
+        err << "kktctl: no register answered on " << ports.size() << " ports at "
+            << request.speeds.size() << " speeds\n";
+        return KktResult::NoAnswer;
+    }
+    if (request.save) {
+        TStructSetting settings = saved;
+        settings.Port.Name = found.constFirst().Port;
+        settings.Port.Speed = found.constFirst().Speed;
+        if (!SaveSettings(ProgSettPath(programDir), settings)) {
+            err << "kktctl: cannot write " << ProgSettPath(programDir) << '\n';
+            return kCannotWrite;
+        }
+        report.set(u"saved"_s, ProgSettPath(programDir));
+    }
+    return 0;
 }
 
 } // namespace
@@ -60,20 +128,44 @@ int main(int argc, char* argv[])
         break;
     }
     const CtlRequest& request = commandLine.request();
-
     const QString programDir = QCoreApplication::applicationDirPath();
     const TStructSetting saved = savedSettings(programDir);
-    const KktConnection connection = ConnectionFromSettings(
-        {request.kktNumber.value_or(saved.NumKKT),
-         {request.port.value_or(saved.Port.Name), request.speed.value_or(saved.Port.Speed),
-          request.timeout.value_or(saved.Port.TimeOut)}});
+    CtlReport report(request.name, request.json);
+    const auto finish = [&](int exitStatus) {
+        out.flush();
+        err.flush();
+        if (report.isJson()) {
+            std::fputs(report.json(exitStatus).constData(), stdout);
+            std::fflush(stdout);
+        }
+        return exitStatus;
+    };
+
+    if (request.command == CtlCommand::Ports)
+        return finish(listPorts(programDir, report, out));
+    if (request.command == CtlCommand::Find)
+        return finish(findRegisters(request, programDir, saved, report, out, err));
+
+    const KktConnection connection = connectionFor(request, saved);
     if (connection.PortName.isEmpty()) {
         err << "kktctl: no port: give --port COMn or choose one in kktprog's settings\n";
         return kUsageError;
     }
-
     SerialPortTransport transport(programDir);
     KktLink link(transport);
+    switch (request.command) {
+    case CtlCommand::ConfigWrite:
+    case CtlCommand::ConfigRead:
+    case CtlCommand::ConfigVerify:
+    case CtlCommand::GoodsWrite:
+    case CtlCommand::GoodsRead: {
+        TransferProgress progress(stderr);
+        CtlTransferRunner runner(link, connection, progress, report, out, err);
+        return finish(runner.run(request));
+    }
+    default:
+        break;
+    }
     CtlRunner runner(link, out);
     const quint8 result = runner.run(request, connection);
     // The result byte cannot say why a port did not open; the system can.

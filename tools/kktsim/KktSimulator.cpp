@@ -40,6 +40,15 @@ KktSimulator::KktSimulator(PseudoTerminal& terminal, RegisterState& state, SimOp
 void KktSimulator::readRequests()
 {
     const QByteArray bytes = m_terminal.readAvailable();
+    // At another speed a register sees only noise.
+    if (m_options.lineSpeed) {
+        if (const int speed = m_terminal.lineSpeed(); speed != *m_options.lineSpeed) {
+            note(u"%1 bytes at %2 baud, not %3: noise, no answer"_s.arg(bytes.size())
+                     .arg(speed)
+                     .arg(*m_options.lineSpeed));
+            return;
+        }
+    }
     const QList<FrameReader::Frame> frames = m_reader.append(bytes, FrameReader::Clock::now());
     if (const QByteArray skipped = m_reader.takeSkipped(); !skipped.isEmpty())
         note(u"skipped %1"_s.arg(QString::fromLatin1(skipped.toHex(' ').toUpper())));

@@ -26,6 +26,10 @@ public:
     const QString& slavePath() const { return m_slavePath; }
     const QString& linkPath() const { return m_linkPath; }
 
+    // The speed in baud the client set on its side of the line; 0 when the
+    // terminal does not say or it is not a standard speed.
+    int lineSpeed() const;
+
     // Everything the client has written so far (the master is non-blocking).
     QByteArray readAvailable();
     // False when the bytes could not all be written.

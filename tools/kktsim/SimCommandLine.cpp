@@ -1,6 +1,7 @@
 #include "SimCommandLine.h"
 
 #include "RegisterCommands.h"
+#include "common/IntegerIn.h"
 
 #include <QCommandLineParser>
 #include <limits>
@@ -35,16 +36,9 @@ Trace lines on stderr: "RX <hex>" for every request, "TX <hex>" for every answer
 "-- <note>" for anything else (a wrong checksum, bytes skipped between frames).
 
 SIGTERM or SIGINT stop the emulator: it saves its state and removes its link.
+Beside its link it holds <link>.lock with its process number; a link whose lock
+no running kktsim holds (one killed with SIGKILL) is replaced.
 )"_s;
-
-std::optional<qint64> integerIn(const QString& text, qint64 lowest, qint64 highest)
-{
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -59,7 +53,8 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         u"dir"_s);
     const QCommandLineOption com(
         u"com"_s,
-        u"Answer as COM<n>, 1 to 99; fails when the link exists (default: the lowest free one)."_s,
+        u"Answer as COM<n>, 1 to 99; fails while another kktsim runs on it or a link of "
+        u"another program is there (default: the lowest free one)."_s,
         u"n"_s);
     const QCommandLineOption state(
         u"state"_s, u"Load the state from this file at start (if it exists), save it on exit."_s,
@@ -87,9 +82,13 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         u"baud"_s,
         u"Simulate the line speed: every frame takes its bytes x 10 bits / N seconds to arrive or leave."_s,
         u"n"_s);
+    const QCommandLineOption lineSpeed(
+        u"line-speed"_s,
+        u"Answer only while the port is set to N baud, as a register set to that speed does."_s,
+        u"n"_s);
     const QCommandLineOption trace(u"trace"_s, u"Print every frame in hex on stderr."_s);
     parser.addOptions({help, portsDir, com, state, busy, busyStatus, status, statusFrom,
-                       badChecksum, silent, shortAnswer, split, delay, baud, trace});
+                       badChecksum, silent, shortAnswer, split, delay, baud, lineSpeed, trace});
 
     m_options = SimOptions{};
     m_message.clear();
@@ -129,12 +128,14 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     int busyStatusValue = m_options.busyStatus;
     int errorStatus = 0;
     int splitPause = 0;
+    int lineSpeedValue = 0;
     const bool numbersRead =
         number(com, 1, 99, comNumber) && number(busy, 0, 1000000, m_options.busyCount) &&
         number(busyStatus, 20, 22, busyStatusValue) && number(status, 1, 255, errorStatus) &&
         number(statusFrom, 1, std::numeric_limits<qint64>::max(), m_options.errorFrom) &&
         number(split, 0, 60000, splitPause) && number(delay, 0, 600000, m_options.delayMs) &&
-        number(baud, 1, 100000000, m_options.baud);
+        number(baud, 1, 100000000, m_options.baud) &&
+        number(lineSpeed, 1, 100000000, lineSpeedValue);
     if (!numbersRead)
         return Outcome::Error;
     if (parser.isSet(statusFrom) && !parser.isSet(status)) {
@@ -154,6 +155,8 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     m_options.shortAnswer = parser.isSet(shortAnswer);
     if (parser.isSet(split))
         m_options.splitPauseMs = splitPause;
+    if (parser.isSet(lineSpeed))
+        m_options.lineSpeed = lineSpeedValue;
     m_options.trace = parser.isSet(trace);
     return Outcome::Run;
 }

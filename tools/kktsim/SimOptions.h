@@ -21,5 +21,6 @@ struct SimOptions
     std::optional<int> splitPauseMs; // the answer goes out in two halves
     int delayMs = 0;                 // processing time before the answer
     int baud = 0;                    // simulated line speed; 0 = as fast as the terminal goes
+    std::optional<int> lineSpeed;    // answers only when the client's line is set to it
     bool trace = false;
 };

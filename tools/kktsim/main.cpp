@@ -2,6 +2,7 @@
 // trying kktprog without a register. See kktsim --help.
 
 #include "KktSimulator.h"
+#include "LinkLock.h"
 #include "PseudoTerminal.h"
 #include "RegisterState.h"
 #include "SimCommandLine.h"
@@ -31,21 +32,26 @@ QString linkPathFor(const QString& portsDir, int number)
     return QDir(portsDir).absoluteFilePath(u"COM"_s + QString::number(number));
 }
 
-// Links the terminal as the COM number asked for, or as the lowest free one.
-bool linkTerminal(PseudoTerminal& terminal, const SimOptions& options, QString& error)
+// Links the terminal as the COM number asked for, or as the lowest free one,
+// under a lock that says the link is this process's. A link whose emulator is
+// gone counts as free.
+bool linkTerminal(PseudoTerminal& terminal, LinkLock& lock, const SimOptions& options,
+                  QString& error)
 {
-    if (options.comNumber)
-        return terminal.createLink(linkPathFor(options.portsDir, *options.comNumber), error);
-    for (int number = 1; number <= kHighestCom; ++number) {
-        const QString path = linkPathFor(options.portsDir, number);
-        const QFileInfo existing(path);
-        if (existing.isSymLink() || existing.exists())
-            continue;
-        // Another emulator may take the same name in the meantime: then try the next.
+    const auto take = [&](const QString& path) {
+        if (lock.claim(path, error) != LinkLock::Claim::Taken)
+            return false;
         if (terminal.createLink(path, error))
             return true;
-        if (!QFileInfo(path).isSymLink())
-            return false;
+        lock.release();
+        return false;
+    };
+    if (options.comNumber)
+        return take(linkPathFor(options.portsDir, *options.comNumber));
+    for (int number = 1; number <= kHighestCom; ++number) {
+        // Another emulator may take the same name in the meantime: then try the next.
+        if (take(linkPathFor(options.portsDir, number)))
+            return true;
     }
     error = u"no free COM name in %1"_s.arg(options.portsDir);
     return false;
@@ -79,7 +85,8 @@ int main(int argc, char* argv[])
     if (!QDir().mkpath(options.portsDir))
         return fail(u"cannot create the folder %1"_s.arg(options.portsDir));
     PseudoTerminal terminal;
-    if (!terminal.open(error) || !linkTerminal(terminal, options, error))
+    LinkLock lock;
+    if (!terminal.open(error) || !linkTerminal(terminal, lock, options, error))
         return fail(error);
 
     KktSimulator simulator(terminal, state, options);
@@ -91,6 +98,7 @@ int main(int argc, char* argv[])
     const int exitCode = QCoreApplication::exec();
 
     terminal.removeLink();
+    lock.release();
     if (!options.stateFile.isEmpty() && !state.save(options.stateFile, error))
         return fail(u"cannot save the state to %1: %2"_s.arg(options.stateFile, error));
     return exitCode;

@@ -1,0 +1,577 @@
+// kktctl config and goods transfers, run as a process against kktsim on a
+// pseudo-terminal: what reaches the register, what comes back into files, what
+// verifying finds, and that a wrong command line or file sends nothing.
+
+#include "KktSimProcess.h"
+#include "ToolProcess.h"
+#include "common/ConnectionSettings.h"
+#include "exchange/ConfigFile.h"
+#include "exchange/GoodsBaseFile.h"
+#include "exchange/GoodsGrid.h"
+#include "exchange/OneCExchangeFile.h"
+#include "params/StringGridModel.h"
+#include "link/KktLink.h"
+#include "link/SerialPortTransport.h"
+#include "params/ValueLists.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kUsageError = 64;
+constexpr int kRefusedFile = 65;
+constexpr int kSampleGoods = 40;
+
+QString narrow()
+{
+    return ValueLists::NarrowFont.toString();
+}
+
+QString wide()
+{
+    return ValueLists::WideFont.toString();
+}
+
+// A configuration whose every value is already in the form the register hands
+// back (capitals, prices with two decimals, list items), so a round trip through
+// the register gives the same file. Goods after the first kSampleGoods are as a
+// fresh kktprog saves them.
+TConfig sampleConfig()
+{
+    TConfig config;
+    // GSM rows 1 to 6: address, server name, port, PIN, APN and login; the
+    // last two go to the register as they stand.
+    config.Gsm = {u"10.0.0.1"_s, u"OFD.EXAMPLE.RU"_s, u"7777"_s,
+                  u"1234"_s,     u"internet"_s,       u"user"_s};
+    for (int n = 0; n < TConfig_Tarn::kOperatorCount; ++n) {
+        const QString number = QString::number(n + 1);
+        config.Tarn.Oper[n] = {u"КАССИР "_s + number, n % 2 ? wide() : narrow(),
+                               u"ИВАНОВ"_s + number, narrow(), u"И.И."_s, wide(),
+                               u"12"_s + number, u"77070838"_s + number};
+    }
+    for (int n = 0; n < TConfig_Tarn::kGoodsCount; ++n) {
+        if (n >= kSampleGoods) {
+            config.Tarn.PredmRasch[n] = {QString(), narrow(), QString(), QString(), QString()};
+            continue;
+        }
+        config.Tarn.PredmRasch[n] = {u"ТОВАР "_s + QString::number(n + 1),
+                                     n % 3 ? narrow() : wide(),
+                                     QString::number(4600000000017 + n),
+                                     u"%1.%2"_s.arg(n * 7).arg(n % 100, 2, 10, QChar(u'0')),
+                                     QString::number(n % 17)};
+    }
+    for (int n = 0; n < TConfig_Tarn::kGroupCount; ++n)
+        config.Tarn.RpiznPredmRasch[n] = {u"ГРУППА "_s + QString::number(n + 1), wide(),
+                                          ValueLists::CalcFeatures[n + 1].toString(),
+                                          ValueLists::VatRates[n % 6].toString()};
+    for (int n = 0; n < TConfig_Tarn::kKlisheCount; ++n)
+        config.Tarn.Klishe[n] = {u"СТРОКА КЛИШЕ "_s + QString::number(n + 1),
+                                 n % 2 ? wide() : narrow()};
+    for (int n = 0; n < TConfig_Tarn::kAgentCount - 1; ++n)
+        config.Tarn.Agent[n] = {u"+7 495 000-00-"_s + QString::number(10 + n),
+                                n % 2 ? narrow() : wide()};
+    return config;
+}
+
+// The sample's goods as a goods grid.
+std::unique_ptr<StringGridModel> sampleGoods()
+{
+    auto goods = std::make_unique<StringGridModel>(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    const TConfig sample = sampleConfig();
+    for (int item = 0; item < TConfig_Tarn::kGoodsCount; ++item) {
+        goods->SetCells(GoodsGrid::CodeColumn, item + 1, QString::number(item + 1));
+        for (int text = 0; text < 5; ++text)
+            goods->SetCells(text + 1, item + 1, sample.Tarn.PredmRasch[item][text]);
+    }
+    return goods;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A request as its address: "p0 t2 r3 f1" (text parameter, mode, table, row,
+// field) or "T1 7" (goods item, mode, number).
+QString addressOf(const QByteArray& frame)
+{
+    if (frame.size() > 11 && frame[6] == 'p')
+        return u"p%1 t%2 r%3 f%4"_s.arg(int(frame[8])).arg(int(frame[9])).arg(int(frame[10]))
+            .arg(int(frame[11]));
+    if (frame.size() > 10 && frame[6] == 'T')
+        return u"T%1 %2"_s.arg(int(frame[8]))
+            .arg(quint8(frame[9]) | quint8(frame[10]) << 8);
+    return QString::fromLatin1(frame.toHex());
+}
+
+QStringList addressesOf(const QList<QByteArray>& frames)
+{
+    QStringList addresses;
+    for (const QByteArray& frame : frames)
+        addresses.append(addressOf(frame));
+    return addresses;
+}
+
+// The text parameter requests of rows first..last, fields 0..fields-1 each.
+QStringList paramRequests(int mode, int table, int first, int last, int fields)
+{
+    QStringList requests;
+    for (int row = first; row <= last; ++row) {
+        for (int field = 0; field < fields; ++field)
+            requests.append(u"p%1 t%2 r%3 f%4"_s.arg(mode).arg(table).arg(row).arg(field));
+    }
+    return requests;
+}
+
+QStringList clicheRequests(int mode)
+{
+    QStringList requests;
+    for (int line = 0; line < 21; ++line)
+        requests.append(u"p%1 t4 r1 f%2"_s.arg(mode).arg(line));
+    return requests;
+}
+
+QStringList agentRequests(int mode)
+{
+    return paramRequests(mode, 6, 1, 5, 1) + paramRequests(mode, 6, 6, 6, 4) +
+           paramRequests(mode, 6, 7, 7, 2) + paramRequests(mode, 6, 8, 8, 1);
+}
+
+// The seven GSM parameters, the server name in three pieces.
+QStringList gsmRequests(int mode)
+{
+    return paramRequests(mode, 5, 1, 2, 1) + paramRequests(mode, 5, 3, 3, 3) +
+           paramRequests(mode, 5, 4, 7, 1);
+}
+
+QStringList goodsRequests(int mode, int first, int last)
+{
+    QStringList requests;
+    for (int item = first; item <= last; ++item)
+        requests.append(u"T%1 %2"_s.arg(mode).arg(item));
+    return requests;
+}
+
+} // namespace
+
+class KktctlConfigTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void writeThenReadGivesTheSameFile();
+    void readKeepsOtherSections();
+    void sendsExactlyTheSectionsAndItemsAsked_data();
+    void sendsExactlyTheSectionsAndItemsAsked();
+    void verifyFindsOnePlantedDifference_data();
+    void verifyFindsOnePlantedDifference();
+    void goodsBaseRoundTrip();
+    void failureNamesSectionAndItem();
+    void refusedArgumentsAndFilesSendNothing_data();
+    void refusedArgumentsAndFilesSendNothing();
+
+private:
+    ToolRun kktctl(const KktSimProcess& sim, const QStringList& arguments) const;
+
+    QTemporaryDir m_dir;
+    QString m_sample;
+};
+
+void KktctlConfigTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_sample = m_dir.filePath(u"sample.conf"_s);
+    const ExchangeResult written = ConfigFile::WriteConfigFile(sampleConfig(), m_sample);
+    QVERIFY2(written.ok, qPrintable(written.message));
+}
+
+ToolRun KktctlConfigTest::kktctl(const KktSimProcess& sim, const QStringList& arguments) const
+{
+    return runTool(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s,
+                   QStringList{u"--port"_s, sim.linkPath()} + arguments);
+}
+
+void KktctlConfigTest::writeThenReadGivesTheSameFile()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QString goods = u"1-%1"_s.arg(kSampleGoods);
+
+    const ToolRun written = kktctl(sim, {u"config"_s, u"write"_s, m_sample, u"--goods"_s, goods});
+    QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+    QCOMPARE(written.err, QString()); // not a terminal: no progress line
+    QCOMPARE(written.out,
+             u"written: gsm 7, operators 6, goods %1, groups 8, cliche 21, agents 12\n"_s
+                              .arg(kSampleGoods));
+
+    const QString readBack = m_dir.filePath(u"read-back.conf"_s);
+    const ToolRun read = kktctl(sim, {u"config"_s, u"read"_s, readBack, u"--goods"_s, goods});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(read.err, QString());
+    TConfig fromRegister;
+    QVERIFY(ConfigFile::ReadConfigFile(readBack, fromRegister).ok);
+    QCOMPARE(fromRegister.Gsm, sampleConfig().Gsm);
+    QCOMPARE(fromRegister.Tarn.Oper, sampleConfig().Tarn.Oper);
+    QCOMPARE(fromRegister.Tarn.RpiznPredmRasch, sampleConfig().Tarn.RpiznPredmRasch);
+    QCOMPARE(fromRegister.Tarn.Klishe, sampleConfig().Tarn.Klishe);
+    QCOMPARE(fromRegister.Tarn.Agent, sampleConfig().Tarn.Agent);
+    for (int item = 0; item < TConfig_Tarn::kGoodsCount; ++item)
+        QCOMPARE(fromRegister.Tarn.PredmRasch[item], sampleConfig().Tarn.PredmRasch[item]);
+    // A new file has every section, in the order a save writes them.
+    QCOMPARE(bytesOf(readBack), bytesOf(m_sample));
+
+    const ToolRun verified =
+        kktctl(sim, {u"config"_s, u"verify"_s, readBack, u"--goods"_s, goods, u"--json"_s});
+    QCOMPARE(verified.exitCode, 0);
+    const QJsonObject report = QJsonDocument::fromJson(verified.out.toUtf8()).object();
+    QCOMPARE(report.value(u"result"_s).toInt(), 0);
+    QCOMPARE(report.value(u"differenceCount"_s).toInt(), 0);
+    QCOMPARE(report.value(u"commands"_s).toInt(), 7 + 30 + kSampleGoods + 16 + 21 + 12);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlConfigTest::readKeepsOtherSections()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QCOMPARE(kktctl(sim, {u"config"_s, u"write"_s, m_sample, u"--only"_s, u"cliche"_s}).exitCode,
+             0);
+
+    // A file with the old cliche, other values of its own and a section no
+    // configuration knows.
+    TConfig old = sampleConfig();
+    for (auto& line : old.Tarn.Klishe)
+        line = {u"СТАРАЯ"_s, wide()};
+    old.Tarn.Oper[0][0] = u"ДИРЕКТОР"_s;
+    const QString file = m_dir.filePath(u"existing.conf"_s);
+    QVERIFY(ConfigFile::WriteConfigFile(old, file).ok);
+    const QByteArray foreign = "[ЧУЖОЕ]\r\nключ=\x7Fзначение\x7F\r\n\r\n";
+    QVERIFY(writeBytes(file, bytesOf(file) + foreign));
+
+    const ToolRun read = kktctl(sim, {u"config"_s, u"read"_s, file, u"--only"_s, u"cliche"_s});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(addressesOf(sim.rxFrames()).mid(21), clicheRequests(1));
+
+    TConfig expected = old;
+    expected.Tarn.Klishe = sampleConfig().Tarn.Klishe;
+    QVERIFY(ConfigFile::WriteConfigFile(expected, m_dir.filePath(u"expected.conf"_s)).ok);
+    QCOMPARE(bytesOf(file), bytesOf(m_dir.filePath(u"expected.conf"_s)) + foreign);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlConfigTest::sendsExactlyTheSectionsAndItemsAsked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("requests");
+
+    QTest::newRow("write, sections in the frames' order whatever the list's")
+        << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--only"_s, u"agents,cliche,operators"_s}
+        << paramRequests(0, 0, 1, 6, 5) + clicheRequests(0) + agentRequests(0);
+    QTest::newRow("write, every section")
+        << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--goods"_s, u"2-3"_s}
+        << gsmRequests(0) + paramRequests(0, 0, 1, 6, 5) + goodsRequests(0, 2, 3) +
+               paramRequests(0, 2, 1, 8, 2) + clicheRequests(0) + agentRequests(0);
+    QTest::newRow("read, GSM alone")
+        << QStringList{u"config"_s, u"read"_s, u"NEW"_s, u"--only"_s, u"gsm"_s} << gsmRequests(1);
+    QTest::newRow("write, a goods range")
+        << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--only"_s, u"goods,groups"_s,
+                       u"--goods"_s, u"5-7"_s}
+        << goodsRequests(0, 5, 7) + paramRequests(0, 2, 1, 8, 2);
+    QTest::newRow("write, one goods item")
+        << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--only"_s, u"goods"_s,
+                       u"--goods"_s, u"6000"_s}
+        << goodsRequests(0, 6000, 6000);
+    QTest::newRow("write and verify")
+        << QStringList{u"config"_s, u"write"_s, u"SAMPLE"_s, u"--only"_s, u"groups"_s,
+                       u"--verify"_s}
+        << paramRequests(0, 2, 1, 8, 2) + paramRequests(1, 2, 1, 8, 2);
+    QTest::newRow("read") << QStringList{u"config"_s, u"read"_s, u"NEW"_s, u"--only"_s,
+                                         u"operators,goods"_s, u"--goods"_s, u"2-3"_s}
+                          << paramRequests(1, 0, 1, 6, 5) + goodsRequests(1, 2, 3);
+    QTest::newRow("verify") << QStringList{u"config"_s, u"verify"_s, u"SAMPLE"_s, u"--only"_s,
+                                           u"cliche"_s}
+                            << clicheRequests(1);
+    QTest::newRow("goods write") << QStringList{u"goods"_s, u"write"_s, u"GOODS"_s, u"--range"_s,
+                                                u"39-41"_s}
+                                 << goodsRequests(0, 39, 41);
+    QTest::newRow("goods write and verify")
+        << QStringList{u"goods"_s, u"write"_s, u"GOODS"_s, u"--range"_s, u"1-2"_s, u"--verify"_s}
+        << goodsRequests(0, 1, 2) + goodsRequests(1, 1, 2);
+    QTest::newRow("goods read") << QStringList{u"goods"_s, u"read"_s, u"NEW.dbtarn"_s,
+                                               u"--range"_s, u"10-11"_s}
+                                << goodsRequests(1, 10, 11);
+}
+
+void KktctlConfigTest::sendsExactlyTheSectionsAndItemsAsked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, requests);
+    const QTemporaryDir dir;
+    const QString goodsFile = dir.filePath(u"goods.dbtarn"_s);
+    QVERIFY(GoodsBaseFile::Save(*sampleGoods(), goodsFile).ok);
+    arguments.replaceInStrings(u"SAMPLE"_s, m_sample);
+    arguments.replaceInStrings(u"GOODS"_s, goodsFile);
+    arguments.replaceInStrings(u"NEW"_s, dir.filePath(u"new"_s));
+
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    // Verifying reads what the write left, so the register holds the sample first.
+    if (arguments.first() == u"config"_s && arguments[1] == u"verify"_s)
+        QCOMPARE(kktctl(sim, {u"config"_s, u"write"_s, m_sample, u"--only"_s, u"cliche"_s}).exitCode,
+                 0);
+    const int before = int(sim.rxFrames().size());
+
+    const ToolRun run = kktctl(sim, arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+    QCOMPARE(addressesOf(sim.rxFrames()).mid(before), requests);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlConfigTest::verifyFindsOnePlantedDifference_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("section");
+
+    QTest::newRow("price of an item")
+        << u"item 3 price 1300"_s << u"goods 3 Цена за единицу: file \"14.02\", register \"13.00\""_s
+        << u"goods"_s;
+    QTest::newRow("surname of an operator")
+        << u"param 0 4 1 ПЕТРОВ"_s
+        << u"operators 4 Фамилия (строка 1): file \"ИВАНОВ4\", register \"ПЕТРОВ\""_s
+        << u"operators"_s;
+    QTest::newRow("font of a cliche line")
+        << u"font 4 1 4 1"_s << u"cliche 5 Шрифт: file \"Узкий\", register \"Широкий\""_s
+        << u"cliche"_s;
+    QTest::newRow("APN, sent as it stands")
+        << u"raw 5 5 0 Internet"_s
+        << u"gsm 5 APN строка для подключения к Internet: file \"internet\", register \"Internet\""_s
+        << u"gsm"_s;
+    QTest::newRow("server name, third piece")
+        << u"param 5 3 2 X"_s
+        << u"gsm 2 Имя сервера ОФД: file \"OFD.EXAMPLE.RU\", register \"OFD.EXAMPLE.RUX\""_s
+        << u"gsm"_s;
+    QTest::newRow("VAT of a group")
+        << u"param 2 6 1 0621"_s
+        << u"groups 6 Номер налога: file \"6 - НДС не облагается\", register \"2 - Ставка НДС 10%\""_s
+        << u"groups"_s;
+}
+
+void KktctlConfigTest::verifyFindsOnePlantedDifference()
+{
+    QFETCH(QString, plant);
+    QFETCH(QString, line);
+    QFETCH(QString, section);
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QString goods = u"--goods"_s;
+    const QString range = u"1-5"_s;
+    QCOMPARE(kktctl(sim, {u"config"_s, u"write"_s, m_sample, goods, range}).exitCode, 0);
+    const ToolRun clean = kktctl(sim, {u"config"_s, u"verify"_s, m_sample, goods, range});
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(clean.out, u"equal: gsm 7, operators 6, goods 5, groups 8, cliche 21, agents 12\n"_s);
+
+    // One field changed behind kktctl's back, through the link itself.
+    SerialPortTransport transport(sim.programDir());
+    KktLink link(transport);
+    KktConnection connection;
+    connection.PortName = sim.comName();
+    const QStringList words = plant.split(u' ');
+    if (words[0] == u"item"_s) {
+        TKktGoodsItem item;
+        item.Number = quint16(words[1].toInt());
+        QCOMPARE(link.ExchangeGoodsItem(connection, KktMode::Read, item), KktResult::Done);
+        item.Price = words[3];
+        QCOMPARE(link.ExchangeGoodsItem(connection, KktMode::Write, item), KktResult::Done);
+    } else {
+        quint8 attribute = '0';
+        QString text;
+        const quint8 table = quint8(words[1].toInt());
+        const quint8 row = quint8(words[2].toInt());
+        const quint8 field = quint8(words[3].toInt());
+        const bool convert = words[0] != u"raw"_s;
+        QCOMPARE(link.ExchangeParam(connection, KktMode::Read, table, row, field, attribute, text,
+                                    convert),
+                 KktResult::Done);
+        if (words[0] == u"font"_s)
+            attribute = '1';
+        else
+            text = words[4];
+        QCOMPARE(link.ExchangeParam(connection, KktMode::Write, table, row, field, attribute, text,
+                                    convert),
+                 KktResult::Done);
+    }
+
+    const ToolRun verified = kktctl(sim, {u"config"_s, u"verify"_s, m_sample, goods, range});
+    QCOMPARE(verified.exitCode, 1);
+    QCOMPARE(verified.out, line + u'\n');
+    QVERIFY2(verified.err.contains(u"1 difference"_s), qPrintable(verified.err));
+
+    const ToolRun json =
+        kktctl(sim, {u"config"_s, u"verify"_s, m_sample, goods, range, u"--json"_s});
+    QCOMPARE(json.exitCode, 1);
+    const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(report.value(u"result"_s).toInt(), 1);
+    QCOMPARE(report.value(u"command"_s).toString(), u"config verify"_s);
+    const QJsonArray differences = report.value(u"differences"_s).toArray();
+    QCOMPARE(differences.size(), 1);
+    QCOMPARE(differences[0].toObject().value(u"section"_s).toString(), section);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlConfigTest::goodsBaseRoundTrip()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const std::unique_ptr<StringGridModel> goods = sampleGoods();
+    const QString base = m_dir.filePath(u"sample.dbtarn"_s);
+    QVERIFY(GoodsBaseFile::Save(*goods, base).ok);
+    const QString range = u"1-%1"_s.arg(kSampleGoods);
+    const ToolRun written =
+        kktctl(sim, {u"goods"_s, u"write"_s, base, u"--range"_s, range, u"--verify"_s});
+    QVERIFY2(written.exitCode == 0, qPrintable(written.err + written.out));
+    QCOMPARE(written.out, u"equal: goods %1\n"_s.arg(kSampleGoods));
+
+    // Into a new 1C file: the items read, the others as a fresh kktprog has them.
+    const QString oneC = m_dir.filePath(u"read.1cdb"_s);
+    const ToolRun read = kktctl(sim, {u"goods"_s, u"read"_s, oneC, u"--range"_s, range});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(read.out, u"read: goods %1\n"_s.arg(kSampleGoods));
+    QCOMPARE(bytesOf(oneC), OneCExchangeFile::ExportBytes(*goods));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlConfigTest::failureNamesSectionAndItem()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    // The 42nd request fails: GSM takes 9 and operators 30, so goods item 3 fails.
+    QVERIFY2(sim.start({u"--status"_s, u"7"_s, u"--status-from"_s, u"42"_s}),
+             qPrintable(sim.errorString()));
+    const ToolRun run = kktctl(
+        sim, {u"config"_s, u"write"_s, m_sample, u"--goods"_s, u"1-10"_s, u"--json"_s});
+    QCOMPARE(run.exitCode, 7);
+    QVERIFY2(run.err.contains(u"goods: Внимание! Ошибка (7) при записи базы. Товар номер 3 !"_s),
+             qPrintable(run.err));
+    const QJsonObject failure =
+        QJsonDocument::fromJson(run.out.toUtf8()).object().value(u"failure"_s).toObject();
+    QCOMPARE(failure.value(u"section"_s).toString(), u"goods"_s);
+    QCOMPARE(failure.value(u"item"_s).toInt(), 3);
+    QCOMPARE(failure.value(u"code"_s).toInt(), 7);
+    QCOMPARE(sim.rxFrames().size(), 42); // nothing after the failing command
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlConfigTest::refusedArgumentsAndFilesSendNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("fileBytes"); // FILE's content; empty: no file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("complaint");
+
+    const QByteArray garbage("\x7F\x45\x4C\x46\x02\x01\x01\x00\x00\x00[GSM]\r\n", 17);
+    const QByteArray noSection("Имя=значение\r\nэто не ini\r\n");
+    const QByteArray ini("[GSM]\r\n");
+    const QStringList write{u"config"_s, u"write"_s, u"FILE.conf"_s};
+    QTest::newRow("config write, NUL bytes")
+        << write << garbage << kRefusedFile << u"NUL bytes"_s;
+    QTest::newRow("config write, no section")
+        << write << noSection << kRefusedFile << u"no section"_s;
+    QTest::newRow("config write, missing file")
+        << write << QByteArray() << kRefusedFile << u"no such file"_s;
+    QTest::newRow("config verify, garbage")
+        << QStringList{u"config"_s, u"verify"_s, u"FILE.conf"_s} << garbage << kRefusedFile
+        << u"NUL bytes"_s;
+    QTest::newRow("config read into a garbage file")
+        << QStringList{u"config"_s, u"read"_s, u"FILE.conf"_s} << garbage << kRefusedFile
+        << u"NUL bytes"_s;
+    QTest::newRow("goods write, garbage goods base")
+        << QStringList{u"goods"_s, u"write"_s, u"FILE.dbtarn"_s} << garbage << kRefusedFile
+        << u"NUL bytes"_s;
+    QTest::newRow("goods write, 1C file of another structure")
+        << QStringList{u"goods"_s, u"write"_s, u"FILE.1cdb"_s} << noSection << kRefusedFile
+        << u"Структура файла не соответствует стандарту!"_s;
+    QTest::newRow("goods read into a workbook")
+        << QStringList{u"goods"_s, u"read"_s, u"FILE.xls"_s} << QByteArray() << kRefusedFile
+        << u"*.dbtarn or *.1cdb"_s;
+    QTest::newRow("unknown section")
+        << QStringList{u"config"_s, u"write"_s, u"FILE.conf"_s, u"--only"_s, u"goods,prices"_s}
+        << ini << kUsageError << u"not \"prices\""_s;
+    QTest::newRow("goods range without goods")
+        << QStringList{u"config"_s, u"write"_s, u"FILE.conf"_s, u"--only"_s, u"cliche"_s,
+                       u"--goods"_s, u"1-5"_s}
+        << ini << kUsageError << u"--goods needs the goods section"_s;
+    QTest::newRow("goods range backwards")
+        << QStringList{u"config"_s, u"write"_s, u"FILE.conf"_s, u"--goods"_s, u"5-3"_s} << ini
+        << kUsageError << u"--goods takes A-B"_s;
+    QTest::newRow("goods range from 0")
+        << QStringList{u"goods"_s, u"write"_s, u"FILE.dbtarn"_s, u"--range"_s, u"0-3"_s} << ini
+        << kUsageError << u"--range takes A-B"_s;
+    QTest::newRow("goods range beyond the base")
+        << QStringList{u"config"_s, u"read"_s, u"FILE.conf"_s, u"--goods"_s, u"1-6001"_s} << ini
+        << kUsageError << u"--goods takes A-B"_s;
+    QTest::newRow("verify with read")
+        << QStringList{u"config"_s, u"read"_s, u"FILE.conf"_s, u"--verify"_s} << ini
+        << kUsageError << u"--verify does not go with config read"_s;
+    QTest::newRow("unknown config command")
+        << QStringList{u"config"_s, u"save"_s, u"FILE.conf"_s} << ini << kUsageError
+        << u"config takes write FILE"_s;
+    QTest::newRow("config without file")
+        << QStringList{u"config"_s, u"write"_s} << ini << kUsageError
+        << u"config takes write FILE"_s;
+}
+
+void KktctlConfigTest::refusedArgumentsAndFilesSendNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(int, exitCode);
+    QFETCH(QString, complaint);
+    const QTemporaryDir dir;
+    for (QString& argument : arguments) {
+        if (argument.startsWith(u"FILE."_s))
+            argument = dir.filePath(argument);
+    }
+    const QString file = dir.filePath(u"FILE"_s);
+    int written = 0;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(file) && !fileBytes.isEmpty()) {
+            QVERIFY(writeBytes(argument, fileBytes));
+            ++written;
+        }
+    }
+
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const ToolRun run = kktctl(sim, arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(complaint), qPrintable(run.err));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+    QCOMPARE(sim.rxFrames(), QList<QByteArray>());
+    // A refused file stays as it was; nothing new appears.
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(file) && !fileBytes.isEmpty())
+            QCOMPARE(bytesOf(argument), fileBytes);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), written);
+}
+
+QTEST_GUILESS_MAIN(KktctlConfigTest)
+#include "tst_kktctl_config.moc"

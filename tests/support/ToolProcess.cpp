@@ -1,0 +1,28 @@
+#include "ToolProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace Qt::Literals::StringLiterals;
+
+ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString kktctlIn(const QString& programDir)
+{
+    const QString copy = QDir(programDir).filePath(u"kktctl"_s);
+    if (!QFile::exists(copy))
+        QFile::copy(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s, copy);
+    return copy;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One run of a command-line tool of ours (kktctl, kktsim) as a process.
+struct ToolRun
+{
+    int exitCode = -1; // -1: it did not end in time
+    QString out;
+    QString err;
+};
+
+// Runs program with arguments and waits up to timeoutMs for it to end.
+ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
+
+// programDir/kktctl, a copy of the built one, so it reads that folder's
+// ProgSett.ini and ports/.
+QString kktctlIn(const QString& programDir);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ConfigSection.h"
+#include "exchange/ConfigGrids.h"
+#include "params/StringGridModel.h"
+#include "params/TarnGrid.h"
+
+#include <memory>
+
+// The grids of a configuration as a freshly started kktprog holds them, with
+// their default cells: what kktctl fills from a file or from the register.
+class ConfigGridSet final
+{
+public:
+    ConfigGridSet();
+
+    StringGridModel& grid(ConfigSection::Section section);
+    ConfigGrids view();
+
+    // The Tarn grid a section travels in; the GSM section has none.
+    static TarnGrid tarnGrid(ConfigSection::Section section);
+    // A new model holding the same cells.
+    static std::unique_ptr<StringGridModel> copyOf(const StringGridModel& cells);
+
+private:
+    StringGridModel m_gsm;
+    StringGridModel m_operators;
+    StringGridModel m_goods;
+    StringGridModel m_groups;
+    StringGridModel m_cliche;
+    StringGridModel m_agents;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The sections of a configuration that travel to and from the register, in the
+// order the transfers always take them: the frames' order.
+namespace ConfigSection {
+
+enum Section
+{
+    Gsm,
+    Operators,
+    Goods,
+    Groups,
+    Cliche,
+    Agents
+};
+
+// The name on the command line and in reports: "gsm", "operators", ...
+QString name(Section section);
+QList<Section> allSections();
+// A comma-separated list in any order to the sections in transfer order;
+// nothing when a name is unknown (badName tells which) or the list is empty.
+std::optional<QList<Section>> parseList(const QString& list, QString& badName);
+
+} // namespace ConfigSection
+
+using ConfigSections = QList<ConfigSection::Section>;

@@ -1,0 +1,376 @@
+#include "CtlTransferRunner.h"
+
+#include "CtlReport.h"
+#include "CtlRunner.h"
+#include "TransferProgress.h"
+#include "exchange/ConfigFile.h"
+#include "exchange/GoodsConverter.h"
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmStoredValue.h"
+#include "gsm/GsmTransfer.h"
+#include "gsm/GsmTransferPlan.h"
+#include "params/TarnGridLayout.h"
+#include "params/TarnStoredFields.h"
+#include "params/TarnTransfer.h"
+#include "params/TarnTransferPlan.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int kDiffer = 1;
+constexpr int kRefusedFile = 65;
+constexpr int kCannotWrite = 73;
+
+// Why a file is not an ini text that the command may read, or nothing. A
+// configuration or goods base that is not one would read as all defaults and
+// wipe the register.
+std::optional<QString> iniTextRefusal(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!QFileInfo::exists(fileName))
+        return u"%1: no such file"_s.arg(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"%1: cannot be read: %2"_s.arg(fileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return u"%1: cannot be read: %2"_s.arg(fileName, file.errorString());
+    if (bytes.contains('\0'))
+        return u"%1: not an ini text (it holds NUL bytes)"_s.arg(fileName);
+    static const QRegularExpression section(u"^[ \\t]*\\[[^\\]\\r\\n]*\\][ \\t]*\\r?$"_s,
+                                            QRegularExpression::MultilineOption);
+    if (!section.match(QString::fromLatin1(bytes)).hasMatch())
+        return u"%1: not an ini text (no section)"_s.arg(fileName);
+    return std::nullopt;
+}
+
+// The rows of a section that travel: the GSM parameters, the goods range, or
+// the whole grid.
+ItemRange rowsOf(ConfigSection::Section section, const ItemRange& goods)
+{
+    if (section == ConfigSection::Gsm)
+        return {1, int(GsmParameters().size())};
+    if (section == ConfigSection::Goods)
+        return goods;
+    return {1, TarnTransferPlan::Plan(ConfigGridSet::tarnGrid(section)).Maximum};
+}
+
+QString heading(TarnGrid grid, int column)
+{
+    return TarnGridLayout::Columns(grid)[column].Heading.trimmed().toString();
+}
+
+QString sectionNames(const ConfigSections& sections)
+{
+    QStringList names;
+    for (const ConfigSection::Section section : sections)
+        names.append(ConfigSection::name(section));
+    return names.join(u',');
+}
+
+} // namespace
+
+CtlTransferRunner::CtlTransferRunner(KktLink& link, KktConnection connection,
+                                     TransferProgress& progress, CtlReport& report,
+                                     QTextStream& out, QTextStream& err)
+    : m_link(link), m_connection(std::move(connection)), m_progress(progress), m_report(report),
+      m_out(out), m_err(err)
+{
+}
+
+int CtlTransferRunner::run(const CtlRequest& request)
+{
+    m_report.set(u"file"_s, request.file);
+    m_report.set(u"sections"_s, QJsonArray::fromStringList(sectionNames(request.sections).split(u',')));
+    if (request.sections.contains(ConfigSection::Goods))
+        m_report.set(u"goods"_s, QJsonArray{request.goods.First, request.goods.Last});
+    switch (request.command) {
+    case CtlCommand::ConfigWrite:
+        return configWrite(request);
+    case CtlCommand::ConfigRead:
+        return configRead(request);
+    case CtlCommand::ConfigVerify:
+        return configVerify(request);
+    case CtlCommand::GoodsWrite:
+        return goodsWrite(request);
+    case CtlCommand::GoodsRead:
+        return goodsRead(request);
+    default:
+        break;
+    }
+    return 0;
+}
+
+int CtlTransferRunner::configWrite(const CtlRequest& request)
+{
+    ConfigGridSet grids;
+    if (!loadConfig(request.file, grids))
+        return kRefusedFile;
+    const int total = commandCount(request.sections, request.goods) * (request.verify ? 2 : 1);
+    m_progress.start(u"config write"_s, total);
+    const quint8 result = transfer(grids, request.sections, KktMode::Write, request.goods);
+    if (result != KktResult::Done)
+        return result;
+    if (request.verify)
+        return verify(grids, request.sections, request.goods);
+    return succeeded(u"written"_s, request.sections, request.goods);
+}
+
+int CtlTransferRunner::configRead(const CtlRequest& request)
+{
+    // A new file gets what a freshly started kktprog would save for the
+    // sections the read does not cover.
+    ConfigGridSet grids;
+    if (QFileInfo::exists(request.file) && !loadConfig(request.file, grids))
+        return kRefusedFile;
+    m_progress.start(u"config read"_s, commandCount(request.sections, request.goods));
+    const quint8 result = transfer(grids, request.sections, KktMode::Read, request.goods);
+    if (result != KktResult::Done)
+        return result;
+    TConfig config;
+    ConfigFile::GatherConfig(grids.view(), config);
+    const ExchangeResult written = ConfigFile::WriteConfigFile(config, request.file);
+    if (!written.ok) {
+        m_err << "kktctl: " << written.message << '\n';
+        m_report.set(u"message"_s, written.message);
+        return kCannotWrite;
+    }
+    return succeeded(u"read"_s, request.sections, request.goods);
+}
+
+int CtlTransferRunner::configVerify(const CtlRequest& request)
+{
+    ConfigGridSet grids;
+    if (!loadConfig(request.file, grids))
+        return kRefusedFile;
+    m_progress.start(u"config verify"_s, commandCount(request.sections, request.goods));
+    return verify(grids, request.sections, request.goods);
+}
+
+int CtlTransferRunner::goodsWrite(const CtlRequest& request)
+{
+    ConfigGridSet grids;
+    if (!loadGoods(request.file, grids))
+        return kRefusedFile;
+    const int total = commandCount(request.sections, request.goods) * (request.verify ? 2 : 1);
+    m_progress.start(u"goods write"_s, total);
+    const quint8 result = transfer(grids, request.sections, KktMode::Write, request.goods);
+    if (result != KktResult::Done)
+        return result;
+    if (request.verify)
+        return verify(grids, request.sections, request.goods);
+    return succeeded(u"written"_s, request.sections, request.goods);
+}
+
+int CtlTransferRunner::goodsRead(const CtlRequest& request)
+{
+    if (!GoodsConverter::CanSave(request.file))
+        return refused(u"%1: goods are read into *.dbtarn or *.1cdb"_s.arg(request.file));
+    // Items outside the range keep what the file holds.
+    ConfigGridSet grids;
+    if (QFileInfo::exists(request.file) && !loadGoods(request.file, grids))
+        return kRefusedFile;
+    m_progress.start(u"goods read"_s, commandCount(request.sections, request.goods));
+    const quint8 result = transfer(grids, request.sections, KktMode::Read, request.goods);
+    if (result != KktResult::Done)
+        return result;
+    const ExchangeResult written =
+        GoodsConverter::SaveGoods(grids.grid(ConfigSection::Goods), request.file);
+    if (!written.ok) {
+        m_err << "kktctl: " << written.message << '\n';
+        m_report.set(u"message"_s, written.message);
+        return kCannotWrite;
+    }
+    return succeeded(u"read"_s, request.sections, request.goods);
+}
+
+bool CtlTransferRunner::loadConfig(const QString& fileName, ConfigGridSet& grids)
+{
+    if (const std::optional<QString> refusal = iniTextRefusal(fileName)) {
+        refused(*refusal);
+        return false;
+    }
+    TConfig config;
+    const ExchangeResult read = ConfigFile::ReadConfigFile(fileName, config);
+    if (!read.ok) {
+        refused(read.message);
+        return false;
+    }
+    ConfigFile::ShowConfig(config, grids.view());
+    return true;
+}
+
+bool CtlTransferRunner::loadGoods(const QString& fileName, ConfigGridSet& grids)
+{
+    // The goods base file is an ini text; the other formats check their own structure.
+    if (QFileInfo(fileName).suffix().compare(u"dbtarn"_s, Qt::CaseInsensitive) == 0) {
+        if (const std::optional<QString> refusal = iniTextRefusal(fileName)) {
+            refused(*refusal);
+            return false;
+        }
+    }
+    const ExchangeResult loaded =
+        GoodsConverter::LoadGoods(fileName, grids.grid(ConfigSection::Goods));
+    if (!loaded.ok) {
+        refused(loaded.message);
+        return false;
+    }
+    return true;
+}
+
+int CtlTransferRunner::commandCount(const ConfigSections& sections, const ItemRange& goods)
+{
+    int count = 0;
+    for (const ConfigSection::Section section : sections) {
+        const ItemRange rows = rowsOf(section, goods);
+        // The GSM transfer reports its progress once per parameter.
+        if (section == ConfigSection::Gsm) {
+            count += rows.Last - rows.First + 1;
+            continue;
+        }
+        count += (rows.Last - rows.First + 1) *
+                 int(TarnTransferPlan::Plan(ConfigGridSet::tarnGrid(section)).Commands.size());
+    }
+    return count;
+}
+
+quint8 CtlTransferRunner::transfer(ConfigGridSet& grids, const ConfigSections& sections,
+                                   KktMode mode, const ItemRange& goods)
+{
+    for (const ConfigSection::Section section : sections) {
+        const quint8 result = transferSection(section, grids.grid(section), mode, goods);
+        if (result != KktResult::Done)
+            return result;
+    }
+    return KktResult::Done;
+}
+
+quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, StringGridModel& cells,
+                                          KktMode mode, const ItemRange& goods)
+{
+    const auto step = [this](int) { m_progress.step(); };
+    quint8 code = KktResult::Done;
+    int item = 0;
+    QString message;
+    if (section == ConfigSection::Gsm) {
+        GsmTransfer transfer(m_link, m_connection, step);
+        if (const std::optional<GsmTransfer::Failure> failure = transfer.Run(cells, mode)) {
+            code = failure->Code;
+            item = failure->GridRow;
+            message = GsmTransferPlan::FailureMessage(mode, failure->GridRow);
+        }
+    } else {
+        const TarnGrid grid = ConfigGridSet::tarnGrid(section);
+        const ItemRange rows = rowsOf(section, goods);
+        TarnTransfer transfer(m_link, m_connection, step);
+        if (const std::optional<TarnTransfer::Failure> failure =
+                transfer.Run(grid, cells, mode, rows.First, rows.Last)) {
+            code = failure->Code;
+            item = failure->GridRow;
+            message = TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow);
+        }
+    }
+    if (code == KktResult::Done)
+        return code;
+    m_progress.finish();
+    message.replace(u"\r\n"_s, u" "_s);
+    m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << " ("
+          << CtlRunner::describeResult(code) << ")\n";
+    m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                           {u"item"_s, item},
+                                           {u"code"_s, code},
+                                           {u"message"_s, message}});
+    return code;
+}
+
+int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sections,
+                              const ItemRange& goods)
+{
+    int differences = 0;
+    const auto differ = [&](ConfigSection::Section section, int item, const QString& field,
+                            const QString& fileText, const QString& registerText) {
+        if (differences++ == 0)
+            m_progress.finish();
+        if (!m_report.isJson())
+            m_out << ConfigSection::name(section) << ' ' << item << ' ' << field << ": file \""
+                  << fileText << "\", register \"" << registerText << "\"\n";
+        m_report.append(u"differences"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                                      {u"item"_s, item},
+                                                      {u"field"_s, field},
+                                                      {u"file"_s, fileText},
+                                                      {u"register"_s, registerText}});
+    };
+    for (const ConfigSection::Section section : sections) {
+        const StringGridModel& meant = expected.grid(section);
+        const std::unique_ptr<StringGridModel> held = ConfigGridSet::copyOf(meant);
+        const quint8 result = transferSection(section, *held, KktMode::Read, goods);
+        if (result != KktResult::Done)
+            return result;
+        if (section == ConfigSection::Gsm) {
+            for (const GsmParameter& parameter : GsmParameters()) {
+                const QString fileText = meant.Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
+                const QString registerText =
+                    held->Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
+                if (GsmStoredValue(parameter, fileText) != GsmStoredValue(parameter, registerText))
+                    differ(section, parameter.gridRow, parameter.label.toString(), fileText,
+                           registerText);
+            }
+            continue;
+        }
+        const TarnGrid grid = ConfigGridSet::tarnGrid(section);
+        const ItemRange rows = rowsOf(section, goods);
+        for (int row = rows.First; row <= rows.Last; ++row) {
+            const QList<TarnStoredFields::Field> fromFile =
+                TarnStoredFields::Fields(grid, meant, row);
+            const QList<TarnStoredFields::Field> fromRegister =
+                TarnStoredFields::Fields(grid, *held, row);
+            for (qsizetype i = 0; i < fromFile.size(); ++i) {
+                const int column = fromFile[i].Column;
+                if (fromFile[i] != fromRegister[i])
+                    differ(section, row, heading(grid, column), meant.Cells(column, row),
+                           held->Cells(column, row));
+            }
+        }
+    }
+    m_progress.finish();
+    m_report.set(u"differenceCount"_s, differences);
+    if (differences > 0) {
+        m_err << "kktctl: " << differences << (differences == 1 ? " difference" : " differences")
+              << " between the file and the register\n";
+        return kDiffer;
+    }
+    return succeeded(u"equal"_s, sections, goods);
+}
+
+int CtlTransferRunner::succeeded(const QString& verb, const ConfigSections& sections,
+                                 const ItemRange& goods)
+{
+    m_progress.finish();
+    QStringList counts;
+    QJsonObject rows;
+    for (const ConfigSection::Section section : sections) {
+        const ItemRange range = rowsOf(section, goods);
+        const int count = range.Last - range.First + 1;
+        counts.append(u"%1 %2"_s.arg(ConfigSection::name(section)).arg(count));
+        rows.insert(ConfigSection::name(section), count);
+    }
+    m_report.set(u"rows"_s, rows);
+    m_report.set(u"commands"_s, m_progress.done());
+    if (!m_report.isJson())
+        m_out << verb << ": " << counts.join(u", "_s) << '\n';
+    return 0;
+}
+
+int CtlTransferRunner::refused(const QString& message)
+{
+    m_err << "kktctl: " << message << '\n';
+    m_report.set(u"message"_s, message);
+    return kRefusedFile;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ConfigGridSet.h"
+#include "CtlRequest.h"
+
+#include <QString>
+
+class CtlReport;
+class QTextStream;
+class TransferProgress;
+
+// config write/read/verify and goods write/read: files into grids, grids to and
+// from the register through the frames' own transfers, section by section in the
+// frames' order.
+class CtlTransferRunner final
+{
+public:
+    CtlTransferRunner(KktLink& link, KktConnection connection, TransferProgress& progress,
+                      CtlReport& report, QTextStream& out, QTextStream& err);
+
+    // The exit status: 0 done, 1 the register holds something else (verify), 65
+    // a refused file (nothing sent), 73 the file could not be written, otherwise
+    // the result byte of the command that failed.
+    int run(const CtlRequest& request);
+
+private:
+    int configWrite(const CtlRequest& request);
+    int configRead(const CtlRequest& request);
+    int configVerify(const CtlRequest& request);
+    int goodsWrite(const CtlRequest& request);
+    int goodsRead(const CtlRequest& request);
+
+    // Fills the grids from a configuration file; false (message printed) when it
+    // is refused.
+    bool loadConfig(const QString& fileName, ConfigGridSet& grids);
+    bool loadGoods(const QString& fileName, ConfigGridSet& grids);
+
+    // The commands the sections take, for the progress line.
+    static int commandCount(const ConfigSections& sections, const ItemRange& goods);
+    // Writes or reads the sections; the result byte of the first command that
+    // failed (its message printed), or 0.
+    quint8 transfer(ConfigGridSet& grids, const ConfigSections& sections, KktMode mode,
+                    const ItemRange& goods);
+    quint8 transferSection(ConfigSection::Section section, StringGridModel& cells, KktMode mode,
+                           const ItemRange& goods);
+    // Reads the sections into copies of the grids and lists every field whose
+    // stored value differs; 0 when all are equal, 1 when some differ, otherwise
+    // the result byte of the read that failed.
+    int verify(ConfigGridSet& expected, const ConfigSections& sections, const ItemRange& goods);
+    // The summary after a transfer without differences.
+    int succeeded(const QString& verb, const ConfigSections& sections, const ItemRange& goods);
+    int refused(const QString& message);
+
+    KktLink& m_link;
+    const KktConnection m_connection;
+    TransferProgress& m_progress;
+    CtlReport& m_report;
+    QTextStream& m_out;
+    QTextStream& m_err;
+};
