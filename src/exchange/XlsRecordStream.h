@@ -1,0 +1,40 @@
+#pragma once
+
+#include "exchange/XlsRecord.h"
+
+#include <optional>
+
+struct _GsfInput;
+
+// Reads the records of a BIFF8 workbook stream one after the other. The
+// stream is read a record at a time, so memory follows the largest record
+// (with its CONTINUE records), not the size of the workbook.
+class XlsRecordStream final
+{
+public:
+    explicit XlsRecordStream(_GsfInput* stream);
+
+    // The next record, or nothing at the end of the stream or when the stream
+    // ends inside a record (then Damaged() is true).
+    std::optional<XlsRecord> Next();
+    // Where the record that Next gave last starts in the stream.
+    quint32 Offset() const { return m_offset; }
+    // Goes on reading at the record that starts at offset.
+    bool Seek(quint32 offset);
+    bool Damaged() const { return m_damaged; }
+
+private:
+    struct Header
+    {
+        quint32 offset;
+        quint16 type;
+        quint16 length;
+    };
+    std::optional<Header> readHeader();
+    bool readData(quint16 length, QByteArray& data);
+
+    _GsfInput* m_stream;
+    std::optional<Header> m_next;
+    quint32 m_offset = 0;
+    bool m_damaged = false;
+};
