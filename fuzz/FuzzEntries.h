@@ -184,7 +184,8 @@ inline void XlsWorkbook(QByteArrayView input)
     const ExchangeResult result = XlsTool::LoadGoodsFromRows(*rows, goods);
     Require(result.ok && result.message.isEmpty(), "rows always load");
     Require(result.changes.size() <= 11, "the report is short");
-    for (int item = 1; item <= kItemCount; ++item) {
+    // Items after the rows keep the reset values, which the import tests check.
+    for (int item = 1; item <= rows->size(); ++item) {
         Require(goods.Cells(FontColumn, item) == ValueLists::NarrowFont, "fonts stay narrow");
         Require(DecimalText::IsDecimalNumber(goods.Cells(PriceColumn, item)),
                 "prices are decimal numbers");

@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QTime>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,7 +76,12 @@ QString NumberText(double value)
     // zero without a sign.
     if (value == 0)
         return u"0"_s;
-    return QString::number(value, 'g', 15).toUpper();
+    // The standard library's formatting is many times faster than Qt's for a
+    // given precision, and writes the same text.
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 15);
+    return QString::fromLatin1(text, written.ptr - text).toUpper();
 }
 
 QString DateText(double serial, Shows shows, bool base1904)

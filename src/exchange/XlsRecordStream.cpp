@@ -2,11 +2,16 @@
 
 #include <gsf/gsf-input.h>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr quint16 kContinue = 0x003C;
 constexpr int kHeaderSize = 4;
+// Read from the stream in pieces of this size: a read through the compound
+// file costs far more than a record.
+constexpr qsizetype kChunkSize = 64 * 1024;
 
 } // namespace
 
@@ -37,21 +42,63 @@ std::optional<XlsRecord> XlsRecordStream::Next()
 bool XlsRecordStream::Seek(quint32 offset)
 {
     m_next.reset();
+    const qint64 chunkStart = m_chunkOffset;
+    if (offset >= chunkStart && offset <= chunkStart + m_chunk.size()) {
+        m_chunkPosition = qsizetype(offset - chunkStart);
+        return true;
+    }
     if (gsf_input_seek(m_stream, gsf_off_t(offset), G_SEEK_SET)) {
         m_damaged = true;
+        return false;
+    }
+    m_chunk.clear();
+    m_chunkPosition = 0;
+    m_chunkOffset = offset;
+    return true;
+}
+
+bool XlsRecordStream::read(qsizetype count, char* bytes)
+{
+    while (count > 0) {
+        if (m_chunkPosition == m_chunk.size() && !fillChunk())
+            return false;
+        const qsizetype piece = std::min(count, m_chunk.size() - m_chunkPosition);
+        std::memcpy(bytes, m_chunk.constData() + m_chunkPosition, size_t(piece));
+        m_chunkPosition += piece;
+        bytes += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+bool XlsRecordStream::fillChunk()
+{
+    const gsf_off_t left = gsf_input_remaining(m_stream);
+    if (left <= 0)
+        return false;
+    m_chunkOffset += m_chunk.size();
+    m_chunk.resize(qsizetype(std::min<gsf_off_t>(left, kChunkSize)));
+    m_chunkPosition = 0;
+    if (!gsf_input_read(m_stream, size_t(m_chunk.size()),
+                        reinterpret_cast<guint8*>(m_chunk.data()))) {
+        m_chunk.clear();
         return false;
     }
     return true;
 }
 
+bool XlsRecordStream::atEnd() const
+{
+    return m_chunkPosition == m_chunk.size() && gsf_input_remaining(m_stream) <= 0;
+}
+
 std::optional<XlsRecordStream::Header> XlsRecordStream::readHeader()
 {
-    const gsf_off_t offset = gsf_input_tell(m_stream);
-    const gsf_off_t left = gsf_input_remaining(m_stream);
-    if (left == 0)
+    if (atEnd())
         return std::nullopt;
-    guint8 bytes[kHeaderSize];
-    if (left < kHeaderSize || !gsf_input_read(m_stream, kHeaderSize, bytes)) {
+    const qint64 offset = m_chunkOffset + m_chunkPosition;
+    char bytes[kHeaderSize];
+    if (!read(kHeaderSize, bytes)) {
         m_damaged = true;
         return std::nullopt;
     }
@@ -61,12 +108,9 @@ std::optional<XlsRecordStream::Header> XlsRecordStream::readHeader()
 
 bool XlsRecordStream::readData(quint16 length, QByteArray& data)
 {
-    if (length == 0)
-        return true;
     const qsizetype start = data.size();
     data.resize(start + length);
-    if (gsf_input_remaining(m_stream) < length ||
-        !gsf_input_read(m_stream, length, reinterpret_cast<guint8*>(data.data() + start))) {
+    if (!read(length, data.data() + start)) {
         m_damaged = true;
         return false;
     }

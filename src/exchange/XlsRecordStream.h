@@ -7,7 +7,7 @@
 struct _GsfInput;
 
 // Reads the records of a BIFF8 workbook stream one after the other. The
-// stream is read a record at a time, so memory follows the largest record
+// stream is read a piece at a time, so memory follows the largest record
 // (with its CONTINUE records), not the size of the workbook.
 class XlsRecordStream final
 {
@@ -32,8 +32,14 @@ private:
     };
     std::optional<Header> readHeader();
     bool readData(quint16 length, QByteArray& data);
+    bool read(qsizetype count, char* bytes);
+    bool fillChunk();
+    bool atEnd() const;
 
     _GsfInput* m_stream;
+    QByteArray m_chunk;          // the piece of the stream read last
+    qint64 m_chunkOffset = 0;    // where it starts in the stream
+    qsizetype m_chunkPosition = 0;
     std::optional<Header> m_next;
     quint32 m_offset = 0;
     bool m_damaged = false;

@@ -7,6 +7,7 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input-memory.h>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,8 +46,13 @@ std::optional<QList<XlsGoodsRow>> ReadGoodsRows(const QString& fileName, QString
         error = notFoundText();
         return std::nullopt;
     }
+    // A mapped file spares the compound file's many small reads a system call each.
     GError* gsfError = nullptr;
-    const GsfPointer<GsfInput> input(gsf_input_stdio_new(gsfFileName(fileName).constData(), &gsfError));
+    const QByteArray name = gsfFileName(fileName);
+    GsfPointer<GsfInput> input(gsf_input_mmap_new(name.constData(), &gsfError));
+    g_clear_error(&gsfError);
+    if (!input)
+        input.reset(gsf_input_stdio_new(name.constData(), &gsfError));
     if (!input) {
         g_clear_error(&gsfError);
         error = notFoundText();
