@@ -53,7 +53,7 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
     if (!loaded.ok)
         return loaded;
     const ExchangeResult saved = SaveGoods(goods, outPath);
-    return saved.ok ? ExchangeResult::Success() : saved;
+    return saved.ok ? ExchangeResult::Success({}, loaded.changes) : saved;
 }
 
 ExchangeResult LoadGoods(const QString& inPath, StringGridModel& goods,

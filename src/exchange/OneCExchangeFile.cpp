@@ -3,6 +3,7 @@
 #include "exchange/DecimalText.h"
 #include "exchange/FileBytes.h"
 #include "exchange/GoodsGrid.h"
+#include "exchange/ImportReport.h"
 #include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 #include "common/Windows1251.h"
@@ -97,9 +98,10 @@ ExchangeResult Export(const StringGridModel& goods, const QString& fileName)
 namespace {
 
 // Reads the lines of a file as they come, in blocks of any size, and checks
-// each at once: the start marker, the item lines and their fields. take(record)
-// gets every item record in file order. Nothing but the unfinished last line of
-// a block is kept, so memory does not grow with the file.
+// each at once: the start marker, the item lines and their fields.
+// take(record, line) gets every item record in file order with its line.
+// Nothing but the unfinished last line of a block is kept, so memory does not
+// grow with the file.
 template <typename Take> class LineReader
 {
 public:
@@ -154,7 +156,8 @@ private:
         std::optional<TtmpStringData> record = parseItemLine(line);
         if (!record || !isAcceptable(*record))
             return false;
-        m_take(std::move(*record));
+        // Lines count from 1 in what the import reports.
+        m_take(std::move(*record), int(lineNumber + 1));
         return true;
     }
 
@@ -168,12 +171,13 @@ private:
 class KeptItems
 {
 public:
-    KeptItems() : m_last(size_t(GoodsGrid::kItemCount)) {}
+    KeptItems() : m_last(size_t(GoodsGrid::kItemCount)), m_lineOf(size_t(GoodsGrid::kItemCount)) {}
 
-    void keep(TtmpStringData record)
+    void keep(TtmpStringData record, int line)
     {
         const int item = *DecimalText::ToWholeNumber(record.number);
         m_last[size_t(item - 1)] = std::move(record);
+        m_lineOf[size_t(item - 1)] = line;
         ++m_lines;
     }
 
@@ -181,6 +185,8 @@ public:
     {
         using namespace GoodsGrid;
         Reset(goods);
+        // The report names the line an item got its values from.
+        ImportReport report;
         for (int item = 1; item <= kItemCount; ++item) {
             const std::optional<TtmpStringData>& record = m_last[size_t(item - 1)];
             if (!record)
@@ -190,18 +196,21 @@ public:
             goods.SetCells(BarcodeColumn, item, record->barcode);
             goods.SetCells(PriceColumn, item, record->price);
             goods.SetCells(DepartmentColumn, item, record->department);
+            report.CheckItem(goods, item, m_lineOf[size_t(item - 1)]);
         }
-        return ExchangeResult::Success(u"Загружено %1 позиций!"_s.arg(m_lines));
+        return ExchangeResult::Success(u"Загружено %1 позиций!"_s.arg(m_lines), report.Lines());
     }
 
 private:
     std::vector<std::optional<TtmpStringData>> m_last;
+    std::vector<int> m_lineOf;
     qsizetype m_lines = 0;
 };
 
 auto keepingReader(KeptItems& kept)
 {
-    return LineReader([&kept](TtmpStringData record) { kept.keep(std::move(record)); });
+    return LineReader(
+        [&kept](TtmpStringData record, int line) { kept.keep(std::move(record), line); });
 }
 
 // Files are read in blocks of this size.
@@ -212,7 +221,7 @@ constexpr qint64 kBlockSize = 256 * 1024;
 std::optional<QList<TtmpStringData>> Parse(QByteArrayView bytes)
 {
     QList<TtmpStringData> records;
-    LineReader reader([&records](TtmpStringData record) { records.append(std::move(record)); });
+    LineReader reader([&records](TtmpStringData record, int) { records.append(std::move(record)); });
     if (!reader.read(bytes) || !reader.finish())
         return std::nullopt;
     return records;

@@ -14,6 +14,7 @@ enum class Target
     OneCImport,
     XlsImport,
     XlsReply,
+    XlsWorkbook,
 };
 
 struct CorpusFolder
@@ -28,7 +29,8 @@ QList<CorpusFolder> corpusFolders()
     return {{Target::IniReader, ExchangeData(u"corpus/ini"_s)},
             {Target::OneCImport, ExchangeData(u"corpus/onec"_s)},
             {Target::XlsImport, ExchangeData(u"workbooks"_s)},
-            {Target::XlsReply, ExchangeData(u"corpus/xls-reply"_s)}};
+            {Target::XlsReply, ExchangeData(u"corpus/xls-reply"_s)},
+            {Target::XlsWorkbook, ExchangeData(u"workbooks"_s)}};
 }
 
 } // namespace
@@ -60,7 +62,8 @@ void TestFuzzCorpusReplay::replay_data()
     for (const CorpusFolder& corpus : corpusFolders()) {
         const QDir folder(corpus.folder);
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-            QTest::addRow("%s/%s", qPrintable(folder.dirName()), qPrintable(name))
+            QTest::addRow("%d %s/%s", int(corpus.target), qPrintable(folder.dirName()),
+                          qPrintable(name))
                 << corpus.target << folder.filePath(name);
         }
     }
@@ -83,6 +86,9 @@ void TestFuzzCorpusReplay::replay()
         break;
     case Target::XlsReply:
         FuzzEntries::XlsReply(input);
+        break;
+    case Target::XlsWorkbook:
+        FuzzEntries::XlsWorkbook(input);
         break;
     }
 }
