@@ -1,0 +1,249 @@
+// Loading and saving the program's ini files, each in a fresh process, side by
+// side with a plain Python reader and writer of the same file (plain_ini.py),
+// alternated in one run. Build it in Release:
+//
+//   cmake --build build-release --target bench_ini_files
+//   build-release/bench/bench_ini_files [ROUNDS]
+//
+// Files: a full configuration (every grid filled, 6000 goods with 24-character
+// names), the goods base file of the same goods, and a ProgSett.ini of 10^6
+// foreign sections with the program's own two at its end.
+// Targets: configuration load <= 5 ms, save <= 6 ms; goods base load and save
+// <= 4 ms; each at least 3 x faster than Python; a loaded document at most
+// about twice its file's size; ProgSett.ini of 10^6 sections read well within
+// a second.
+
+#include "FreshProcess.h"
+#include "common/ConnectionSettings.h"
+#include "common/TmyIniFile.h"
+#include "exchange/ConfigFile.h"
+#include "exchange/GoodsBaseFile.h"
+#include "exchange/GoodsGrid.h"
+#include "params/StringGridModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// This process's resident memory in KB.
+qint64 residentKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    }
+    return 0;
+}
+
+void require(const ExchangeResult& result)
+{
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.message));
+        std::exit(1);
+    }
+}
+
+double timedMs(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// One measurement in this fresh process; prints the ms taken (and for a
+// document load the memory it holds, in KB).
+int runChild(const QString& mode, const QString& file)
+{
+    if (mode == u"doc-load") {
+        const qint64 before = residentKb();
+        std::unique_ptr<TmyIniFile> document;
+        const double ms = timedMs([&] { document = std::make_unique<TmyIniFile>(file); });
+        std::printf("%f %lld\n", ms, residentKb() - before);
+    } else if (mode == u"doc-save") {
+        TmyIniFile document(file);
+        std::printf("%f\n", timedMs([&] { document.UpdateFile(); }));
+    } else if (mode == u"config-load") {
+        TConfig record;
+        std::printf("%f\n", timedMs([&] { require(ConfigFile::ReadConfigFile(file, record)); }));
+    } else if (mode == u"config-save") {
+        TConfig record;
+        require(ConfigFile::ReadConfigFile(file, record));
+        std::printf("%f\n", timedMs([&] { require(ConfigFile::WriteConfigFile(record, file)); }));
+    } else if (mode == u"goods-load") {
+        StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+        std::printf("%f\n", timedMs([&] { require(GoodsBaseFile::Load(goods, file)); }));
+    } else if (mode == u"goods-save") {
+        StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+        require(GoodsBaseFile::Load(goods, file));
+        std::printf("%f\n", timedMs([&] { require(GoodsBaseFile::Save(goods, file)); }));
+    } else if (mode == u"settings-load") {
+        TStructSetting settings;
+        std::printf("%f\n", timedMs([&] { LoadSettings(file, settings); }));
+        if (settings.Port.Name != u"COM3"_s)
+            return 1;
+    } else {
+        return 2;
+    }
+    return 0;
+}
+
+QString goodsName(int item)
+{
+    return u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0'));
+}
+
+void writeFiles(const QString& config, const QString& goodsBase, const QString& progSett)
+{
+    TConfig record;
+    const auto fill = [](auto& records) {
+        for (std::size_t row = 0; row < records.size(); ++row) {
+            for (std::size_t column = 0; column < records[row].size(); ++column)
+                records[row][column] = u"Текст %1.%2"_s.arg(row + 1).arg(column + 1);
+        }
+    };
+    for (int entry = 0; entry < TConfig::kGsmCount; ++entry)
+        record.Gsm[entry] = u"Текст %1.1"_s.arg(entry + 1);
+    fill(record.Tarn.Oper);
+    fill(record.Tarn.RpiznPredmRasch);
+    fill(record.Tarn.Klishe);
+    fill(record.Tarn.Agent);
+    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
+        const TConfig_PredmRasch texts = {goodsName(item), item % 2 ? u"Узкий"_s : u"Широкий"_s,
+                                          QString::number(4600000000000 + item),
+                                          u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')),
+                                          QString::number(item % 8 + 1)};
+        record.Tarn.PredmRasch[std::size_t(item - 1)] = texts;
+        for (int column = 0; column < 5; ++column)
+            goods.SetCells(column + 1, item, texts[std::size_t(column)]);
+    }
+    require(ConfigFile::WriteConfigFile(record, config));
+    require(GoodsBaseFile::Save(goods, goodsBase));
+
+    QFile file(progSett);
+    file.open(QIODevice::WriteOnly);
+    QByteArray block;
+    for (int section = 1; section <= 1000000; ++section) {
+        block += "[Foreign section " + QByteArray::number(section) +
+                 "]\r\nFirst key=a value of some length, like those a tool leaves\r\n"
+                 "Second=" + QByteArray::number(section * 7) + "\r\n\r\n";
+        if (block.size() > (1 << 20)) {
+            file.write(block);
+            block.clear();
+        }
+    }
+    block += "[COM_PORT]\r\nName=\x7F" "COM3\x7F\r\nSpeed=115200\r\nTimeOut=3500\r\n\r\n"
+             "[COMMON]\r\nNumKKT=1\r\n\r\n";
+    file.write(block);
+}
+
+struct Case
+{
+    const char* what;
+    QString mode;
+    QString file;
+    QString pythonMode; // empty: no Python counterpart
+    double targetMs;
+    std::vector<double> ours;
+    std::vector<double> python;
+    std::vector<double> memoryKb;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (const auto child = FreshProcess::childRequest())
+        return runChild(child->mode, child->file);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+
+    QTemporaryDir folder(QDir::current().filePath(u"bench_ini-XXXXXX"_s));
+    const QString config = folder.filePath(u"full.conf"_s);
+    const QString goodsBase = folder.filePath(u"full.dbtarn"_s);
+    const QString progSett = folder.filePath(u"ProgSett.ini"_s);
+    writeFiles(config, goodsBase, progSett);
+    const QString pythonOut = folder.filePath(u"python.out"_s);
+
+    std::vector<Case> cases = {
+        {"configuration, document load", u"doc-load"_s, config, u"load"_s, 5, {}, {}, {}},
+        {"configuration, document save", u"doc-save"_s, config, u"save"_s, 6, {}, {}, {}},
+        {"goods base, document load", u"doc-load"_s, goodsBase, u"load"_s, 4, {}, {}, {}},
+        {"goods base, document save", u"doc-save"_s, goodsBase, u"save"_s, 4, {}, {}, {}},
+        {"configuration -> TConfig", u"config-load"_s, config, {}, 5, {}, {}, {}},
+        {"TConfig -> configuration", u"config-save"_s, config, {}, 6, {}, {}, {}},
+        {"goods base file -> grid", u"goods-load"_s, goodsBase, {}, 4, {}, {}, {}},
+        {"grid -> goods base file", u"goods-save"_s, goodsBase, {}, 4, {}, {}, {}},
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (Case& c : cases) {
+            const QList<QByteArray> ours = FreshProcess::childFigures(c.mode, c.file);
+            c.ours.push_back(ours.front().toDouble());
+            if (ours.size() > 1)
+                c.memoryKb.push_back(ours[1].toDouble());
+            if (c.pythonMode.isEmpty())
+                continue;
+            QStringList python = {QStringLiteral(KKT_PLAIN_INI_SCRIPT), c.pythonMode, c.file};
+            if (c.pythonMode == u"save")
+                python << pythonOut;
+            c.python.push_back(FreshProcess::figures(QStringLiteral(KKT_PYTHON), python).front().toDouble());
+        }
+    }
+
+    std::printf("%d rounds, each measurement in a fresh process; medians\n", rounds);
+    for (const Case& c : cases) {
+        const double ours = median(c.ours);
+        std::printf("%-30s %7.2f ms  target <= %.0f ms %-6s", c.what, ours, c.targetMs,
+                    ours <= c.targetMs ? "met" : "MISSED");
+        if (!c.python.empty()) {
+            const double ratio = median(c.python) / ours;
+            std::printf("  Python %7.2f ms, %.1f x faster (target >= 3) %s", median(c.python), ratio,
+                        ratio >= 3 ? "met" : "MISSED");
+        }
+        if (!c.memoryKb.empty()) {
+            const double fileKb = double(QFileInfo(c.file).size()) / 1024;
+            std::printf("  holds %.0f KB for a %.0f KB file (%.2f x)", median(c.memoryKb), fileKb,
+                        median(c.memoryKb) / fileKb);
+        }
+        std::printf("\n");
+    }
+
+    std::vector<double> settings;
+    std::vector<double> settingsMemory;
+    for (int round = 0; round < std::min(rounds, 3); ++round) {
+        settings.push_back(
+            FreshProcess::childFigures(u"settings-load"_s, progSett).front().toDouble());
+        settingsMemory.push_back(
+            FreshProcess::childFigures(u"doc-load"_s, progSett)[1].toDouble());
+    }
+    const double progSettMb = double(QFileInfo(progSett).size()) / (1 << 20);
+    std::printf("ProgSett.ini of 10^6 sections (%.0f MB): LoadSettings %.0f ms, "
+                "the document holds %.0f MB (%.2f x)\n",
+                progSettMb, median(settings), median(settingsMemory) / 1024,
+                median(settingsMemory) / 1024 / progSettMb);
+    return 0;
+}
