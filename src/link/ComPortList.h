@@ -1,5 +1,8 @@
 #pragma once
 
+#include "link/ComPortInfo.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -7,3 +10,7 @@
 // (a busy port is listed), then the other serial devices the platform reports, by
 // path, in ascending order.
 QStringList EnumComPorts(const QString& programDir);
+
+// The same list with each port's device and what the platform knows about it.
+// Read anew on every call: a port plugged in since the last call is there.
+QList<ComPortInfo> ListComPorts(const QString& programDir);
