@@ -4,6 +4,7 @@
 #include "exchange/GoodsGrid.h"
 #include "params/StringGridModel.h"
 #include "exchange/XlsReaderProtocol.h"
+#include "common/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ std::optional<XlsReaderReply> runReader(const QString& program, const QString& f
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted()) {
         reason = u"не удалось запустить программу чтения книг \"%1\": %2"_s.arg(
-            QDir::toNativeSeparators(program), reader.errorString());
+            QDir::toNativeSeparators(program), RussianSystemReason(reader.errorString()));
         return std::nullopt;
     }
     if (!reader.waitForFinished(kReaderTimeoutMs)) {

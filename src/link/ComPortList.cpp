@@ -2,6 +2,7 @@
 
 #include "common/SerialPortName.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSerialPortInfo>
@@ -11,6 +12,11 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#else
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -140,4 +146,31 @@ QStringList EnumComPorts(const QString& programDir)
     for (const ComPortInfo& port : ListComPorts(programDir))
         names.append(port.name);
     return names;
+}
+
+QString PortAccessProblem(const QString& name, const QString& programDir)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    Q_UNUSED(programDir);
+    return {};
+#else
+    const QString device = SerialPortName::DevicePath(name, programDir);
+    const QByteArray path = QFile::encodeName(device);
+    if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
+        return {};
+    QString groupName = u"dialout"_s;
+    struct stat status{};
+    if (::stat(path.constData(), &status) == 0) {
+        if (const struct group* owner = ::getgrgid(status.st_gid))
+            groupName = QString::fromLocal8Bit(owner->gr_name);
+    }
+    return u"Нет доступа к порту %1 (%2): отказано в доступе.\r\n"
+           u"Порт доступен пользователям группы %3. Добавьте себя в неё командой\r\n"
+           u"sudo usermod -aG %3 $USER\r\nи войдите в систему заново."_s
+        .arg(name, QFileInfo(device).canonicalFilePath().isEmpty()
+                       ? device
+                       : QFileInfo(device).canonicalFilePath(),
+             groupName);
+#endif
 }

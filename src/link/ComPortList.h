@@ -14,3 +14,8 @@ QStringList EnumComPorts(const QString& programDir);
 // The same list with each port's device and what the platform knows about it.
 // Read anew on every call: a port plugged in since the last call is there.
 QList<ComPortInfo> ListComPorts(const QString& programDir);
+
+// Why the port cannot be opened for lack of rights, in words for the user
+// (naming the group that may use serial ports); empty when rights are not the
+// problem.
+QString PortAccessProblem(const QString& name, const QString& programDir);

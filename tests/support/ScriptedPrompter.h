@@ -17,12 +17,15 @@ public:
     {
         Kind kind;
         QString text;
+        // A confirmation whose default answer is No.
+        bool defaultNo = false;
     };
 
     void information(const QString& text) override;
     void error(const QString& text) override;
     void question(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmDefaultNo(const QString& text) override;
     QString openFileName(const QString& filter) override;
     QString saveFileName(const QString& filter, const QString& defaultSuffix) override;
 

@@ -36,6 +36,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (QCoreApplication::arguments().mid(1) == QStringList{u"--version"_s}) {
+        out << "kktctl " << KKT_VERSION_TEXT << '\n';
+        return 0;
+    }
 
     CtlCommandLine commandLine;
     switch (commandLine.parse(QCoreApplication::arguments())) {

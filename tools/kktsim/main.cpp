@@ -56,6 +56,10 @@ bool linkTerminal(PseudoTerminal& terminal, const SimOptions& options, QString& 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    if (QCoreApplication::arguments().mid(1) == QStringList{u"--version"_s}) {
+        std::printf("kktsim %s\n", KKT_VERSION_TEXT);
+        return 0;
+    }
 
     SimCommandLine commandLine;
     switch (commandLine.parse(QCoreApplication::arguments(),

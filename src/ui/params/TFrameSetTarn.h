@@ -11,6 +11,7 @@
 struct ExchangeResult;
 class QBoxLayout;
 class Prompter;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMouseEvent;
@@ -89,6 +90,8 @@ private:
 
     struct TabDesign;
     void BuildTab(const TabDesign& design);
+    void NameForAssistiveTechnology(Tab& tab, const QString& caption, QLabel& fromLabel,
+                                    QLabel& toLabel);
     void BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLayout);
 
     void Button1Click();

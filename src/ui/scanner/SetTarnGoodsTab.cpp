@@ -2,6 +2,7 @@
 
 #include "widgets/CircleShape.h"
 #include "ui/scanner/ScannerIndicatorColour.h"
+#include "ui/scanner/ScannerIndicatorText.h"
 #include "ui/params/TFrameSetTarn.h"
 
 #include <QLabel>
@@ -33,6 +34,11 @@ void SetTarnGoodsTab::EnableKktButtons(bool enabled)
 void SetTarnGoodsTab::ShowScannerIndicator(const ScannerIndicator& indicator)
 {
     m_shape1->SetBrushColor(ScannerIndicatorColour(indicator.ShapeColour));
+    const QString state = ScannerIndicatorText(indicator.ShapeColour);
+    for (QWidget* part : {static_cast<QWidget*>(m_shape1), static_cast<QWidget*>(m_label14)}) {
+        part->setToolTip(state);
+        part->setAccessibleDescription(state);
+    }
     m_shape1->setVisible(indicator.ShapeVisible);
     m_label14->setVisible(indicator.LabelVisible);
 }
