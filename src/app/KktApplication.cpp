@@ -2,11 +2,32 @@
 
 #include "common/Prompter.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <exception>
+
+using namespace Qt::Literals::StringLiterals;
 
 KktApplication::KktApplication(int& argc, char** argv, Prompter& errorReport)
     : QApplication(argc, argv), m_errorReport(errorReport)
 {
+    InstallQtTranslation();
+}
+
+// A deployed program carries translations/ beside itself (windeployqt puts them
+// there); an installed one uses the system's Qt translations.
+void KktApplication::InstallQtTranslation()
+{
+    const QStringList folders{
+        QDir(applicationDirPath()).filePath(u"translations"_s),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+    };
+    for (const QString& folder : folders) {
+        if (m_qtTranslation.load(u"qtbase_ru"_s, folder)) {
+            installTranslator(&m_qtTranslation);
+            return;
+        }
+    }
 }
 
 bool KktApplication::notify(QObject* receiver, QEvent* event)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 class Prompter;
 
 // The application object: an exception that escapes an event handler ends
 // that handler only; its text goes to the general error report and the program
-// runs on.
+// runs on. Qt's own texts (message-box buttons, file dialogs, edit-box menus) are
+// Russian like the rest of the program.
 class KktApplication final : public QApplication
 {
     Q_OBJECT
@@ -16,6 +18,12 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Qt's Russian translation was found and is in use.
+    bool QtTranslated() const { return !m_qtTranslation.isEmpty(); }
+
 private:
+    void InstallQtTranslation();
+
     Prompter& m_errorReport;
+    QTranslator m_qtTranslation;
 };

@@ -17,10 +17,13 @@ QString Displayed(const QString& text)
 }
 
 int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-            QMessageBox::StandardButtons buttons)
+            QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, QApplication::applicationDisplayName(), Displayed(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return box.exec();
 }
 
@@ -57,6 +60,12 @@ bool MessageBoxPrompter::confirm(const QString& text)
 {
     return ShowBox(Parent(), QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+bool MessageBoxPrompter::confirmDefaultNo(const QString& text)
+{
+    return ShowBox(Parent(), QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString MessageBoxPrompter::openFileName(const QString& filter)

@@ -17,6 +17,7 @@ public:
     void warning(const QString& text) override;
     void question(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmDefaultNo(const QString& text) override;
     QString openFileName(const QString& filter) override;
     QString saveFileName(const QString& filter, const QString& defaultSuffix) override;
 

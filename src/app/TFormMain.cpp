@@ -5,6 +5,7 @@
 #include "app/FileVersion.h"
 #include "app/LongOperationScope.h"
 #include "common/Prompter.h"
+#include "common/SettingsFile.h"
 #include "ui/scanner/RunScannerSettings.h"
 #include "scanner/ScannerController.h"
 #include "ui/scanner/SetTarnGoodsTab.h"
@@ -19,7 +20,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenuBar>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
+#include <algorithm>
 #include <QStatusBar>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,6 +54,7 @@ TFormMain::TFormMain(QString programDir, Prompter& prompter, PortEnumerator enum
     auto* content = new QGridLayout(m_panel1);
     content->setContentsMargins(1, 1, 1, 1);
     setCentralWidget(m_panel1);
+    AddEmptyHint();
 
     auto* status = new QStatusBar(this);
     status->setObjectName(u"StatusBar1"_s);
@@ -76,32 +82,34 @@ QAction* TFormMain::AddItem(QMenu* menu, const QString& name, const QString& cap
 
 void TFormMain::CreateMenu()
 {
-    QMenu* file = menuBar()->addMenu(u"Файл"_s);
+    QMenu* file = menuBar()->addMenu(u"&Файл"_s);
     file->setObjectName(u"N1"_s);
-    m_saveConfigItem = AddItem(file, u"N7"_s, u"Сохранить конфигурацию"_s);
+    m_saveConfigItem = AddItem(file, u"N7"_s, u"&Сохранить конфигурацию"_s);
     m_saveConfigItem->setEnabled(false);
+    m_saveConfigItem->setShortcut(QKeySequence::Save);
     connect(m_saveConfigItem, &QAction::triggered, this, &TFormMain::N7Click);
-    connect(AddItem(file, u"N8"_s, u"Загрузить конфигурацию"_s), &QAction::triggered, this,
-            &TFormMain::N8Click);
+    QAction* load = AddItem(file, u"N8"_s, u"&Загрузить конфигурацию"_s);
+    load->setShortcut(QKeySequence::Open);
+    connect(load, &QAction::triggered, this, &TFormMain::N8Click);
     file->addSeparator()->setObjectName(u"N10"_s);
-    connect(AddItem(file, u"N2"_s, u"Выход"_s), &QAction::triggered, this, &TFormMain::N2Click);
+    connect(AddItem(file, u"N2"_s, u"В&ыход"_s), &QAction::triggered, this, &TFormMain::N2Click);
 
-    QMenu* settings = menuBar()->addMenu(u"Настройки"_s);
+    QMenu* settings = menuBar()->addMenu(u"&Настройки"_s);
     settings->setObjectName(u"N3"_s);
-    connect(AddItem(settings, u"N4"_s, u"Связь с ККТ"_s), &QAction::triggered, this,
+    connect(AddItem(settings, u"N4"_s, u"&Связь с ККТ"_s), &QAction::triggered, this,
             &TFormMain::N4Click);
-    connect(AddItem(settings, u"Scanner"_s, u"Сканер штрих-кода"_s), &QAction::triggered, this,
+    connect(AddItem(settings, u"Scanner"_s, u"С&канер штрих-кода"_s), &QAction::triggered, this,
             &TFormMain::ScannerClick);
 
-    m_programmingMenu = menuBar()->addMenu(u"Программирование"_s);
+    m_programmingMenu = menuBar()->addMenu(u"&Программирование"_s);
     m_programmingMenu->setObjectName(u"N5"_s);
-    connect(AddItem(m_programmingMenu, u"GSM1"_s, u"Параметры GSM"_s), &QAction::triggered, this,
+    connect(AddItem(m_programmingMenu, u"GSM1"_s, u"Параметры &GSM"_s), &QAction::triggered, this,
             &TFormMain::GSM1Click);
-    connect(AddItem(m_programmingMenu, u"NTarn1"_s, u"Параметры Tarn"_s), &QAction::triggered, this,
+    connect(AddItem(m_programmingMenu, u"NTarn1"_s, u"Параметры &Tarn"_s), &QAction::triggered, this,
             &TFormMain::NTarn1Click);
     EnableProgramming(false);
 
-    QAction* version = menuBar()->addAction(u"Версия"_s);
+    QAction* version = menuBar()->addAction(u"&Версия"_s);
     version->setObjectName(u"N6"_s);
     connect(version, &QAction::triggered, this, &TFormMain::N6Click);
 }
@@ -117,8 +125,7 @@ void TFormMain::showEvent(QShowEvent* event)
     if (m_startedUp)
         return;
     m_startedUp = true;
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - frameGeometry().center() + pos());
+    FitIntoScreen();
     FormShow();
 }
 
@@ -139,7 +146,10 @@ void TFormMain::FormShow()
 
 bool TFormMain::LoadSettingsStep()
 {
-    if (LoadSettings(ProgSettPath(m_programDir), m_settings))
+    m_settingsFile = SettingsFile::Path(m_programDir, u"ProgSett.ini"_s);
+    QString reason;
+    if (SettingsFile::PreparePerUser(m_programDir, u"ProgSett.ini"_s, reason) &&
+        LoadSettings(m_settingsFile, m_settings))
         return true;
     m_prompter.information(u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
                            u"Попробуйте запустить программу от имени Администратора!"_s);
@@ -210,6 +220,7 @@ void TFormMain::ShowFrame(QWidget* frame)
     if (m_currentFrame)
         m_currentFrame->hide();
     m_currentFrame = frame;
+    m_emptyHint->hide();
     frame->show();
     m_saveConfigItem->setEnabled(true);
 }
@@ -231,7 +242,11 @@ void TFormMain::N2Click()
 
 void TFormMain::N4Click()
 {
-    TFormSett dialog(m_comList, m_settings, m_link, m_prompter, this);
+    TFormSett dialog(DescribedPorts(m_comList),
+                     [this] { return DescribedPorts(m_enumComPorts(m_programDir)); }, m_settings,
+                     m_link, m_prompter, this);
+    dialog.SetAccessCheck(
+        [this](const QString& port) { return PortAccessProblem(port, m_programDir); });
     if (dialog.exec() == QDialog::Accepted)
         EnableProgramming(true);
 }
@@ -239,6 +254,7 @@ void TFormMain::N4Click()
 void TFormMain::N6Click()
 {
     TFormVersion version(m_versionText, this);
+    version.ShowSettingsFile(m_settingsFile);
     version.exec();
 }
 
@@ -322,7 +338,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     }
     // Settings that could not be read are not written over.
     if (m_settingsLoaded)
-        SaveSettings(ProgSettPath(m_programDir), m_settings);
+        SaveSettings(m_settingsFile, m_settings);
     event->accept();
 }
 
@@ -332,4 +348,65 @@ void TFormMain::CloseWhenTransferEnds()
         return;
     m_closePending = false;
     close();
+}
+
+// The ports found, each with what the system knows of its device.
+QList<ComPortInfo> TFormMain::DescribedPorts(const QStringList& names) const
+{
+    const QList<ComPortInfo> known = ListComPorts(m_programDir);
+    QList<ComPortInfo> ports;
+    for (const QString& name : names) {
+        const auto found = std::find_if(known.begin(), known.end(),
+                                        [&](const ComPortInfo& port) { return port.name == name; });
+        ports.append(found != known.end() ? *found : ComPortInfo{name, name, {}, {}, {}, {}});
+    }
+    return ports;
+}
+
+// Until a frame is shown the content area says how to get one.
+void TFormMain::AddEmptyHint()
+{
+    m_emptyHint = new QLabel(
+        u"Выберите COM порт в меню «Настройки» → «Связь с ККТ» и нажмите «Применить», затем "
+        u"откройте «Программирование» → «Параметры GSM» или «Параметры Tarn»."_s,
+        m_panel1);
+    m_emptyHint->setObjectName(u"EmptyHint"_s);
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setEnabled(false);
+    static_cast<QGridLayout*>(m_panel1->layout())->addWidget(m_emptyHint, 0, 0);
+}
+
+void TFormMain::FitIntoScreen()
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect available = shown->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    if (minimumWidth() > room.width() || minimumHeight() > room.height()) {
+        // The content area keeps its size and scrolls; the window takes the screen.
+        const QSize content = m_panel1->size().expandedTo(
+            QSize(kClientSize.width(), kClientSize.height() - kStatusBarHeight));
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(u"ContentScroll"_s);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        takeCentralWidget();
+        m_panel1->setMinimumSize(content);
+        scroll->setWidget(m_panel1);
+        setCentralWidget(scroll);
+        // Both are shown now, with the window, not on the next pass of the loop.
+        m_panel1->show();
+        scroll->show();
+        setMinimumSize(minimumSize().boundedTo(room));
+        resize(size().boundedTo(room));
+    }
+    QRect placed(QPoint(), size().grownBy(frame));
+    placed.moveCenter(available.center());
+    placed.moveTopLeft(QPoint(std::max(placed.left(), available.left()),
+                              std::max(placed.top(), available.top())));
+    move(placed.topLeft());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ConnectionSettings.h"
+#include "link/ComPortInfo.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
 #include "exchange/TConfig.h"
@@ -14,6 +15,7 @@
 class Prompter;
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class ScannerController;
 class SetTarnGoodsTab;
@@ -49,6 +51,10 @@ public:
     const TStructSetting& Settings() const { return m_settings; }
     const QStringList& ComList() const { return m_comList; }
     const QString& VersionText() const { return m_versionText; }
+    // False when start-up found no place to keep ProgSett.ini.
+    bool SettingsLoaded() const { return m_settingsLoaded; }
+    // The ProgSett.ini of the run: the program folder's or the per-user one.
+    const QString& SettingsFileName() const { return m_settingsFile; }
     // Start-up has finished and the scanner part of it has its reader.
     bool FormReady() const;
     QWidget* CurrentFrame() const { return m_currentFrame; }
@@ -73,6 +79,11 @@ protected:
 
 private:
     void CreateMenu();
+    void AddEmptyHint();
+    // Keeps the window on its screen: a screen too small for the content area
+    // gets it scrolled inside the window.
+    void FitIntoScreen();
+    QList<ComPortInfo> DescribedPorts(const QStringList& names) const;
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
     void FormShow();
     bool LoadSettingsStep();
@@ -95,6 +106,7 @@ private:
     SerialPortTransport m_transport;
     KktLink m_link;
     QString m_versionText;
+    QString m_settingsFile;
     bool m_settingsLoaded = false;
     bool m_startedUp = false;
     bool m_closePending = false;
@@ -102,6 +114,7 @@ private:
     std::chrono::milliseconds m_configPause{1000};
 
     QFrame* m_panel1 = nullptr;
+    QLabel* m_emptyHint = nullptr;
     TFrameGsmSetting* m_gsmFrame = nullptr;
     TFrameSetTarn* m_setTarnFrame = nullptr;
     QWidget* m_currentFrame = nullptr;

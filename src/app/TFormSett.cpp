@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,15 @@ QLineEdit* DigitsEdit(const QString& name, QWidget* parent)
     return edit;
 }
 
+// The label names its box for assistive technology too.
+QLabel* Buddy(const QString& caption, QWidget* box, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(box);
+    box->setAccessibleName(QString(caption).remove(u':'));
+    return label;
+}
+
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
@@ -47,16 +57,51 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 
 } // namespace
 
+QList<ComPortInfo> NamesOnly(const QStringList& comList)
+{
+    QList<ComPortInfo> ports;
+    for (const QString& name : comList)
+        ports.append(ComPortInfo{name, name, {}, {}, {}, {}});
+    return ports;
+}
+
 TFormSett::TFormSett(const QStringList& comList, TStructSetting& settings, KktLink& link,
                      Prompter& prompter, QWidget* parent)
+    : TFormSett(NamesOnly(comList), {}, settings, link, prompter, parent)
+{
+}
+
+TFormSett::TFormSett(const QList<ComPortInfo>& ports, PortComboBox::Lister lister,
+                     TStructSetting& settings, KktLink& link, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_settings(settings), m_link(link), m_prompter(prompter)
 {
     setObjectName(u"FormSett"_s);
     setWindowTitle(u"Настройки связи с ККТ"_s);
     CreateControls();
-    FormShow(comList);
+    FormShow(ports);
+    m_portList->SetLister(std::move(lister));
+    SetUpKeyboard();
     ConnectChanges();
+}
+
+// The dialog ends only through its two buttons: Enter in a box is no press of
+// any of them (least of all the link check, which blocks for seconds).
+void TFormSett::SetUpKeyboard()
+{
+    for (QPushButton* button : {m_applyButton, m_cancelButton, m_checkButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
+void TFormSett::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFormSett::CreateControls()
@@ -66,7 +111,7 @@ void TFormSett::CreateControls()
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Raised);
 
-    m_portList = new QComboBox(panel);
+    m_portList = new PortComboBox(panel);
     m_portList->setObjectName(u"ComboBox1"_s);
     m_speedList = new QComboBox(panel);
     m_speedList->setObjectName(u"ComboBox2"_s);
@@ -75,13 +120,13 @@ void TFormSett::CreateControls()
     m_checkButton = Button(u"Button3"_s, u"Проверить связь с ККТ"_s, panel);
 
     auto* fields = new QGridLayout(panel);
-    fields->addWidget(new QLabel(u"COM порт:"_s, panel), 0, 0);
+    fields->addWidget(Buddy(u"COM порт:"_s, m_portList, panel), 0, 0);
     fields->addWidget(m_portList, 0, 1);
-    fields->addWidget(new QLabel(u"Скорость:"_s, panel), 0, 2);
+    fields->addWidget(Buddy(u"Скорость:"_s, m_speedList, panel), 0, 2);
     fields->addWidget(m_speedList, 0, 3);
-    fields->addWidget(new QLabel(u"Тайм-аут:"_s, panel), 1, 0);
+    fields->addWidget(Buddy(u"Тайм-аут:"_s, m_timeOutEdit, panel), 1, 0);
     fields->addWidget(m_timeOutEdit, 1, 1);
-    fields->addWidget(new QLabel(u"Номер ККМ:"_s, panel), 1, 2);
+    fields->addWidget(Buddy(u"Номер ККМ:"_s, m_numKktEdit, panel), 1, 2);
     fields->addWidget(m_numKktEdit, 1, 3);
     fields->addWidget(m_checkButton, 2, 0, 1, 4);
     fields->setColumnStretch(1, 1);
@@ -104,10 +149,10 @@ void TFormSett::CreateControls()
     connect(m_checkButton, &QPushButton::clicked, this, &TFormSett::Button3Click);
 }
 
-void TFormSett::FormShow(const QStringList& comList)
+void TFormSett::FormShow(const QList<ComPortInfo>& ports)
 {
-    m_portList->addItems(comList);
-    m_portList->setCurrentIndex(comList.indexOf(m_settings.Port.Name));
+    m_portList->SetPorts(ports);
+    m_portList->setCurrentIndex(m_portList->IndexOfPort(m_settings.Port.Name));
     m_speedList->addItems(kSpeeds);
     m_speedList->setCurrentIndex(kSpeeds.indexOf(QString::number(m_settings.Port.Speed)));
     m_timeOutEdit->setText(QString::number(m_settings.Port.TimeOut));
@@ -183,7 +228,7 @@ void TFormSett::Button2Click()
         m_prompter.error(u"'%1' - недопустимое целое значение"_s.arg(badText));
         return;
     }
-    m_settings.Port.Name = m_portList->currentText();
+    m_settings.Port.Name = m_portList->PortName();
     m_settings.Port.Speed = numbers->Speed;
     m_settings.Port.TimeOut = numbers->TimeOut;
     m_settings.NumKKT = numbers->NumKKT;
@@ -204,7 +249,7 @@ void TFormSett::Button3Click()
         return;
     }
     const KktConnection connection = ConnectionFromSettings(
-        {numbers->NumKKT, {m_portList->currentText(), numbers->Speed, numbers->TimeOut}});
+        {numbers->NumKKT, {m_portList->PortName(), numbers->Speed, numbers->TimeOut}});
 
     quint8 result = KktResult::Done;
     {
@@ -217,4 +262,8 @@ void TFormSett::Button3Click()
         m_prompter.information(u"Связь с ККТ установленна!"_s);
     else
         m_prompter.question(u"ВНИМАНИЕ!\r\nНе удалось подключиться к ККТ!"_s);
+    if (result == KktResult::PortFailed && m_accessProblem) {
+        if (const QString problem = m_accessProblem(connection.PortName); !problem.isEmpty())
+            m_prompter.information(problem);
+    }
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "link/ComPortInfo.h"
+#include "widgets/PortComboBox.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class KktLink;
 class Prompter;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 struct TStructSetting;
@@ -20,6 +25,16 @@ class TFormSett final : public QDialog
 public:
     TFormSett(const QStringList& comList, TStructSetting& settings, KktLink& link,
               Prompter& prompter, QWidget* parent = nullptr);
+    // The ports with their devices and descriptions; the list reads them anew
+    // from lister each time it is opened.
+    TFormSett(const QList<ComPortInfo>& ports, PortComboBox::Lister lister,
+              TStructSetting& settings, KktLink& link, Prompter& prompter,
+              QWidget* parent = nullptr);
+    // Tells why the link check could not open the port, when rights are the reason.
+    void SetAccessCheck(std::function<QString(const QString& portName)> accessProblem)
+    {
+        m_accessProblem = std::move(accessProblem);
+    }
 
     void Button2Click(); // "Применить"
     void Button1Click(); // "Отмена"
@@ -27,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TypedNumbers
@@ -37,7 +53,8 @@ private:
     };
 
     void CreateControls();
-    void FormShow(const QStringList& comList);
+    void FormShow(const QList<ComPortInfo>& ports);
+    void SetUpKeyboard();
     void ConnectChanges();
     void ComboBox1Change();
     void ComboBox2Change();
@@ -50,7 +67,9 @@ private:
     KktLink& m_link;
     Prompter& m_prompter;
 
-    QComboBox* m_portList = nullptr;
+    std::function<QString(const QString&)> m_accessProblem;
+
+    PortComboBox* m_portList = nullptr;
     QComboBox* m_speedList = nullptr;
     QLineEdit* m_timeOutEdit = nullptr;
     QLineEdit* m_numKktEdit = nullptr;

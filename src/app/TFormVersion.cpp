@@ -3,6 +3,7 @@
 #include "widgets/ClickablePanel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -103,6 +104,7 @@ TFormVersion::TFormVersion(const QString& versionText, QWidget* parent)
     setPalette(Background(kNavy));
 
     QFrame* panel1 = Panel(u"Panel1"_s, rect().adjusted(3, 3, -3, -3), this);
+    m_outerPanel = panel1;
 
     m_innerPanel = Panel(u"Panel3"_s, QRect(5, 5, 289, 113), panel1);
     m_innerPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -144,6 +146,23 @@ TFormVersion::TFormVersion(const QString& versionText, QWidget* parent)
     ok->setFont(okFont);
     ok->setPalette(navyText);
     connect(okPanel, &ClickablePanel::clicked, this, &TFormVersion::Panel2Click);
+}
+
+void TFormVersion::ShowSettingsFile(const QString& fileName)
+{
+    auto* label = new QLabel(m_outerPanel);
+    label->setObjectName(u"SettingsFileLabel"_s);
+    label->setGeometry(5, 120, 140, 30);
+    QFont small = label->font();
+    small.setPixelSize(10);
+    label->setFont(small);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    label->setText(u"Настройки:\n"_s +
+                   label->fontMetrics().elidedText(shown, Qt::ElideMiddle, label->width()));
+    label->setToolTip(shown);
+    label->setAccessibleName(u"Файл настроек"_s);
+    label->setAccessibleDescription(shown);
+    label->show();
 }
 
 void TFormVersion::showEvent(QShowEvent* event)

@@ -15,12 +15,15 @@ public:
     explicit TFormVersion(const QString& versionText, QWidget* parent = nullptr);
 
     void Panel2Click();
+    // Names the settings file of the run, for the user who looks for it.
+    void ShowSettingsFile(const QString& fileName);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QFrame* m_outerPanel = nullptr;
     QFrame* m_innerPanel = nullptr;
     QLabel* m_versionLabel = nullptr;
 };

@@ -358,7 +358,10 @@ bool TmyIniFile::UpdateFile()
     // write leaves the previous file whole. Unbuffered, because a short write
     // (a full disk) is seen only by the write itself: a buffered flush would let
     // the commit succeed with a truncated file.
+    // A writable file in a folder the user may not write to is written in place:
+    // saved, if not atomically, rather than lost.
     QSaveFile file(m_fileName);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_errorString = file.errorString();
         return false;
@@ -367,7 +370,7 @@ bool TmyIniFile::UpdateFile()
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         m_errorString = written < 0 ? file.errorString()
-                                    : QStringLiteral("%1: only %2 of %3 bytes could be written")
+                                    : QStringLiteral("%1: записано только %2 байт из %3")
                                           .arg(m_fileName)
                                           .arg(written)
                                           .arg(bytes.size());

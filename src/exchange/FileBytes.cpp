@@ -1,5 +1,7 @@
 #include "exchange/FileBytes.h"
 
+#include "common/SystemErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -42,13 +44,13 @@ bool Write(const QString& fileName, QByteArrayView bytes, QString& errorMessage)
 QString ReadFailedMessage(const QString& fileName, const QString& reason)
 {
     return u"Не удалось прочитать файл \"%1\":\r\n%2"_s.arg(QDir::toNativeSeparators(fileName),
-                                                            reason);
+                                                            RussianSystemReason(reason));
 }
 
 QString WriteFailedMessage(const QString& fileName, const QString& reason)
 {
     return u"Не удалось записать файл \"%1\":\r\n%2"_s.arg(QDir::toNativeSeparators(fileName),
-                                                           reason);
+                                                           RussianSystemReason(reason));
 }
 
 } // namespace FileBytes

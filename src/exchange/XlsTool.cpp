@@ -5,6 +5,7 @@
 #include "exchange/ImportReport.h"
 #include "params/StringGridModel.h"
 #include "exchange/XlsReaderProtocol.h"
+#include "common/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ std::optional<XlsReaderReply> runReader(const QString& program, const QString& f
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted()) {
         reason = u"не удалось запустить программу чтения книг \"%1\": %2"_s.arg(
-            QDir::toNativeSeparators(program), reader.errorString());
+            QDir::toNativeSeparators(program), RussianSystemReason(reader.errorString()));
         return std::nullopt;
     }
     if (!reader.waitForFinished(kReaderTimeoutMs)) {

@@ -2,15 +2,21 @@
 
 #include "common/SerialPortName.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 #include <QHash>
+#include <QSerialPortInfo>
 #include <QSet>
 #include <algorithm>
 #include <tuple>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#else
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,12 +37,11 @@ QString deviceIdentity(const QString& path)
 }
 
 // Whether the device a COM name maps to is there. A busy port counts.
-bool comDevicePresent(const QString& devicePath, const QString& programDir,
-                      const QSet<QString>& reportedDevices)
+bool comDevicePresent(const QString& devicePath, const QString& programDir, bool reported)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(programDir);
-    Q_UNUSED(reportedDevices);
+    Q_UNUSED(reported);
     const HANDLE handle =
         CreateFileW(reinterpret_cast<LPCWSTR>(devicePath.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -50,7 +55,7 @@ bool comDevicePresent(const QString& devicePath, const QString& programDir,
     // A link in ports/ is the technician's own mapping; a /dev/ttyS node exists
     // for every possible UART, so it counts only when a real one answers to it.
     const bool throughLink = devicePath.startsWith(SerialPortName::PortsFolder(programDir) + u'/');
-    return throughLink || reportedDevices.contains(deviceIdentity(devicePath));
+    return throughLink || reported;
 #endif
 }
 
@@ -77,63 +82,95 @@ bool namedBefore(const QString& left, const QString& right)
     return split(left) < split(right);
 }
 
+ComPortInfo describedPort(const QString& name, const QString& device, const QSerialPortInfo* info)
+{
+    ComPortInfo port;
+    port.name = name;
+    port.device = device;
+    if (info == nullptr)
+        return port;
+    port.description = info->description();
+    port.manufacturer = info->manufacturer();
+    if (info->hasVendorIdentifier())
+        port.usbVendorId = info->vendorIdentifier();
+    if (info->hasProductIdentifier())
+        port.usbProductId = info->productIdentifier();
+    return port;
+}
+
 } // namespace
 
-QStringList EnumComPorts(const QString& programDir)
+QList<ComPortInfo> ListComPorts(const QString& programDir)
 {
     const QList<QSerialPortInfo> reported = QSerialPortInfo::availablePorts();
-    QSet<QString> reportedDevices;
+    QHash<QString, const QSerialPortInfo*> reportedDevices;
     for (const QSerialPortInfo& port : reported)
-        reportedDevices.insert(deviceIdentity(port.systemLocation()));
+        reportedDevices.insert(deviceIdentity(port.systemLocation()), &port);
 
-    QStringList ports;
+    QList<ComPortInfo> ports;
     QSet<QString> listedDevices;
     for (int number = 1; number <= kLastProbedCom; ++number) {
         const QString name = u"COM"_s + QString::number(number);
         const QString device = SerialPortName::DevicePath(name, programDir);
-        if (!comDevicePresent(device, programDir, reportedDevices))
+        const QString identity = deviceIdentity(device);
+        const QSerialPortInfo* info = reportedDevices.value(identity);
+        if (!comDevicePresent(device, programDir, info != nullptr))
             continue;
-        ports.append(name);
-        listedDevices.insert(deviceIdentity(device));
+#ifdef Q_OS_WIN
+        ports.append(describedPort(name, name, info));
+#else
+        ports.append(describedPort(name, identity, info));
+#endif
+        listedDevices.insert(identity);
     }
 
-    QStringList others;
+    QList<ComPortInfo> others;
     for (const QSerialPortInfo& port : reported) {
         if (!listedDevices.contains(deviceIdentity(port.systemLocation())))
-            others.append(listedName(port));
+            others.append(describedPort(listedName(port), listedName(port), &port));
     }
-    std::sort(others.begin(), others.end(), namedBefore);
-    others.erase(std::unique(others.begin(), others.end()), others.end());
+    std::sort(others.begin(), others.end(), [](const ComPortInfo& left, const ComPortInfo& right) {
+        return namedBefore(left.name, right.name);
+    });
+    others.erase(std::unique(others.begin(), others.end(),
+                             [](const ComPortInfo& left, const ComPortInfo& right) {
+                                 return left.name == right.name;
+                             }),
+                 others.end());
     return ports + others;
 }
 
-namespace {
-
-QString describedAs(const QSerialPortInfo& port)
+QStringList EnumComPorts(const QString& programDir)
 {
-    QStringList parts;
-    if (!port.description().isEmpty())
-        parts.append(port.description());
-    if (!port.manufacturer().isEmpty() && port.manufacturer() != port.description())
-        parts.append(port.manufacturer());
-    if (port.hasVendorIdentifier() && port.hasProductIdentifier())
-        parts.append(u"USB %1:%2"_s.arg(port.vendorIdentifier(), 4, 16, QChar(u'0'))
-                         .arg(port.productIdentifier(), 4, 16, QChar(u'0')));
-    return parts.join(u", "_s);
+    QStringList names;
+    for (const ComPortInfo& port : ListComPorts(programDir))
+        names.append(port.name);
+    return names;
 }
 
-} // namespace
-
-QList<ComPortDetails> EnumComPortDetails(const QString& programDir)
+QString PortAccessProblem(const QString& name, const QString& programDir)
 {
-    QHash<QString, QString> descriptions;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        descriptions.insert(deviceIdentity(port.systemLocation()), describedAs(port));
-
-    QList<ComPortDetails> ports;
-    for (const QString& name : EnumComPorts(programDir)) {
-        const QString device = SerialPortName::DevicePath(name, programDir);
-        ports.append({name, device, descriptions.value(deviceIdentity(device))});
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    Q_UNUSED(programDir);
+    return {};
+#else
+    const QString device = SerialPortName::DevicePath(name, programDir);
+    const QByteArray path = QFile::encodeName(device);
+    if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
+        return {};
+    QString groupName = u"dialout"_s;
+    struct stat status{};
+    if (::stat(path.constData(), &status) == 0) {
+        if (const struct group* owner = ::getgrgid(status.st_gid))
+            groupName = QString::fromLocal8Bit(owner->gr_name);
     }
-    return ports;
+    return u"Нет доступа к порту %1 (%2): отказано в доступе.\r\n"
+           u"Порт доступен пользователям группы %3. Добавьте себя в неё командой\r\n"
+           u"sudo usermod -aG %3 $USER\r\nи войдите в систему заново."_s
+        .arg(name, QFileInfo(device).canonicalFilePath().isEmpty()
+                       ? device
+                       : QFileInfo(device).canonicalFilePath(),
+             groupName);
+#endif
 }

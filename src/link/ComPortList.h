@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "link/ComPortInfo.h"
+
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 // The serial ports of this PC: COM1 … COM99 that exist in the port-name mapping
@@ -9,13 +11,11 @@
 // path, in ascending order.
 QStringList EnumComPorts(const QString& programDir);
 
-// A port of the list with what a technician recognises it by.
-struct ComPortDetails
-{
-    QString Name;        // as the list shows it: COMn, or a device path
-    QString Device;      // the device it opens
-    QString Description; // the platform's description, maker and USB ids; may be empty
-};
+// The same list with each port's device and what the platform knows about it.
+// Read anew on every call: a port plugged in since the last call is there.
+QList<ComPortInfo> ListComPorts(const QString& programDir);
 
-// The list of EnumComPorts, each port with its device and description.
-QList<ComPortDetails> EnumComPortDetails(const QString& programDir);
+// Why the port cannot be opened for lack of rights, in words for the user
+// (naming the group that may use serial ports); empty when rights are not the
+// problem.
+QString PortAccessProblem(const QString& name, const QString& programDir);

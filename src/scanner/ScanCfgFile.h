@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-// Scan.cfg in the program folder: section "CURRENT" with the keys "ModelName",
+// Scan.cfg in the program folder (or the per-user one, see SettingsFile): section "CURRENT" with the keys "ModelName",
 // "ComPort" and "SpeedPort". The settings dialog writes the values plainly; the
 // start-up reads them as marked strings, so a value kept between DEL markers loses
 // them and a plain value stands as it is.
@@ -16,7 +16,8 @@ public:
 
     const QString& FileName() const { return m_fileName; }
 
-    // Creates the file empty (zero bytes) when it does not exist.
+    // Creates the file empty (zero bytes) when it does not exist; a per-user file
+    // starts as a copy of the program folder's.
     bool CreateIfMissing();
 
     // The values as the start-up takes them (DEL markers dropped).
@@ -39,6 +40,7 @@ private:
     // Keeps the reason for ErrorString; always false.
     bool Fail(QStringView what, const QString& reason);
 
+    QString m_programDir;
     QString m_fileName;
     QString m_errorString;
 };

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void showFrameTwiceChangesNothing();
     void settingsSavedOnClose();
     void versionWindow();
+    void emptyAreaSaysWhatToDo();
+    void settingsDialogShowsPortDetails();
     void closeDuringTransferWaitsForItsEnd();
     void closeDuringTarnTransferWaitsAndLoadIsRefused();
 
@@ -195,17 +197,23 @@ void TestFormMain::menuItems_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("N1") << u"N1"_s << u"Файл"_s << true;
-    QTest::newRow("N7") << u"N7"_s << u"Сохранить конфигурацию"_s << false;
-    QTest::newRow("N8") << u"N8"_s << u"Загрузить конфигурацию"_s << true;
-    QTest::newRow("N2") << u"N2"_s << u"Выход"_s << true;
-    QTest::newRow("N3") << u"N3"_s << u"Настройки"_s << true;
-    QTest::newRow("N4") << u"N4"_s << u"Связь с ККТ"_s << true;
-    QTest::newRow("Scanner") << u"Scanner"_s << u"Сканер штрих-кода"_s << true;
-    QTest::newRow("N5") << u"N5"_s << u"Программирование"_s << false;
-    QTest::newRow("GSM1") << u"GSM1"_s << u"Параметры GSM"_s << true;
-    QTest::newRow("NTarn1") << u"NTarn1"_s << u"Параметры Tarn"_s << true;
-    QTest::newRow("N6") << u"N6"_s << u"Версия"_s << true;
+    QTest::addColumn<QString>("mnemonic"); // the letter that Alt (or the open menu) takes
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("N1") << u"N1"_s << u"Файл"_s << true << u"Ф"_s << QKeySequence();
+    QTest::newRow("N7") << u"N7"_s << u"Сохранить конфигурацию"_s << false << u"С"_s
+                        << QKeySequence(u"Ctrl+S"_s);
+    QTest::newRow("N8") << u"N8"_s << u"Загрузить конфигурацию"_s << true << u"З"_s
+                        << QKeySequence(u"Ctrl+O"_s);
+    QTest::newRow("N2") << u"N2"_s << u"Выход"_s << true << u"ы"_s << QKeySequence();
+    QTest::newRow("N3") << u"N3"_s << u"Настройки"_s << true << u"Н"_s << QKeySequence();
+    QTest::newRow("N4") << u"N4"_s << u"Связь с ККТ"_s << true << u"С"_s << QKeySequence();
+    QTest::newRow("Scanner") << u"Scanner"_s << u"Сканер штрих-кода"_s << true << u"к"_s
+                             << QKeySequence();
+    QTest::newRow("N5") << u"N5"_s << u"Программирование"_s << false << u"П"_s << QKeySequence();
+    QTest::newRow("GSM1") << u"GSM1"_s << u"Параметры GSM"_s << true << u"G"_s << QKeySequence();
+    QTest::newRow("NTarn1") << u"NTarn1"_s << u"Параметры Tarn"_s << true << u"T"_s
+                            << QKeySequence();
+    QTest::newRow("N6") << u"N6"_s << u"Версия"_s << true << u"В"_s << QKeySequence();
 }
 
 void TestFormMain::menuItems()
@@ -213,19 +221,24 @@ void TestFormMain::menuItems()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
+    QFETCH(QString, mnemonic);
+    QFETCH(QKeySequence, shortcut);
     QTemporaryDir dir;
     TFormMain window(dir.path(), m_prompter, Ports({u"COM1"_s}));
     window.show();
     QAction* item = Item(window, name);
     QVERIFY(item);
-    QCOMPARE(item->text(), caption);
+    QCOMPARE(QString(item->text()).remove(u'&'), caption);
+    QCOMPARE(item->text().count(u'&'), 1);
+    QCOMPARE(item->text().at(item->text().indexOf(u'&') + 1), mnemonic.at(0));
+    QCOMPARE(item->shortcut(), shortcut);
     QCOMPARE(item->isEnabled(), enabled);
 
     // The menu bar holds the four menus and "Версия" in this order; a separator
     // stands before "Выход".
     QStringList bar;
     for (const QAction* top : window.menuBar()->actions())
-        bar.append(top->text());
+        bar.append(QString(top->text()).remove(u'&'));
     QCOMPARE(bar, (QStringList{u"Файл"_s, u"Настройки"_s, u"Программирование"_s, u"Версия"_s}));
     const QList<QAction*> file = window.findChild<QMenu*>(u"N1"_s)->actions();
     QCOMPARE(file.size(), 4);
@@ -293,7 +306,8 @@ void TestFormMain::showFrameTwiceChangesNothing()
     QVERIFY(!tarn->isVisible());
     QVERIFY(gsm->isVisible());
     // The frame fills the content area but for a one-pixel margin.
-    QCOMPARE(gsm->geometry(), window.centralWidget()->contentsRect().adjusted(1, 1, -1, -1));
+    QCOMPARE(gsm->geometry(),
+             window.findChild<QFrame*>(u"Panel1"_s)->contentsRect().adjusted(1, 1, -1, -1));
 }
 
 void TestFormMain::settingsSavedOnClose()
@@ -326,19 +340,63 @@ void TestFormMain::settingsSavedOnClose()
     QVERIFY(saved.contains("[OTHER]\r\nKey=1\r\n"));
 }
 
+void TestFormMain::emptyAreaSaysWhatToDo()
+{
+    QTemporaryDir dir;
+    TFormMain window(dir.path(), m_prompter, Ports({u"COM1"_s}));
+    window.show();
+    auto* hint = window.findChild<QLabel*>(u"EmptyHint"_s);
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(u"«Связь с ККТ»"_s));
+    QVERIFY(hint->text().contains(u"«Программирование»"_s));
+    window.ShowFrame(window.GsmFrame());
+    QVERIFY(!hint->isVisible());
+    window.ShowFrame(window.SetTarnFrame());
+    QVERIFY(!hint->isVisible());
+}
+
+// The dialog lists the ports with what is known of them, and the value kept is
+// the port's name, not the text shown.
+void TestFormMain::settingsDialogShowsPortDetails()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"ports"_s));
+    const QString device = QDir(dir.path()).filePath(u"device"_s);
+    QVERIFY(QFile(device).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(device, dir.filePath(u"ports/COM42"_s)));
+    TFormMain window(dir.path(), m_prompter, Ports({u"COM1"_s, u"COM42"_s}));
+    window.show();
+    QString shown;
+    WhenModalOpens<TFormSett>([&shown](TFormSett* dialog) {
+        auto* ports = dialog->findChild<QComboBox*>(u"ComboBox1"_s);
+        ports->setCurrentIndex(1);
+        shown = ports->currentText();
+        dialog->findChild<QPushButton*>(u"Button2"_s)->click();
+    });
+    Item(window, u"N4"_s)->trigger();
+    QCOMPARE(shown, u"COM42 — "_s + QFileInfo(device).canonicalFilePath());
+    QCOMPARE(window.Settings().Port.Name, u"COM42"_s);
+}
+
 void TestFormMain::versionWindow()
 {
     QTemporaryDir dir;
     TFormMain window(dir.path(), m_prompter, Ports({u"COM1"_s}));
     window.show();
     QString shown;
-    WhenModalOpens<TFormVersion>([&shown](TFormVersion* version) {
+    QString settingsFile;
+    WhenModalOpens<TFormVersion>([&shown, &settingsFile](TFormVersion* version) {
         shown = version->findChild<QLabel*>(u"Label2"_s)->text();
+        settingsFile = version->findChild<QLabel*>(u"SettingsFileLabel"_s)->toolTip();
         QTest::mouseClick(version->findChild<QWidget*>(u"Panel2"_s), Qt::LeftButton);
     });
     Item(window, u"N6"_s)->trigger();
     QCOMPARE(shown, window.VersionText());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // A writable program folder keeps the settings; the window names the file.
+    QCOMPARE(window.SettingsFileName(), ProgSettPath(dir.path()));
+    QCOMPARE(settingsFile, QDir::toNativeSeparators(ProgSettPath(dir.path())));
 }
 
 void TestFormMain::closeDuringTransferWaitsForItsEnd()

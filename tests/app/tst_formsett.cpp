@@ -59,6 +59,11 @@ private Q_SLOTS:
     void applyTakesTheTypedValues();
     void applyWithValueThatIsNoNumberChangesNothing_data();
     void applyWithValueThatIsNoNumberChangesNothing();
+    void enterEndsNothing_data();
+    void enterEndsNothing();
+    void portListReadAnewWhenOpened();
+    void labelsNameTheirBoxes();
+    void accessProblemFollowsFailedCheck();
 
 private:
     void Open(const QStringList& comList, const TStructSetting& settings,
@@ -355,6 +360,94 @@ void TestFormSett::applyWithValueThatIsNoNumberChangesNothing()
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), 0);
     QVERIFY(SameSettings(m_settings, before));
+}
+
+void TestFormSett::enterEndsNothing_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("time-out") << u"Edit1"_s;
+    QTest::newRow("register number") << u"Edit2"_s;
+    QTest::newRow("port list") << u"ComboBox1"_s;
+}
+
+// Only the dialog's buttons end it; Enter neither applies nor starts a link check.
+void TestFormSett::enterEndsNothing()
+{
+    QFETCH(QString, box);
+    Open({u"COM1"_s, u"COM2"_s}, Settings(u"COM1"_s, 19200, 3500, 0));
+    auto* control = Control<QWidget>(box);
+    control->setFocus();
+    QSignalSpy checks(Control<QPushButton>(u"Button3"_s), &QPushButton::clicked);
+    QSignalSpy applies(Control<QPushButton>(u"Button2"_s), &QPushButton::clicked);
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClick(control, Qt::Key_Enter);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), 0);
+    QCOMPARE(checks.size(), 0);
+    QCOMPARE(applies.size(), 0);
+    QVERIFY(m_prompter.shown.isEmpty());
+}
+
+void TestFormSett::portListReadAnewWhenOpened()
+{
+    m_settings = Settings(u"COM3"_s, 19200, 3500, 0);
+    m_transport = std::make_unique<SerialPortTransport>(m_programDir.path());
+    m_link = std::make_unique<KktLink>(*m_transport);
+    QList<ComPortInfo> present{{u"COM1"_s, u"/dev/ttyS0"_s, {}, {}, {}, {}},
+                               {u"COM3"_s, u"/dev/ttyUSB0"_s, u"USB-Serial"_s, {}, 0x067b, 0x2303}};
+    int reads = 0;
+    m_dialog = std::make_unique<TFormSett>(
+        present, [&] { ++reads; return present; }, m_settings, *m_link, m_prompter);
+    m_dialog->show();
+    auto* ports = Control<QComboBox>(u"ComboBox1"_s);
+    QCOMPARE(ports->count(), 2);
+    QCOMPARE(ports->currentText(), u"COM3 — /dev/ttyUSB0, USB-Serial (USB 067b:2303)"_s);
+
+    // An adapter plugged in meanwhile is there when the list opens; the choice stays.
+    present.insert(1, {u"COM2"_s, u"/dev/ttyACM0"_s, u"CDC"_s, {}, {}, {}});
+    ports->showPopup();
+    ports->hidePopup();
+    QCOMPARE(reads, 1);
+    QCOMPARE(ports->count(), 3);
+    QCOMPARE(ports->itemText(1), u"COM2 — /dev/ttyACM0, CDC"_s);
+    QCOMPARE(ports->currentData().toString(), u"COM3"_s);
+    // Reading the list is no change of the port: "Применить" stays as it was.
+    QVERIFY(Control<QPushButton>(u"Button2"_s)->isEnabled());
+
+    ports->setCurrentIndex(1);
+    Control<QPushButton>(u"Button2"_s)->click();
+    QCOMPARE(m_settings.Port.Name, u"COM2"_s);
+}
+
+void TestFormSett::labelsNameTheirBoxes()
+{
+    Open({u"COM1"_s}, Settings(u"COM1"_s, 19200, 3500, 0));
+    const QList<std::pair<QString, QString>> pairs{{u"COM порт:"_s, u"ComboBox1"_s},
+                                                   {u"Скорость:"_s, u"ComboBox2"_s},
+                                                   {u"Тайм-аут:"_s, u"Edit1"_s},
+                                                   {u"Номер ККМ:"_s, u"Edit2"_s}};
+    for (const auto& [caption, box] : pairs) {
+        const auto labels = m_dialog->findChildren<QLabel*>();
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [&](QLabel* each) { return each->text() == caption; });
+        QVERIFY2(label != labels.end(), qPrintable(caption));
+        QCOMPARE((*label)->buddy(), Control<QWidget>(box));
+        QCOMPARE(Control<QWidget>(box)->accessibleName(), QString(caption).remove(u':'));
+    }
+}
+
+// A port that would not open for lack of rights gets its reason after the message.
+void TestFormSett::accessProblemFollowsFailedCheck()
+{
+    Open({u"COM97"_s}, Settings(u"COM97"_s, 19200, 100, 1));
+    QString asked;
+    m_dialog->SetAccessCheck([&asked](const QString& port) {
+        asked = port;
+        return u"Нет доступа к порту"_s;
+    });
+    Control<QPushButton>(u"Button3"_s)->click();
+    QCOMPARE(asked, u"COM97"_s);
+    QCOMPARE(m_prompter.texts(), (QStringList{kLinkFailed, u"Нет доступа к порту"_s}));
 }
 
 QTEST_MAIN(TestFormSett)

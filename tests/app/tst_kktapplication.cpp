@@ -3,6 +3,12 @@
 #include "app/KktApplication.h"
 #include "ScriptedPrompter.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
@@ -40,6 +46,8 @@ public:
 private Q_SLOTS:
     void exceptionInEventHandlerIsReported();
     void exceptionInSlotIsReported();
+    void messageBoxButtonsRussian();
+    void fileDialogRussian();
 
 private:
     ScriptedPrompter& m_report;
@@ -64,6 +72,35 @@ void TestKktApplication::exceptionInSlotIsReported()
     QTimer::singleShot(0, [&ranOn] { ranOn = true; });
     QTRY_VERIFY(ranOn);
     QCOMPARE(m_report.texts(), QStringList{u"'' is not a valid integer value"_s});
+}
+
+void TestKktApplication::messageBoxButtonsRussian()
+{
+    QVERIFY(static_cast<KktApplication*>(QCoreApplication::instance())->QtTranslated());
+    QMessageBox box(QMessageBox::Question, QString(), u"?"_s, QMessageBox::Yes | QMessageBox::No);
+    const auto caption = [&](QMessageBox::StandardButton which) {
+        return box.button(which)->text().remove(u'&');
+    };
+    QCOMPARE(caption(QMessageBox::Yes), u"Да"_s);
+    QCOMPARE(caption(QMessageBox::No), u"Нет"_s);
+    QMessageBox ok(QMessageBox::Information, QString(), u"!"_s, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(ok.button(QMessageBox::Cancel)->text().remove(u'&'), u"Отмена"_s);
+}
+
+void TestKktApplication::fileDialogRussian()
+{
+    QFileDialog dialog(nullptr, QString(), QDir::tempPath(), u"Файлы конфигурации (*.conf)"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto* fileNameLabel = dialog.findChild<QLabel*>(u"fileNameLabel"_s);
+    auto* fileTypeLabel = dialog.findChild<QLabel*>(u"fileTypeLabel"_s);
+    QVERIFY(fileNameLabel && fileTypeLabel);
+    const QRegularExpression cyrillic(u"^[^A-Za-z]*[А-Яа-я][^A-Za-z]*$"_s);
+    QVERIFY2(cyrillic.match(fileNameLabel->text()).hasMatch(), qPrintable(fileNameLabel->text()));
+    QVERIFY2(cyrillic.match(fileTypeLabel->text()).hasMatch(), qPrintable(fileTypeLabel->text()));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(u"buttonBox"_s);
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Отмена"_s);
 }
 
 int main(int argc, char* argv[])

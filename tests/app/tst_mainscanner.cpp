@@ -153,6 +153,10 @@ void TestMainScanner::startUpReadsScanCfgAndScansIntoTheGoodsGrid()
     QVERIFY(fixture.Scanner().Reader()->IsRunning());
     QCOMPARE(fixture.Shape1().BrushColor(), kLimeGreen);
     QVERIFY(fixture.Label14().isVisible());
+    // The state is told in words too, not by the colour alone.
+    QCOMPARE(fixture.Shape1().toolTip(), u"Сканер штрих-кода: читает коды"_s);
+    QCOMPARE(fixture.Shape1().accessibleDescription(), u"Сканер штрих-кода: читает коды"_s);
+    QCOMPARE(fixture.Label14().accessibleDescription(), u"Сканер штрих-кода: читает коды"_s);
     fixture.ClickGoodsCell(3, 12);
     QVERIFY(fixture.Pty().Write("46000000\r"));
     QTRY_COMPARE(fixture.Barcode(12), u"46000000"_s);
@@ -167,6 +171,8 @@ void TestMainScanner::startUpReadsScanCfgAndScansIntoTheGoodsGrid()
     fixture.ShowOperatorsTab();
     QVERIFY(!fixture.Scanner().Reader()->IsRunning());
     QCOMPARE(fixture.Shape1().BrushColor(), kWhite);
+    QCOMPARE(fixture.Shape1().accessibleDescription(),
+             u"Сканер штрих-кода: пауза, коды не читаются"_s);
     QVERIFY(fixture.ScannerPortIsFree());
     QVERIFY(fixture.Prompter().shown.isEmpty());
 }

@@ -15,6 +15,8 @@ class TestMessageBoxes final : public QObject
 private Q_SLOTS:
     void box_data();
     void box();
+    void enterAnswers_data();
+    void enterAnswers();
 };
 
 void TestMessageBoxes::box_data()
@@ -37,6 +39,12 @@ void TestMessageBoxes::box_data()
                                  << int(QMessageBox::Yes) << true;
     QTest::newRow("confirm no") << u"confirm"_s << int(QMessageBox::Question) << yesNo
                                 << int(QMessageBox::No) << false;
+    QTest::newRow("confirm default no, yes")
+        << u"confirmDefaultNo"_s << int(QMessageBox::Question) << yesNo << int(QMessageBox::Yes)
+        << true;
+    QTest::newRow("confirm default no, no")
+        << u"confirmDefaultNo"_s << int(QMessageBox::Question) << yesNo << int(QMessageBox::No)
+        << false;
 }
 
 void TestMessageBoxes::box()
@@ -69,8 +77,10 @@ void TestMessageBoxes::box()
         prompter.error(text);
     else if (kind == u"question"_s)
         prompter.question(text);
-    else
+    else if (kind == u"confirm"_s)
         result = prompter.confirm(text);
+    else
+        result = prompter.confirmDefaultNo(text);
 
     QCOMPARE(shownText, u"ВНИМАНИЕ!\nНе удалось подключиться к ККТ!"_s);
     QCOMPARE(shownIcon, icon);
@@ -78,6 +88,29 @@ void TestMessageBoxes::box()
     std::sort(buttons.begin(), buttons.end());
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(result, answer);
+}
+
+void TestMessageBoxes::enterAnswers_data()
+{
+    QTest::addColumn<bool>("defaultNo");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("confirmation") << false << true;
+    // Enter alone must not wipe the register's goods base.
+    QTest::newRow("confirmation that cannot be undone") << true << false;
+}
+
+void TestMessageBoxes::enterAnswers()
+{
+    QFETCH(bool, defaultNo);
+    QFETCH(bool, answer);
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MessageBoxPrompter prompter;
+    const QString text = u"Внимание!\r\nВы действительно хотите очистить базу в ККТ!"_s;
+    QCOMPARE(defaultNo ? prompter.confirmDefaultNo(text) : prompter.confirm(text), answer);
 }
 
 QTEST_MAIN(TestMessageBoxes)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
@@ -75,6 +76,11 @@ private Q_SLOTS:
     void busyPortListed();
     void reportedDevicesFollowByPath();
     void deviceReachedThroughLinkListedOnce();
+    void entriesNameTheirDevices();
+    void entriesCarryWhatThePlatformReports();
+    void portPluggedInLaterAppears();
+    void displayText_data();
+    void displayText();
 
 private:
     QString linkPort(int number, const QString& target);
@@ -181,6 +187,112 @@ void TestComPortList::deviceReachedThroughLinkListedOnce()
     const QStringList ports = EnumComPorts(m_programDir->path());
     QVERIFY(ports.contains(u"COM7"_s));
     QVERIFY(!ports.contains(device));
+}
+
+void TestComPortList::entriesNameTheirDevices()
+{
+    QVERIFY(!linkPort(2, m_first.slavePath()).isEmpty());
+    QVERIFY(!linkPort(6, m_second.slavePath()).isEmpty());
+
+    const QList<ComPortInfo> ports = ListComPorts(m_programDir->path());
+    QStringList names;
+    for (const ComPortInfo& port : ports)
+        names.append(port.name);
+    QCOMPARE(names, EnumComPorts(m_programDir->path()));
+
+    const auto entry = [&](const QString& name) {
+        const auto found = std::find_if(ports.begin(), ports.end(),
+                                        [&](const ComPortInfo& port) { return port.name == name; });
+        return found == ports.end() ? ComPortInfo{} : *found;
+    };
+    // The device is where the link ends, not the link itself.
+    QCOMPARE(entry(u"COM2"_s).device, QFileInfo(m_first.slavePath()).canonicalFilePath());
+    QCOMPARE(entry(u"COM6"_s).device, QFileInfo(m_second.slavePath()).canonicalFilePath());
+    QCOMPARE(entry(u"COM6"_s).displayText(),
+             u"COM6 — "_s + QFileInfo(m_second.slavePath()).canonicalFilePath());
+}
+
+void TestComPortList::entriesCarryWhatThePlatformReports()
+{
+    const QList<QSerialPortInfo> reported = QSerialPortInfo::availablePorts();
+    if (reported.isEmpty())
+        QSKIP("This machine reports no serial device");
+    const QList<ComPortInfo> ports = ListComPorts(m_programDir->path());
+    for (const QSerialPortInfo& info : reported) {
+        const QString device = QFileInfo(info.systemLocation()).canonicalFilePath();
+        const auto found = std::find_if(ports.begin(), ports.end(), [&](const ComPortInfo& port) {
+            return port.device == device;
+        });
+        QVERIFY2(found != ports.end(), qPrintable(device));
+        QCOMPARE(found->description, info.description());
+        QCOMPARE(found->manufacturer, info.manufacturer());
+        QCOMPARE(found->usbVendorId.has_value(), info.hasVendorIdentifier());
+        QCOMPARE(found->usbProductId.has_value(), info.hasProductIdentifier());
+        if (found->usbVendorId)
+            QCOMPARE(*found->usbVendorId, info.vendorIdentifier());
+    }
+}
+
+void TestComPortList::portPluggedInLaterAppears()
+{
+    const auto names = [&] {
+        QStringList listed;
+        for (const ComPortInfo& port : ListComPorts(m_programDir->path()))
+            listed.append(port.name);
+        return listed;
+    };
+    QVERIFY(!names().contains(u"COM8"_s));
+    QVERIFY(!linkPort(8, m_first.slavePath()).isEmpty());
+    QVERIFY(names().contains(u"COM8"_s));
+    QVERIFY(QFile::remove(SerialPortName::PortsFolder(m_programDir->path()) + u"/COM8"_s));
+    QVERIFY(!names().contains(u"COM8"_s));
+}
+
+void TestComPortList::displayText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("manufacturer");
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<int>("product");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("usb adapter")
+        << u"COM5"_s << u"/dev/ttyUSB0"_s << u"Prolific USB-Serial"_s << u"Prolific"_s << 0x067b
+        << 0x2303 << u"COM5 — /dev/ttyUSB0, Prolific USB-Serial (USB 067b:2303)"_s;
+    QTest::newRow("manufacturer when no description")
+        << u"COM7"_s << u"/dev/ttyACM0"_s << QString() << u"FTDI"_s << -1 << -1
+        << u"COM7 — /dev/ttyACM0, FTDI"_s;
+    QTest::newRow("only the ids") << u"COM3"_s << u"COM3"_s << QString() << QString() << 0x0403
+                                  << -1 << u"COM3 — USB 0403:?"_s;
+    QTest::newRow("nothing known") << u"COM1"_s << u"COM1"_s << QString() << QString() << -1 << -1
+                                   << u"COM1"_s;
+    QTest::newRow("device path as its own name")
+        << u"/dev/ttyUSB3"_s << u"/dev/ttyUSB3"_s << u"CP2102"_s << QString() << -1 << -1
+        << u"/dev/ttyUSB3 — CP2102"_s;
+}
+
+void TestComPortList::displayText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, device);
+    QFETCH(QString, description);
+    QFETCH(QString, manufacturer);
+    QFETCH(int, vendor);
+    QFETCH(int, product);
+    QFETCH(QString, expected);
+
+    ComPortInfo port;
+    port.name = name;
+    port.device = device;
+    port.description = description;
+    port.manufacturer = manufacturer;
+    if (vendor >= 0)
+        port.usbVendorId = quint16(vendor);
+    if (product >= 0)
+        port.usbProductId = quint16(product);
+    QCOMPARE(port.displayText(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestComPortList)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void handWrittenFile();
     void folderAtThePath();
     void folderMissing();
+    void unchangedSettingsNotRewritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -203,6 +205,28 @@ void TestConnectionSettings::folderMissing()
     compareSettings(settings, untouched());
     QVERIFY(!SaveSettings(fileName, settings));
     QVERIFY(!QFileInfo::exists(fileName));
+}
+
+// Closing with the settings as they were writes nothing (no flush to wait for);
+// a change replaces the file as before.
+void TestConnectionSettings::unchangedSettingsNotRewritten()
+{
+    const auto inode = [this] {
+        struct stat status{};
+        return ::stat(QFile::encodeName(m_file).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    const TStructSetting settings = makeSettings(u"COM3"_s, 19200, 3500, 7);
+    QVERIFY(SaveSettings(m_file, settings));
+    const QByteArray bytes = readBytes(m_file);
+    const auto first = inode();
+    QVERIFY(first != 0);
+    QVERIFY(SaveSettings(m_file, settings));
+    QCOMPARE(inode(), first);
+    QCOMPARE(readBytes(m_file), bytes);
+
+    QVERIFY(SaveSettings(m_file, makeSettings(u"COM4"_s, 19200, 3500, 7)));
+    QVERIFY(inode() != first);
+    QVERIFY(readBytes(m_file).contains("Name=\x7F" "COM4\x7F\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestConnectionSettings)

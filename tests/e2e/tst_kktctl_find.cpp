@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,12 +136,22 @@ void KktctlFindTest::findWithoutRegister()
 
 void KktctlFindTest::listsPortsWithTheirDevices()
 {
-    const QString ports = m_programDir->filePath(u"ports/"_s);
+    // Each COM name shows the device its link leads to: the emulator's terminal.
+    const auto deviceOf = [this](const QString& name) {
+        return QFileInfo(m_programDir->filePath(u"ports/"_s + name)).canonicalFilePath();
+    };
+    const QStringList expected{u"COM3\t"_s + deviceOf(u"COM3"_s),
+                               u"COM4\t"_s + deviceOf(u"COM4"_s)};
     const ToolRun run = runTool(m_kktctl, {u"ports"_s});
     QCOMPARE(run.exitCode, 0);
     // The machine's own serial ports are listed too, in their places.
-    QStringList ours = run.out.split(u'\n', Qt::SkipEmptyParts).filter(ports);
-    QCOMPARE(ours, (QStringList{u"COM3\t"_s + ports + u"COM3"_s, u"COM4\t"_s + ports + u"COM4"_s}));
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList ours;
+    for (const QString& line : lines) {
+        if (line.startsWith(u"COM3\t"_s) || line.startsWith(u"COM4\t"_s))
+            ours.append(line);
+    }
+    QCOMPARE(ours, expected);
     QVERIFY2(!run.out.contains(u"COM6"_s), qPrintable(run.out));
 
     const ToolRun json = runTool(m_kktctl, {u"ports"_s, u"--json"_s});
@@ -148,8 +159,10 @@ void KktctlFindTest::listsPortsWithTheirDevices()
         QJsonDocument::fromJson(json.out.toUtf8()).object().value(u"ports"_s).toArray();
     QStringList names;
     for (const QJsonValue& port : listed) {
-        if (port.toObject().value(u"device"_s).toString().startsWith(ports))
-            names.append(port.toObject().value(u"name"_s).toString());
+        const QString name = port.toObject().value(u"name"_s).toString();
+        if ((name == u"COM3"_s || name == u"COM4"_s) &&
+            port.toObject().value(u"device"_s).toString() == deviceOf(name))
+            names.append(name);
     }
     QCOMPARE(names, (QStringList{u"COM3"_s, u"COM4"_s}));
 }

@@ -283,6 +283,8 @@ void TestXlsTool::missingReaderProgramLeavesGridUnchanged()
     QVERIFY2(result.message.contains(u"не удалось запустить программу чтения книг \"%1\""_s.arg(
                  QDir::toNativeSeparators(program))),
              qPrintable(result.message));
+    // The system's reason in Russian, not the C library's English.
+    QVERIFY2(result.message.contains(u"Нет такого файла или каталога"_s), qPrintable(result.message));
     QCOMPARE(Snapshot(grids.SGBase), before);
 }
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void goToItem_data();
     void goToItem();
     void popupMenu();
+    void accessibleNames_data();
+    void accessibleNames();
 
 private:
     std::unique_ptr<TarnFrameFixture> m_fixture;
@@ -266,32 +269,41 @@ void TestTarnGrids::goToItem_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("message"); // empty: the item is selected
+    QTest::addColumn<bool>("byEnter");        // Enter in the box instead of the button
 
     const QString none = u"ВНИМАНИЕ!\r\nНе введён номер товара!"_s;
     const QString zero = u"ВНИМАНИЕ!\r\nНомер товара не может быть 0!"_s;
     const QString beyond = u"ВНИМАНИЕ!\r\nНомер товара не может быть больше 6000!"_s;
-    QTest::newRow("empty") << QString() << none;
-    QTest::newRow("0") << u"0"_s << zero;
-    QTest::newRow("00") << u"00"_s << zero;
-    QTest::newRow("0000") << u"0000"_s << zero;
-    QTest::newRow("6001") << u"6001"_s << beyond;
-    QTest::newRow("9999") << u"9999"_s << beyond;
-    QTest::newRow("first") << u"1"_s << QString();
-    QTest::newRow("middle") << u"0350"_s << QString();
-    QTest::newRow("last") << u"6000"_s << QString();
+    QTest::newRow("empty") << QString() << none << false;
+    QTest::newRow("0") << u"0"_s << zero << false;
+    QTest::newRow("00") << u"00"_s << zero << false;
+    QTest::newRow("0000") << u"0000"_s << zero << false;
+    QTest::newRow("6001") << u"6001"_s << beyond << false;
+    QTest::newRow("9999") << u"9999"_s << beyond << false;
+    QTest::newRow("first") << u"1"_s << QString() << false;
+    QTest::newRow("middle") << u"0350"_s << QString() << false;
+    QTest::newRow("last") << u"6000"_s << QString() << false;
+    QTest::newRow("empty, Enter") << QString() << none << true;
+    QTest::newRow("6001, Enter") << u"6001"_s << beyond << true;
+    QTest::newRow("middle, Enter") << u"0350"_s << QString() << true;
+    QTest::newRow("last, Enter") << u"6000"_s << QString() << true;
 }
 
 void TestTarnGrids::goToItem()
 {
     QFETCH(QString, item);
     QFETCH(QString, message);
+    QFETCH(bool, byEnter);
 
     QTableView& goods = m_fixture->Grid(u"SGBase"_s);
     m_fixture->ClickCell(goods, 4, 3);
     auto& box = m_fixture->Find<QLineEdit>(u"Edit11"_s);
     box.setText(item);
     box.setFocus();
-    QTest::mouseClick(&m_fixture->Find<QPushButton>(u"Button6"_s), Qt::LeftButton);
+    if (byEnter)
+        QTest::keyClick(&box, Qt::Key_Return);
+    else
+        QTest::mouseClick(&m_fixture->Find<QPushButton>(u"Button6"_s), Qt::LeftButton);
 
     if (!message.isEmpty()) {
         QCOMPARE(m_fixture->Prompter().texts(), QStringList{message});
@@ -308,6 +320,44 @@ void TestTarnGrids::goToItem()
     QVERIFY(goods.selectionModel()->isSelected(name));
     QVERIFY(goods.isAncestorOf(QApplication::focusWidget()));
     QVERIFY2(goods.viewport()->rect().contains(goods.visualRect(name)), "the item is not in view");
+}
+
+void TestTarnGrids::accessibleNames_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("operators") << u"sgOper"_s << u"Edit1"_s << u"Edit2"_s << u"Операторы"_s;
+    QTest::newRow("goods") << u"SGBase"_s << u"Edit3"_s << u"Edit4"_s << u"Предмет расчета"_s;
+    QTest::newRow("groups") << u"sgUsl"_s << u"Edit5"_s << u"Edit6"_s
+                            << u"Группы предметов расчета"_s;
+    QTest::newRow("cliche") << u"sgKl"_s << u"Edit7"_s << u"Edit8"_s << u"Клише"_s;
+    QTest::newRow("agents") << u"sgAgents"_s << u"Edit9"_s << u"Edit10"_s
+                            << u"Параметры агентов"_s;
+}
+
+// Assistive technology finds every box by its name, and each range label leads to its box.
+void TestTarnGrids::accessibleNames()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, caption);
+    QCOMPARE(m_fixture->Grid(grid).accessibleName(), caption);
+    auto& fromBox = m_fixture->Find<QLineEdit>(from);
+    auto& toBox = m_fixture->Find<QLineEdit>(to);
+    QCOMPARE(fromBox.accessibleName(), caption + u": диапазон с"_s);
+    QCOMPARE(toBox.accessibleName(), caption + u": диапазон по"_s);
+    QStringList buddies;
+    for (const QLabel* label : fromBox.parentWidget()->findChildren<QLabel*>()) {
+        if (label->buddy() == &fromBox || label->buddy() == &toBox)
+            buddies.append(label->text());
+    }
+    QCOMPARE(buddies, (QStringList{u"Диапазон:  с"_s, u"по"_s}));
+    QCOMPARE(m_fixture->Find<QLineEdit>(u"Edit11"_s).accessibleName(), u"Номер товара"_s);
+    QCOMPARE(m_fixture->Find<QProgressBar>(u"ProgressBar1"_s).accessibleName(),
+             u"Ход обмена с ККТ"_s);
 }
 
 void TestTarnGrids::popupMenu()

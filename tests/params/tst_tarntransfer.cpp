@@ -556,6 +556,8 @@ void TestTarnTransfer::clearGoodsBase()
         texts.append(message);
     QCOMPARE(m_prompter.texts(), texts);
     QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Confirm);
+    // Enter alone must not wipe the register's goods.
+    QVERIFY(m_prompter.shown.first().defaultNo);
     if (sent) {
         QCOMPARE(m_prompter.shown.last().kind, options.isEmpty()
                                                    ? ScriptedPrompter::Kind::Information

@@ -26,6 +26,12 @@ bool ScriptedPrompter::confirm(const QString& text)
     return confirmAnswers.isEmpty() || confirmAnswers.dequeue();
 }
 
+bool ScriptedPrompter::confirmDefaultNo(const QString& text)
+{
+    shown.append({Kind::Confirm, text, true});
+    return confirmAnswers.isEmpty() || confirmAnswers.dequeue();
+}
+
 QString ScriptedPrompter::openFileName(const QString& filter)
 {
     shown.append({Kind::OpenFile, filter});

@@ -17,6 +17,8 @@ public:
     {
         Kind kind;
         QString text;
+        // A confirmation whose default answer is No.
+        bool defaultNo = false;
     };
 
     void information(const QString& text) override;
@@ -24,6 +26,7 @@ public:
     void warning(const QString& text) override;
     void question(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmDefaultNo(const QString& text) override;
     QString openFileName(const QString& filter) override;
     QString saveFileName(const QString& filter, const QString& defaultSuffix) override;
 

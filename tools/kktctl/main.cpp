@@ -49,16 +49,17 @@ KktConnection connectionFor(const CtlRequest& request, const TStructSetting& sav
 
 int listPorts(const QString& programDir, CtlReport& report, QTextStream& out)
 {
-    for (const ComPortDetails& port : EnumComPortDetails(programDir)) {
-        report.append(u"ports"_s, QJsonObject{{u"name"_s, port.Name},
-                                              {u"device"_s, port.Device},
-                                              {u"description"_s, port.Description}});
+    for (const ComPortInfo& port : ListComPorts(programDir)) {
+        const QString description = port.platformText();
+        report.append(u"ports"_s, QJsonObject{{u"name"_s, port.name},
+                                              {u"device"_s, port.device},
+                                              {u"description"_s, description}});
         if (!report.isJson()) {
-            out << port.Name;
-            if (port.Device != port.Name)
-                out << '\t' << port.Device;
-            if (!port.Description.isEmpty())
-                out << '\t' << port.Description;
+            out << port.name;
+            if (port.device != port.name)
+                out << '\t' << port.device;
+            if (!description.isEmpty())
+                out << '\t' << description;
             out << '\n';
         }
     }
@@ -105,6 +106,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (QCoreApplication::arguments().mid(1) == QStringList{u"--version"_s}) {
+        out << "kktctl " << KKT_VERSION_TEXT << '\n';
+        return 0;
+    }
 
     CtlCommandLine commandLine;
     switch (commandLine.parse(QCoreApplication::arguments())) {

@@ -104,6 +104,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
 
     m_pageControl->setObjectName(u"PageControl1"_s);
     m_progressBar->setObjectName(u"ProgressBar1"_s);
+    m_progressBar->setAccessibleName(u"Ход обмена с ККТ"_s);
     m_progressBar->setRange(0, 100);
     m_progressBar->hide();
     // The buttons keep their place while the progress bar is hidden.
@@ -205,12 +206,26 @@ void TFrameSetTarn::BuildTab(const TabDesign& design)
     if (design.Grid == TarnGrid::Goods)
         BuildGoodsControls(*rangeRow, *sheetLayout);
     rangeRow->addStretch(1);
-    rangeRow->addWidget(new QLabel(u"Диапазон:  с"_s, tab.Sheet));
+    auto* fromLabel = new QLabel(u"Диапазон:  с"_s, tab.Sheet);
+    auto* toLabel = new QLabel(u"по"_s, tab.Sheet);
+    rangeRow->addWidget(fromLabel);
     rangeRow->addWidget(tab.From);
-    rangeRow->addWidget(new QLabel(u"по"_s, tab.Sheet));
+    rangeRow->addWidget(toLabel);
     rangeRow->addWidget(tab.To);
     sheetLayout->addLayout(rangeRow);
+    NameForAssistiveTechnology(tab, design.Caption, *fromLabel, *toLabel);
     m_pageControl->addTab(tab.Sheet, design.Caption);
+}
+
+// Screen readers find the boxes by name, not by their place on the screen.
+void TFrameSetTarn::NameForAssistiveTechnology(Tab& tab, const QString& caption, QLabel& fromLabel,
+                                               QLabel& toLabel)
+{
+    fromLabel.setBuddy(tab.From);
+    toLabel.setBuddy(tab.To);
+    tab.Grid->setAccessibleName(caption);
+    tab.From->setAccessibleName(caption + u": диапазон с"_s);
+    tab.To->setAccessibleName(caption + u": диапазон по"_s);
 }
 
 void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLayout)
@@ -224,6 +239,7 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     upperRow->addWidget(NewNotice(u"Label11"_s, u"Разделитель цены - \"ТОЧКА!\""_s, sheet));
     upperRow->addStretch(1);
     m_edit11 = NewDigitBox(u"Edit11"_s, u"1"_s, 4, sheet);
+    m_edit11->setAccessibleName(u"Номер товара"_s);
     auto* button6 = NewButton(u"Button6"_s, u"Перейти к товару"_s, sheet);
     upperRow->addWidget(m_edit11);
     upperRow->addWidget(button6);
@@ -260,6 +276,8 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     connect(button2, &QPushButton::clicked, this, &TFrameSetTarn::Button2Click);
     connect(m_button5, &QPushButton::clicked, this, &TFrameSetTarn::Button5Click);
     connect(button6, &QPushButton::clicked, this, &TFrameSetTarn::Button6Click);
+    // Enter in the item number box jumps as the button does.
+    connect(m_edit11, &QLineEdit::returnPressed, this, &TFrameSetTarn::Button6Click);
     m_button7->installEventFilter(this); // its mouse-up
     // The menu is also the button's context menu.
     m_button7->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -417,7 +435,8 @@ void TFrameSetTarn::Button5Click()
 {
     if (IsTransferring())
         return;
-    if (!m_prompter.confirm(u"Внимание!\r\nВы действительно хотите очистить базу в ККТ!"_s))
+    if (!m_prompter.confirmDefaultNo(
+            u"Внимание!\r\nВы действительно хотите очистить базу в ККТ!"_s))
         return;
     KktConnection connection = ConnectionFromSettings(m_settings);
     connection.TimeOut = kClearTimeOutMs;

@@ -13,6 +13,7 @@ struct ExchangeResult;
 class QBoxLayout;
 class QLabel;
 class Prompter;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMouseEvent;
@@ -96,6 +97,8 @@ private:
 
     struct TabDesign;
     void BuildTab(const TabDesign& design);
+    void NameForAssistiveTechnology(Tab& tab, const QString& caption, QLabel& fromLabel,
+                                    QLabel& toLabel);
     void BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLayout);
 
     void Button1Click();

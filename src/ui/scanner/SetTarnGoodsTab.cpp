@@ -2,6 +2,7 @@
 
 #include "widgets/CircleShape.h"
 #include "ui/scanner/ScannerIndicatorColour.h"
+#include "ui/scanner/ScannerIndicatorText.h"
 #include "ui/params/TFrameSetTarn.h"
 
 #include <QLabel>
@@ -26,7 +27,13 @@ void SetTarnGoodsTab::EnableKktButtons(bool enabled)
 void SetTarnGoodsTab::ShowScannerIndicator(const ScannerIndicator& indicator)
 {
     CircleShape& shape = m_frame.ScannerShape();
+    QLabel& label = m_frame.ScannerLabel();
     shape.SetBrushColor(ScannerIndicatorColour(indicator.ShapeColour));
+    const QString state = ScannerIndicatorText(indicator.ShapeColour);
+    for (QWidget* part : {static_cast<QWidget*>(&shape), static_cast<QWidget*>(&label)}) {
+        part->setToolTip(state);
+        part->setAccessibleDescription(state);
+    }
     shape.setVisible(indicator.ShapeVisible);
-    m_frame.ScannerLabel().setVisible(indicator.LabelVisible);
+    label.setVisible(indicator.LabelVisible);
 }

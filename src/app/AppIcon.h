@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+// The program's icon: a cash register printing a receipt, with the waves of its
+// GSM module (packaging/kktprog.svg is the same picture).
+QImage AppIconImage(int size);
+QIcon AppIcon();

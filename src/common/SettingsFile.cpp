@@ -1,0 +1,60 @@
+#include "common/SettingsFile.h"
+
+#include "common/SystemErrorText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace SettingsFile {
+
+QString PerUserFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString Path(const QString& programDir, const QString& fileName)
+{
+    const QString inProgramDir = QDir(programDir).filePath(fileName);
+    const QFileInfo file(inProgramDir);
+    // An existing file that is not a plain file stays the program folder's: its
+    // reader reports it as it always has.
+    const bool writable =
+        file.exists() ? file.isWritable() || !file.isFile() : QFileInfo(programDir).isWritable();
+    if (writable)
+        return inProgramDir;
+    return QDir(PerUserFolder()).filePath(fileName);
+}
+
+bool PreparePerUser(const QString& programDir, const QString& fileName, QString& reason)
+{
+    const QString programFile = QDir(programDir).filePath(fileName);
+    const QString path = Path(programDir, fileName);
+    if (path == programFile || QFileInfo::exists(path))
+        return true;
+    if (!QDir().mkpath(PerUserFolder())) {
+        reason = u"не удалось создать папку \"%1\""_s.arg(QDir::toNativeSeparators(PerUserFolder()));
+        return false;
+    }
+    if (QFileInfo::exists(programFile)) {
+        QFile source(programFile);
+        if (!source.copy(path)) {
+            reason = RussianSystemReason(source.errorString());
+            return false;
+        }
+        // A copy keeps the read-only mode of its source.
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    }
+    QFile made(path);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        reason = RussianSystemReason(made.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace SettingsFile

@@ -1,0 +1,97 @@
+# Installs the build into a temporary prefix and checks every listed file is
+# there and the programs run from there; then builds the .deb and checks that
+# dpkg-deb lists the same files and names the runtime packages.
+set(work ${BUILD_DIR}/packaging-test)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+
+set(expected
+    bin/kktctl
+    bin/kktsim
+    bin/kktxlsread
+    share/man/man1/kktctl.1
+    share/man/man1/kktsim.1
+    share/doc/kktprog/copyright)
+if(KKT_GUI)
+    list(APPEND expected
+        bin/kktprog
+        share/applications/kktprog.desktop
+        share/icons/hicolor/scalable/apps/kktprog.svg)
+    foreach(size 16 24 32 48 64 128 256)
+        list(APPEND expected share/icons/hicolor/${size}x${size}/apps/kktprog.png)
+    endforeach()
+endif()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                    ERROR_VARIABLE errors)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${ARGN} failed (${result}):\n${output}\n${errors}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
+foreach(file IN LISTS expected)
+    if(NOT EXISTS ${work}/prefix/${file})
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+    file(SIZE ${work}/prefix/${file} size)
+    if(size EQUAL 0)
+        message(FATAL_ERROR "installed empty: ${file}")
+    endif()
+endforeach()
+
+# The installed programs run and tell their version.
+set(programs kktctl kktsim)
+if(KKT_GUI)
+    list(APPEND programs kktprog)
+endif()
+foreach(program IN LISTS programs)
+    run(${work}/prefix/bin/${program} --version)
+    if(NOT output STREQUAL "${program} ${VERSION}\n")
+        message(FATAL_ERROR "${program} --version printed '${output}'")
+    endif()
+endforeach()
+if(KKT_GUI)
+    file(READ ${work}/prefix/share/icons/hicolor/48x48/apps/kktprog.png png LIMIT 8 HEX)
+    if(NOT png STREQUAL "89504e470d0a1a0a")
+        message(FATAL_ERROR "the 48x48 icon is no PNG")
+    endif()
+endif()
+
+find_program(dpkg_deb dpkg-deb)
+if(NOT dpkg_deb)
+    message(FATAL_ERROR "dpkg-deb is needed to check the package")
+endif()
+run(cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${work}/deb
+    -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip)
+file(GLOB debs ${work}/deb/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one .deb, found: ${debs}")
+endif()
+run(${dpkg_deb} -c ${debs})
+set(listing "${output}")
+foreach(file IN LISTS expected)
+    string(FIND "${listing}" " ./usr/${file}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the package lacks /usr/${file}:\n${listing}")
+    endif()
+endforeach()
+run(${dpkg_deb} -f ${debs} Depends)
+foreach(package libqt6core6 libqt6serialport6 libfreexl1)
+    string(FIND "${output}" "${package}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "Depends lacks ${package}: ${output}")
+    endif()
+endforeach()
+if(KKT_GUI)
+    foreach(package libqt6widgets6 qt6-translations-l10n)
+        string(FIND "${output}" "${package}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "Depends lacks ${package}: ${output}")
+        endif()
+    endforeach()
+endif()
+file(REMOVE_RECURSE ${work})
