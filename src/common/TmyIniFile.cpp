@@ -1,5 +1,6 @@
 #include "common/TmyIniFile.h"
 
+#include "common/OwnerOnlyFile.h"
 #include "common/Windows1251.h"
 
 #include <QFile>
@@ -279,14 +280,17 @@ QByteArray TmyIniFile::Text() const
     return bytes;
 }
 
-bool TmyIniFile::UpdateFile()
+bool TmyIniFile::UpdateFile(NewFile newFile)
 {
     // The document is written beside the file and renamed over it, so a failed
     // write leaves the previous file whole. Unbuffered, because a short write
     // (a full disk) is seen only by the write itself: a buffered flush would let
     // the commit succeed with a truncated file.
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    const bool opened = newFile == NewFile::OwnerOnly
+                            ? OwnerOnlyFile::OpenForWriting(file, true)
+                            : file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!opened) {
         m_errorString = file.errorString();
         return false;
     }

@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-
 #include <algorithm>
 
 namespace {
@@ -30,6 +29,11 @@ void SerialPortTransport::close()
 {
     if (m_port.isOpen())
         m_port.close();
+}
+
+QString SerialPortTransport::errorString() const
+{
+    return m_port.error() == QSerialPort::NoError ? QString() : m_port.errorString();
 }
 
 void SerialPortTransport::purge()

@@ -13,6 +13,7 @@ public:
 
     bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
     void close() override;
+    QString errorString() const override;
     void purge() override;
     void write(QByteArrayView bytes) override;
     QByteArray read(qsizetype maxBytes) override;

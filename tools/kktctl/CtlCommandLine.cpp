@@ -26,7 +26,7 @@ const QList<CommandShape>& commandShapes()
         {u"write-param"_s,
          CtlCommand::WriteParam,
          {u"TABLE"_s, u"ROW"_s, u"FIELD"_s, u"TEXT"_s},
-         {u"attr"_s, u"raw"_s}},
+         {u"attr"_s, u"raw"_s, u"value"_s}},
         {u"read-item"_s, CtlCommand::ReadItem, {u"N"_s}, {}},
         {u"write-item"_s,
          CtlCommand::WriteItem,
@@ -61,8 +61,12 @@ Commands:
   check                              link check
   read-param TABLE ROW FIELD [--raw] read a text parameter
   write-param TABLE ROW FIELD TEXT [--attr C] [--raw]
+  write-param TABLE ROW FIELD --value - [--attr C] [--raw]
                                      write a text parameter (attribute byte C,
-                                     one character, default "0")
+                                     one character, default "0"); with
+                                     --value - the text is the first line of
+                                     standard input, so a password stays off
+                                     the command line and out of the log
   read-item N                        read goods item N
   write-item N [--name TEXT] [--font 0|1] [--barcode DIGITS]
                [--price KOPECKS] [--dept N]
@@ -78,6 +82,8 @@ Options:
   --speed N      line speed in baud
   --timeout MS   read time-out in milliseconds
   --kkt N        the register's number
+  --log FILE     append one line per command to FILE: time, port, command,
+                 frames in hex, result and its meaning (made owner-only)
   --raw          send and read the text as it stands, without the register's
                  character conversion (otherwise it is upper-cased and converted)
   -h, --help     show this help
@@ -114,8 +120,10 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
     const QCommandLineOption barcode(u"barcode"_s, QString(), u"DIGITS"_s);
     const QCommandLineOption price(u"price"_s, QString(), u"KOPECKS"_s);
     const QCommandLineOption dept(u"dept"_s, QString(), u"N"_s);
+    const QCommandLineOption value(u"value"_s, QString(), u"-"_s);
+    const QCommandLineOption log(u"log"_s, QString(), u"FILE"_s);
     parser.addOptions(
-        {help, port, speed, timeout, kkt, raw, attr, name, font, barcode, price, dept});
+        {help, port, speed, timeout, kkt, raw, attr, name, font, barcode, price, dept, value, log});
 
     const auto fail = [this](const QString& message) {
         m_message = message;
@@ -149,12 +157,18 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
         return fail(u"unknown command \"%1\""_s.arg(commandName));
     m_request.command = shape->command;
 
-    if (positional.size() != shape->arguments.size()) {
+    QStringList expectedArguments = shape->arguments;
+    if (parser.isSet(value)) {
+        if (parser.value(value) != u"-"_s)
+            return fail(u"--value takes \"-\" (standard input)"_s);
+        expectedArguments.removeLast(); // the text comes from standard input
+    }
+    if (positional.size() != expectedArguments.size()) {
         const QString expected =
-            shape->arguments.isEmpty() ? u"no arguments"_s : shape->arguments.join(u' ');
+            expectedArguments.isEmpty() ? u"no arguments"_s : expectedArguments.join(u' ');
         return fail(u"%1 takes %2"_s.arg(commandName, expected));
     }
-    for (const QCommandLineOption& option : {raw, attr, name, font, barcode, price, dept}) {
+    for (const QCommandLineOption& option : {raw, attr, name, font, barcode, price, dept, value}) {
         const QString optionName = option.names().constFirst();
         if (parser.isSet(option) && !shape->commandOptions.contains(optionName))
             return fail(u"--%1 does not go with %2"_s.arg(optionName, commandName));
@@ -200,6 +214,11 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
         !optionalNumber(timeout, 1, kInt32Max, timeoutValue) ||
         !optionalNumber(kkt, 0, kInt32Max, kktValue))
         return Outcome::Error;
+    if (parser.isSet(log)) {
+        if (parser.value(log).isEmpty())
+            return fail(u"--log needs a file name"_s);
+        m_request.logFile = parser.value(log);
+    }
     if (parser.isSet(speed))
         m_request.speed = speedValue;
     if (parser.isSet(timeout))
@@ -209,9 +228,12 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
 
     switch (m_request.command) {
     case CtlCommand::WriteParam:
-        m_request.text = positional[3];
-        if (!windows1251Text(u"TEXT"_s, m_request.text))
-            return Outcome::Error;
+        m_request.textFromInput = parser.isSet(value);
+        if (!m_request.textFromInput) {
+            m_request.text = positional[3];
+            if (!windows1251Text(u"TEXT"_s, m_request.text))
+                return Outcome::Error;
+        }
         if (parser.isSet(attr)) {
             const QString attribute = parser.value(attr);
             if (attribute.size() != 1 || !Windows1251::canEncode(attribute[0]))

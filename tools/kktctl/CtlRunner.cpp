@@ -1,5 +1,8 @@
 #include "CtlRunner.h"
 
+#include "gsm/GsmParameter.h"
+#include "link/KktResultWords.h"
+
 #include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -79,8 +82,15 @@ quint8 CtlRunner::check(const KktConnection& connection)
     return result;
 }
 
+bool CtlRunner::isSecret(const CtlRequest& request)
+{
+    return request.textFromInput ||
+           (request.table == kGsmTable && GsmParameterIsSecret(request.row));
+}
+
 quint8 CtlRunner::readParam(const CtlRequest& request, const KktConnection& connection)
 {
+    const KktLink::SecretScope secret(m_link, isSecret(request));
     quint8 attribute = request.attribute;
     QString text;
     const quint8 result =
@@ -94,6 +104,7 @@ quint8 CtlRunner::readParam(const CtlRequest& request, const KktConnection& conn
 
 quint8 CtlRunner::writeParam(const CtlRequest& request, const KktConnection& connection)
 {
+    const KktLink::SecretScope secret(m_link, isSecret(request));
     quint8 attribute = request.attribute;
     QString text = request.text;
     const quint8 result =
@@ -132,4 +143,6 @@ quint8 CtlRunner::clear(const KktConnection& connection)
 void CtlRunner::printResult(quint8 result)
 {
     m_out << "result: " << uint(result) << " (" << describeResult(result) << ")\n";
+    if (result != KktResult::Done)
+        m_out << KktResultWords::Advice(result, m_link.PortError()) << '\n';
 }

@@ -2,9 +2,11 @@
 // scripts. See kktctl --help.
 
 #include "common/ConnectionSettings.h"
+#include "common/Windows1251.h"
 #include "CtlCommandLine.h"
 #include "CtlRunner.h"
 #include "exchange/GoodsConverter.h"
+#include "link/ExchangeLog.h"
 #include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
@@ -58,7 +60,15 @@ int main(int argc, char* argv[])
     case CtlCommandLine::Outcome::Run:
         break;
     }
-    const CtlRequest& request = commandLine.request();
+    CtlRequest request = commandLine.request();
+    if (request.textFromInput) {
+        request.text = QTextStream(stdin).readLine();
+        if (!Windows1251::canEncode(request.text)) {
+            err << "kktctl: the text on standard input holds characters that the register's code "
+                   "page (Windows-1251) lacks\n";
+            return kUsageError;
+        }
+    }
 
     const QString programDir = QCoreApplication::applicationDirPath();
     const TStructSetting saved = savedSettings(programDir);
@@ -74,6 +84,15 @@ int main(int argc, char* argv[])
 
     SerialPortTransport transport(programDir);
     KktLink link(transport);
+    std::optional<ExchangeLog> log;
+    if (request.logFile) {
+        log.emplace(*request.logFile);
+        link.SetLog(&*log);
+    }
     CtlRunner runner(link, out);
-    return runner.run(request, connection);
+    const quint8 result = runner.run(request, connection);
+    if (log && !log->ErrorString().isEmpty())
+        err << "kktctl: the log " << *request.logFile
+            << " could not be written: " << log->ErrorString() << '\n';
+    return result;
 }

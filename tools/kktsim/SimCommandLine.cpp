@@ -1,6 +1,7 @@
 #include "SimCommandLine.h"
 
 #include "RegisterCommands.h"
+#include "RegisterState.h"
 
 #include <QCommandLineParser>
 #include <limits>
@@ -88,8 +89,12 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         u"Simulate the line speed: every frame takes its bytes x 10 bits / N seconds to arrive or leave."_s,
         u"n"_s);
     const QCommandLineOption trace(u"trace"_s, u"Print every frame in hex on stderr."_s);
+    const QCommandLineOption wrongPrice(
+        u"wrong-price"_s,
+        u"Store goods item N with a price one kopeck above the one written, answering done."_s,
+        u"n"_s);
     parser.addOptions({help, portsDir, com, state, busy, busyStatus, status, statusFrom,
-                       badChecksum, silent, shortAnswer, split, delay, baud, trace});
+                       badChecksum, silent, shortAnswer, split, delay, baud, trace, wrongPrice});
 
     m_options = SimOptions{};
     m_message.clear();
@@ -129,12 +134,14 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     int busyStatusValue = m_options.busyStatus;
     int errorStatus = 0;
     int splitPause = 0;
+    int wrongPriceItem = 0;
     const bool numbersRead =
         number(com, 1, 99, comNumber) && number(busy, 0, 1000000, m_options.busyCount) &&
         number(busyStatus, 20, 22, busyStatusValue) && number(status, 1, 255, errorStatus) &&
         number(statusFrom, 1, std::numeric_limits<qint64>::max(), m_options.errorFrom) &&
         number(split, 0, 60000, splitPause) && number(delay, 0, 600000, m_options.delayMs) &&
-        number(baud, 1, 100000000, m_options.baud);
+        number(baud, 1, 100000000, m_options.baud) &&
+        number(wrongPrice, 1, RegisterState::GoodsCount, wrongPriceItem);
     if (!numbersRead)
         return Outcome::Error;
     if (parser.isSet(statusFrom) && !parser.isSet(status)) {
@@ -155,5 +162,7 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     if (parser.isSet(split))
         m_options.splitPauseMs = splitPause;
     m_options.trace = parser.isSet(trace);
+    if (parser.isSet(wrongPrice))
+        m_options.wrongPriceItem = wrongPriceItem;
     return Outcome::Run;
 }

@@ -22,4 +22,5 @@ struct SimOptions
     int delayMs = 0;                 // processing time before the answer
     int baud = 0;                    // simulated line speed; 0 = as fast as the terminal goes
     bool trace = false;
+    std::optional<int> wrongPriceItem; // this goods item keeps its price plus one kopeck
 };
