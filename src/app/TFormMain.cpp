@@ -16,12 +16,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,13 +34,16 @@ constexpr QSize kClientSize(905, 646);
 constexpr int kStatusBarHeight = 19;
 const QString kConfigFilter = u"Байлы конфигурации (*.conf)"_s;
 const QString kConfigSuffix = u"conf"_s;
+const QString kExchangeLogName = u"kktprog.log"_s;
 
 } // namespace
 
 TFormMain::TFormMain(QString programDir, Prompter& prompter, PortEnumerator enumComPorts,
                      QWidget* parent)
     : QMainWindow(parent), m_programDir(std::move(programDir)), m_prompter(prompter),
-      m_enumComPorts(std::move(enumComPorts)), m_transport(m_programDir), m_link(m_transport)
+      m_enumComPorts(std::move(enumComPorts)), m_transport(m_programDir), m_link(m_transport),
+      m_openFolder(
+          [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); })
 {
     setObjectName(u"FormMain"_s);
     setWindowTitle(kCaption);
@@ -93,6 +98,11 @@ void TFormMain::CreateMenu()
             &TFormMain::N4Click);
     connect(AddItem(settings, u"Scanner"_s, u"Сканер штрих-кода"_s), &QAction::triggered, this,
             &TFormMain::ScannerClick);
+    m_exchangeLogItem = AddItem(settings, u"ExchangeLog"_s, u"Журнал обмена"_s);
+    m_exchangeLogItem->setCheckable(true);
+    connect(m_exchangeLogItem, &QAction::toggled, this, &TFormMain::ExchangeLogClick);
+    connect(AddItem(settings, u"OpenLog"_s, u"Открыть журнал"_s), &QAction::triggered, this,
+            &TFormMain::OpenLogClick);
 
     m_programmingMenu = menuBar()->addMenu(u"Программирование"_s);
     m_programmingMenu->setObjectName(u"N5"_s);
@@ -140,8 +150,11 @@ void TFormMain::FormShow()
 
 bool TFormMain::LoadSettingsStep()
 {
-    if (LoadSettings(ProgSettPath(m_programDir), m_settings))
+    if (LoadSettings(ProgSettPath(m_programDir), m_settings)) {
+        m_transferSettings = LoadTransferSettings(ProgSettPath(m_programDir));
+        m_exchangeLogItem->setChecked(m_transferSettings.ExchangeLog);
         return true;
+    }
     m_prompter.information(u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
                            u"Попробуйте запустить программу от имени Администратора!"_s);
     return false;
@@ -170,6 +183,11 @@ void TFormMain::CreateFrames()
     m_setTarnFrame->InitGrids();
     connect(m_setTarnFrame, &TFrameSetTarn::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
+    m_setTarnFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
+    connect(m_setTarnFrame, &TFrameSetTarn::VerifyAfterWriteChanged, this, [this](bool on) {
+        m_transferSettings.VerifyAfterWrite = on;
+        KeepTransferSettings();
+    });
     m_currentFrame = nullptr;
 }
 
@@ -307,6 +325,35 @@ void TFormMain::N8Click()
     ConfigFile::ShowConfig(m_config, CommittedGrids());
 }
 
+QString TFormMain::ExchangeLogPath() const
+{
+    return QDir(ExchangeLog::Folder(m_programDir)).filePath(kExchangeLogName);
+}
+
+void TFormMain::ExchangeLogClick(bool on)
+{
+    m_link.SetLog(nullptr);
+    m_exchangeLog.reset();
+    if (on) {
+        m_exchangeLog.emplace(ExchangeLogPath());
+        m_link.SetLog(&*m_exchangeLog);
+    }
+    m_transferSettings.ExchangeLog = on;
+    KeepTransferSettings();
+}
+
+void TFormMain::KeepTransferSettings()
+{
+    // Settings that could not be read are not written over.
+    if (m_settingsLoaded)
+        SaveTransferSettings(ProgSettPath(m_programDir), m_transferSettings);
+}
+
+void TFormMain::OpenLogClick()
+{
+    m_openFolder(QFileInfo(ExchangeLogPath()).absolutePath());
+}
+
 bool TFormMain::TransferRunning() const
 {
     return (m_gsmFrame && m_gsmFrame->IsTransferring()) ||
@@ -314,12 +361,16 @@ bool TFormMain::TransferRunning() const
 }
 
 // A transfer processes events between its commands, so the window can be asked
-// to close in the middle of one: it closes when the transfer has ended.
+// to close in the middle of one. Asked whether to stop it: yes stops it after the
+// command under way and closes when it has ended; no lets it run on.
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (TransferRunning()) {
-        m_closePending = true;
         event->ignore();
+        if (!m_closePending && m_prompter.confirm(u"Прервать передачу и выйти?"_s)) {
+            m_closePending = true;
+            m_setTarnFrame->StopTransfer();
+        }
         return;
     }
     // Settings that could not be read are not written over.

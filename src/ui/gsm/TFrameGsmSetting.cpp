@@ -241,6 +241,7 @@ bool TFrameGsmSetting::WriteParameter(const KktConnection& connection,
                                       const GsmParameter& parameter)
 {
     const QString value = m_grid.Cells(kValueColumn, parameter.gridRow);
+    const KktLink::SecretScope secret(m_link, GsmParameterIsSecret(parameter.number));
     for (int piece = 0; piece < parameter.pieces; ++piece) {
         // A value of several pieces goes 24 characters to a field; the register
         // cuts a single piece to its field by itself.
@@ -259,6 +260,7 @@ std::optional<QString> TFrameGsmSetting::ReadParameter(const KktConnection& conn
                                                        const GsmParameter& parameter)
 {
     QString value;
+    const KktLink::SecretScope secret(m_link, GsmParameterIsSecret(parameter.number));
     for (int piece = 0; piece < parameter.pieces; ++piece) {
         QString text;
         quint8 attribute = '0';
