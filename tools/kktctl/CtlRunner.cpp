@@ -1,6 +1,7 @@
 #include "CtlRunner.h"
 
 #include "gsm/GsmParameter.h"
+#include "gsm/GsmTransferPlan.h"
 #include "link/KktResultWords.h"
 
 #include <QTextStream>
@@ -85,7 +86,7 @@ quint8 CtlRunner::check(const KktConnection& connection)
 bool CtlRunner::isSecret(const CtlRequest& request)
 {
     return request.textFromInput ||
-           (request.table == kGsmTable && GsmParameterIsSecret(request.row));
+           (request.table == GsmTransferPlan::Table && GsmParameterIsSecret(request.row));
 }
 
 quint8 CtlRunner::readParam(const CtlRequest& request, const KktConnection& connection)

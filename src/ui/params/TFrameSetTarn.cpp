@@ -2,6 +2,8 @@
 
 #include "widgets/BusyCursor.h"
 #include "widgets/CircleShape.h"
+#include "widgets/FrameControls.h"
+#include "widgets/TransferGuard.h"
 #include "exchange/ExchangeResult.h"
 #include "exchange/GoodsBaseFile.h"
 #include "params/KeyRule.h"
@@ -14,6 +16,7 @@
 #include "params/TarnTransfer.h"
 #include "params/TarnTransferPlan.h"
 #include "exchange/XlsTool.h"
+#include "link/ConnectionFromSettings.h"
 #include "link/KktResultWords.h"
 
 #include <QBoxLayout>
@@ -32,6 +35,7 @@
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace FrameControls;
 
 namespace {
 
@@ -57,29 +61,6 @@ QLineEdit* NewDigitBox(const QString& name, const QString& text, int maxLength, 
     // The box's maximum length limits it; the rule keeps it to digits.
     new KeyRuleValidator(*box, [] { return KeyRule::Digits(KeyRule::NoLimit); });
     return box;
-}
-
-QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QLabel* NewLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QFrame* NewRule(const QString& name, QWidget* parent)
-{
-    auto* rule = new QFrame(parent);
-    rule->setObjectName(name);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    return rule;
 }
 
 // The maroon bold notices of the goods tab.
@@ -115,6 +96,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
                              QWidget* parent)
     : QFrame(parent), m_prompter(prompter), m_link(link), m_settings(settings),
       m_pageControl(new QTabWidget(this)), m_progressBar(new QProgressBar(this)),
+      m_transfer(new TransferGuard(*m_progressBar, this)),
       m_button3(NewButton(u"Button3"_s, u"Записать в ККТ"_s, this)),
       m_button4(NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this)),
       m_xlsReaderProgram(XlsTool::DefaultReaderProgram()),
@@ -127,11 +109,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     setFocusPolicy(Qt::TabFocus);
     resize(903, 587);
 
-    auto* title = NewLabel(u"Label1"_s, u"Параметры Tarn"_s, this);
-    QFont titleFont(u"Times New Roman"_s);
-    titleFont.setPixelSize(21);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto* title = NewTitle(u"Label1"_s, u"Параметры Tarn"_s, this);
 
     m_pageControl->setObjectName(u"PageControl1"_s);
     m_progressBar->setObjectName(u"ProgressBar1"_s);
@@ -141,6 +119,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     QSizePolicy keepPlace = m_progressBar->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_progressBar->setSizePolicy(keepPlace);
+    connect(m_transfer, &TransferGuard::Finished, this, &TFrameSetTarn::TransferFinished);
     m_button3->setFixedWidth(kKktButtonWidth);
     m_button4->setFixedWidth(kKktButtonWidth);
     m_stopButton->hide();
@@ -269,11 +248,12 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     upperRow->addWidget(m_edit11);
     upperRow->addWidget(button6);
     upperRow->addStretch(1);
-    auto* shape1 = new CircleShape(sheet);
-    shape1->setObjectName(u"Shape1"_s);
-    shape1->setFixedSize(15, 15);
-    upperRow->addWidget(shape1);
-    upperRow->addWidget(NewLabel(u"Label14"_s, u"Сканер шрих-кода"_s, sheet));
+    m_shape1 = new CircleShape(sheet);
+    m_shape1->setObjectName(u"Shape1"_s);
+    m_shape1->setFixedSize(15, 15);
+    upperRow->addWidget(m_shape1);
+    m_label14 = NewLabel(u"Label14"_s, u"Сканер шрих-кода"_s, sheet);
+    upperRow->addWidget(m_label14);
     sheetLayout.addLayout(upperRow);
 
     auto* button1 = NewButton(u"Button1"_s, u"Сохранить в файл"_s, sheet);
@@ -394,21 +374,22 @@ void TFrameSetTarn::Button4Click()
     Transfer(KktMode::Read);
 }
 
+bool TFrameSetTarn::IsTransferring() const
+{
+    return m_transfer->IsRunning();
+}
+
 void TFrameSetTarn::Transfer(KktMode mode)
 {
-    // Events are processed between commands, so a second press can arrive here
-    // while a transfer runs: it is ignored.
-    if (m_transferring)
+    const auto running = m_transfer->Begin();
+    if (!running)
         return;
-    m_transferring = true;
-    const auto finished = qScopeGuard([this] {
-        m_progressBar->hide();
+    // Before the guard's end, which tells the window the transfer is over.
+    const auto stopControlsGone = qScopeGuard([this] {
         m_stopButton->hide();
         m_positionLabel->clear();
         m_escape->setEnabled(false);
         m_runningTransfer = nullptr;
-        m_transferring = false;
-        Q_EMIT TransferFinished();
     });
 
     const auto grid = TarnGrid(m_pageControl->currentIndex());
@@ -420,15 +401,13 @@ void TFrameSetTarn::Transfer(KktMode mode)
     const int from = tab.From->text().toInt();
     const int to = tab.To->text().toInt();
     const int first = FirstRow(grid, mode, from, to);
-    m_progressBar->setValue(0);
-    m_progressBar->show();
     m_stopButton->show();
     m_escape->setEnabled(true);
     ShowPosition(first - from, to - from + 1, -1);
-    QCoreApplication::processEvents();
+    m_transfer->ShowProgress();
 
-    TarnTransfer transfer(m_link, Connection(),
-                          [this](int percent) { m_progressBar->setValue(percent); });
+    TarnTransfer transfer(m_link, ConnectionFromSettings(m_settings),
+                          [this](int percent) { m_transfer->SetProgress(percent); });
     transfer.SetPositionReport([&](const TarnTransfer::Position& position) {
         ShowPosition(first - from + position.RowsDone, to - from + 1, position.MsLeft);
     });
@@ -448,8 +427,7 @@ void TFrameSetTarn::Transfer(KktMode mode)
     } else if (mode == KktMode::Write && m_verifyBox->isChecked()) {
         VerifyWrite(transfer, grid, from, to);
     }
-    m_progressBar->hide();
-    QCoreApplication::processEvents();
+    m_transfer->HideProgress();
 }
 
 int TFrameSetTarn::FirstRow(TarnGrid grid, KktMode mode, int from, int to)
@@ -474,7 +452,7 @@ void TFrameSetTarn::ShowPosition(int rowsDone, int rowsTotal, qint64 msLeft)
 
 void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to)
 {
-    m_progressBar->setValue(0);
+    m_transfer->SetProgress(0);
     StringGridModel& cells = Model(grid);
     const TarnTransfer::Verification verification = transfer.Verify(grid, cells, from, to);
     if (const auto& failure = verification.ReadFailure) {
@@ -548,11 +526,11 @@ bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)
 
 void TFrameSetTarn::Button5Click()
 {
-    if (m_transferring)
+    if (IsTransferring())
         return;
     if (!m_prompter.confirm(u"Внимание!\r\nВы действительно хотите очистить базу в ККТ!"_s))
         return;
-    KktConnection connection = Connection();
+    KktConnection connection = ConnectionFromSettings(m_settings);
     connection.TimeOut = kClearTimeOutMs;
     quint8 status = 0;
     const quint8 result = m_link.ClearKktGoodsBase(connection, status);
@@ -560,16 +538,6 @@ void TFrameSetTarn::Button5Click()
         m_prompter.error(u"Внимание!\r\nОшибка очистки базы - "_s + QString::number(result) + u'!');
     else
         m_prompter.information(u"База успешно очищена!"_s);
-}
-
-KktConnection TFrameSetTarn::Connection() const
-{
-    KktConnection connection;
-    connection.PortName = m_settings.Port.Name;
-    connection.Speed = m_settings.Port.Speed;
-    connection.TimeOut = m_settings.Port.TimeOut;
-    connection.NumKKT = m_settings.NumKKT;
-    return connection;
 }
 
 void TFrameSetTarn::Button6Click()

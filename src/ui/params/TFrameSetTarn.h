@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+class CircleShape;
 struct ExchangeResult;
 class QBoxLayout;
 class QCheckBox;
@@ -24,6 +25,7 @@ class QPushButton;
 class QTabWidget;
 class StringGridModel;
 class TarnGridView;
+class TransferGuard;
 
 // The editor of the Tarn parameter set: five tabs, each with one string grid and
 // its range boxes, and the buttons that write the active tab to the register or
@@ -48,7 +50,7 @@ public:
     // True while a write or read of a tab runs. Events are processed between its
     // commands, so the window must not be closed then: it waits for
     // TransferFinished.
-    bool IsTransferring() const { return m_transferring; }
+    bool IsTransferring() const;
     // Ends a running write or read after the command under way, as "Прервать" does.
     void StopTransfer();
     // "Проверить после записи".
@@ -69,6 +71,10 @@ public:
     RememberedCell GroupsCell() const { return Cell(TarnGrid::Groups); }
     RememberedCell ClicheCell() const { return Cell(TarnGrid::Cliche); }
     RememberedCell AgentsCell() const { return Cell(TarnGrid::Agents); }
+
+    // The goods tab's scanner light Shape1 and its label Label14.
+    CircleShape& ScannerShape() { return *m_shape1; }
+    QLabel& ScannerLabel() { return *m_label14; }
 
 Q_SIGNALS:
     // The goods tab has become visible: the scanner reader may start.
@@ -117,7 +123,6 @@ private:
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
-    KktConnection Connection() const;
     // Shows what a file operation has to say: its error, or its information text.
     void Report(const ExchangeResult& result);
     void Button6Click();
@@ -136,13 +141,15 @@ private:
     std::array<Tab, 5> m_tabs;
     QTabWidget* m_pageControl;
     QProgressBar* m_progressBar;
+    TransferGuard* m_transfer;
     QPushButton* m_button3;
     QPushButton* m_button4;
     QPushButton* m_button5 = nullptr;
     QPushButton* m_button7 = nullptr;
     QLineEdit* m_edit11 = nullptr;
+    CircleShape* m_shape1 = nullptr;
+    QLabel* m_label14 = nullptr;
     QMenu* m_popupMenu = nullptr;
-    bool m_transferring = false;
     QString m_xlsReaderProgram;
     QPushButton* m_stopButton;
     QLabel* m_positionLabel;
