@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <QStatusBar>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,13 +38,16 @@ constexpr QSize kClientSize(905, 646);
 constexpr int kStatusBarHeight = 19;
 const QString kConfigFilter = u"Байлы конфигурации (*.conf)"_s;
 const QString kConfigSuffix = u"conf"_s;
+const QString kExchangeLogName = u"kktprog.log"_s;
 
 } // namespace
 
 TFormMain::TFormMain(QString programDir, Prompter& prompter, PortEnumerator enumComPorts,
                      QWidget* parent)
     : QMainWindow(parent), m_programDir(std::move(programDir)), m_prompter(prompter),
-      m_enumComPorts(std::move(enumComPorts)), m_transport(m_programDir), m_link(m_transport)
+      m_enumComPorts(std::move(enumComPorts)), m_transport(m_programDir), m_link(m_transport),
+      m_openFolder(
+          [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); })
 {
     setObjectName(u"FormMain"_s);
     setWindowTitle(kCaption);
@@ -100,6 +105,11 @@ void TFormMain::CreateMenu()
             &TFormMain::N4Click);
     connect(AddItem(settings, u"Scanner"_s, u"С&канер штрих-кода"_s), &QAction::triggered, this,
             &TFormMain::ScannerClick);
+    m_exchangeLogItem = AddItem(settings, u"ExchangeLog"_s, u"Журнал обмена"_s);
+    m_exchangeLogItem->setCheckable(true);
+    connect(m_exchangeLogItem, &QAction::toggled, this, &TFormMain::ExchangeLogClick);
+    connect(AddItem(settings, u"OpenLog"_s, u"Открыть журнал"_s), &QAction::triggered, this,
+            &TFormMain::OpenLogClick);
 
     m_programmingMenu = menuBar()->addMenu(u"&Программирование"_s);
     m_programmingMenu->setObjectName(u"N5"_s);
@@ -149,8 +159,11 @@ bool TFormMain::LoadSettingsStep()
     m_settingsFile = SettingsFile::Path(m_programDir, u"ProgSett.ini"_s);
     QString reason;
     if (SettingsFile::PreparePerUser(m_programDir, u"ProgSett.ini"_s, reason) &&
-        LoadSettings(m_settingsFile, m_settings))
+        LoadSettings(m_settingsFile, m_settings)) {
+        m_transferSettings = LoadTransferSettings(m_settingsFile);
+        m_exchangeLogItem->setChecked(m_transferSettings.ExchangeLog);
         return true;
+    }
     m_prompter.information(u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
                            u"Попробуйте запустить программу от имени Администратора!"_s);
     return false;
@@ -179,6 +192,11 @@ void TFormMain::CreateFrames()
     m_setTarnFrame->InitGrids();
     connect(m_setTarnFrame, &TFrameSetTarn::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
+    m_setTarnFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
+    connect(m_setTarnFrame, &TFrameSetTarn::VerifyAfterWriteChanged, this, [this](bool on) {
+        m_transferSettings.VerifyAfterWrite = on;
+        KeepTransferSettings();
+    });
     m_currentFrame = nullptr;
 }
 
@@ -321,6 +339,35 @@ void TFormMain::N8Click()
     ConfigFile::ShowConfig(m_config, CommittedGrids());
 }
 
+QString TFormMain::ExchangeLogPath() const
+{
+    return QDir(ExchangeLog::Folder(m_programDir)).filePath(kExchangeLogName);
+}
+
+void TFormMain::ExchangeLogClick(bool on)
+{
+    m_link.SetLog(nullptr);
+    m_exchangeLog.reset();
+    if (on) {
+        m_exchangeLog.emplace(ExchangeLogPath());
+        m_link.SetLog(&*m_exchangeLog);
+    }
+    m_transferSettings.ExchangeLog = on;
+    KeepTransferSettings();
+}
+
+void TFormMain::KeepTransferSettings()
+{
+    // Settings that could not be read are not written over.
+    if (m_settingsLoaded)
+        SaveTransferSettings(m_settingsFile, m_transferSettings);
+}
+
+void TFormMain::OpenLogClick()
+{
+    m_openFolder(QFileInfo(ExchangeLogPath()).absolutePath());
+}
+
 bool TFormMain::TransferRunning() const
 {
     return (m_gsmFrame && m_gsmFrame->IsTransferring()) ||
@@ -328,12 +375,17 @@ bool TFormMain::TransferRunning() const
 }
 
 // A transfer processes events between its commands, so the window can be asked
-// to close in the middle of one: it closes when the transfer has ended.
+// to close in the middle of one. Asked whether to stop it: yes stops it after the
+// command under way and closes when it has ended; no lets it run on.
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (TransferRunning()) {
-        m_closePending = true;
         event->ignore();
+        if (!m_closePending && m_prompter.confirm(u"Прервать передачу и выйти?"_s)) {
+            m_closePending = true;
+            if (m_setTarnFrame)
+                m_setTarnFrame->StopTransfer();
+        }
         return;
     }
     // Settings that could not be read are not written over.

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "common/ConnectionSettings.h"
+#include "common/TransferSettings.h"
 #include "link/ComPortInfo.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
 #include "exchange/TConfig.h"
+#include "link/ExchangeLog.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Prompter;
 class QAction;
@@ -34,6 +37,8 @@ class TFormMain final : public QMainWindow
 public:
     // The serial ports of the PC, given the program folder.
     using PortEnumerator = std::function<QStringList(const QString& programDir)>;
+    // Shows a folder to the user (the platform's file manager unless set).
+    using FolderOpener = std::function<void(const QString& folder)>;
 
     // programDir holds ProgSett.ini and the ports/ links.
     TFormMain(QString programDir, Prompter& prompter, PortEnumerator enumComPorts,
@@ -47,6 +52,9 @@ public:
     // How long the wait window stands before the configuration file is saved or
     // loaded (one second unless set).
     void SetConfigPause(std::chrono::milliseconds pause) { m_configPause = pause; }
+    void SetFolderOpener(FolderOpener opener) { m_openFolder = std::move(opener); }
+    // The exchange log's file, wherever the log is on or off.
+    QString ExchangeLogPath() const;
 
     const TStructSetting& Settings() const { return m_settings; }
     const QStringList& ComList() const { return m_comList; }
@@ -72,6 +80,8 @@ public:
     void N7Click();
     void N8Click();
     void ScannerClick();
+    void ExchangeLogClick(bool on);
+    void OpenLogClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,6 +105,8 @@ private:
     // The grids of both frames with their open editors committed.
     ConfigGrids CommittedGrids();
     void CloseWhenTransferEnds();
+    // Writes the transfer settings into ProgSett.ini as they stand.
+    void KeepTransferSettings();
     bool TransferRunning() const;
 
     QString m_programDir;
@@ -124,4 +136,8 @@ private:
     // The controller goes before the goods tab it works on.
     std::unique_ptr<SetTarnGoodsTab> m_scannerGoodsTab;
     std::unique_ptr<ScannerController> m_scanner;
+    TransferSettings m_transferSettings;
+    std::optional<ExchangeLog> m_exchangeLog;
+    QAction* m_exchangeLogItem = nullptr;
+    FolderOpener m_openFolder;
 };

@@ -1,5 +1,6 @@
 #include "common/TmyIniFile.h"
 
+#include "common/OwnerOnlyFile.h"
 #include "common/Windows1251.h"
 
 #include <QFile>
@@ -352,7 +353,7 @@ QByteArray TmyIniFile::Text() const
     return bytes;
 }
 
-bool TmyIniFile::UpdateFile()
+bool TmyIniFile::UpdateFile(NewFile newFile)
 {
     // The document is written beside the file and renamed over it, so a failed
     // write leaves the previous file whole. Unbuffered, because a short write
@@ -362,7 +363,10 @@ bool TmyIniFile::UpdateFile()
     // saved, if not atomically, rather than lost.
     QSaveFile file(m_fileName);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    const bool opened = newFile == NewFile::OwnerOnly
+                            ? OwnerOnlyFile::OpenForWriting(file, true)
+                            : file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!opened) {
         m_errorString = file.errorString();
         return false;
     }

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // An ini document held in memory: the whole file is read when the object is
@@ -25,7 +24,8 @@ public:
     const QString& FileName() const { return m_fileName; }
     bool IsReadable() const { return m_readable; }
 
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    QString ReadString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
     void WriteString(const QString& section, const QString& key, const QString& value);
 
     // A value kept between two DEL (0x7F) characters; a value written by hand
@@ -48,9 +48,15 @@ public:
     // The document as file bytes.
     QByteArray Text() const;
 
+    enum class NewFile
+    {
+        AsTheSystemMakesIt,
+        OwnerOnly, // for files that hold passwords
+    };
     // Replaces the file atomically; false (with ErrorString) when it could not be
-    // written, in which case the previous file stays as it was.
-    bool UpdateFile();
+    // written, in which case the previous file stays as it was. An existing file
+    // keeps its permissions; a new one is made as asked.
+    bool UpdateFile(NewFile newFile = NewFile::AsTheSystemMakesIt);
     QString ErrorString() const { return m_errorString; }
 
 private:

@@ -138,7 +138,9 @@ void GatherConfig(const ConfigGrids& grids, TConfig& config)
 
 void ShowConfig(const TConfig& config, const ConfigGrids& grids)
 {
+    // A loaded cell that differs is not what the register holds: it is marked.
     forEachCell(config, grids, [](StringGridModel& grid, int column, int row, const QString& text) {
+        const StringGridModel::MarkedEdit edit(grid);
         grid.SetCells(column, row, text);
     });
 }
@@ -168,7 +170,7 @@ ExchangeResult WriteConfigFile(const TConfig& config, const QString& fileName)
         return ExchangeResult::Failure(
             FileBytes::ReadFailedMessage(fileName, document.ErrorString()));
     WriteDocument(config, document);
-    if (!document.UpdateFile())
+    if (!document.UpdateFile(TmyIniFile::NewFile::OwnerOnly))
         return ExchangeResult::Failure(
             FileBytes::WriteFailedMessage(fileName, document.ErrorString()));
     return ExchangeResult::Success();

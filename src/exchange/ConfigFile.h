@@ -16,7 +16,8 @@ namespace ConfigFile {
 // Copies the mirrored cells into the record: GSM rows 1 to 6, every data cell
 // of sgOper, SGBase, sgKl and sgAgents, and columns 1 to 4 of sgUsl.
 void GatherConfig(const ConfigGrids& grids, TConfig& config);
-// Copies the record back into the same cells; nothing else changes.
+// Copies the record back into the same cells; nothing else changes. Cells whose
+// text changes are marked as not yet in the register.
 void ShowConfig(const TConfig& config, const ConfigGrids& grids);
 
 // Writes every key into the file; other sections and keys of an existing file

@@ -36,12 +36,13 @@ std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktM
 
 quint8 GsmTransfer::Write(const GsmParameter& parameter, const QString& value)
 {
+    const KktLink::SecretScope secret(m_link, GsmParameterIsSecret(parameter.number));
     for (int piece = 0; piece < parameter.pieces; ++piece) {
         QString text = PieceText(parameter, value, piece);
         quint8 attribute = Attribute;
-        const quint8 result = m_link.ExchangeParam(m_connection, KktMode::Write, Table,
-                                                   parameter.number, quint8(piece), attribute,
-                                                   text, parameter.convert);
+        const quint8 result =
+            m_link.ExchangeParam(m_connection, KktMode::Write, Table, parameter.number,
+                                 quint8(piece), attribute, text, parameter.convert);
         if (result != KktResult::Done)
             return result;
     }
@@ -50,12 +51,13 @@ quint8 GsmTransfer::Write(const GsmParameter& parameter, const QString& value)
 
 quint8 GsmTransfer::Read(const GsmParameter& parameter, QString& value)
 {
+    const KktLink::SecretScope secret(m_link, GsmParameterIsSecret(parameter.number));
     for (int piece = 0; piece < parameter.pieces; ++piece) {
         QString text;
         quint8 attribute = Attribute;
-        const quint8 result = m_link.ExchangeParam(m_connection, KktMode::Read, Table,
-                                                   parameter.number, quint8(piece), attribute,
-                                                   text, parameter.convert);
+        const quint8 result =
+            m_link.ExchangeParam(m_connection, KktMode::Read, Table, parameter.number,
+                                 quint8(piece), attribute, text, parameter.convert);
         if (result != KktResult::Done)
             return result;
         value += text;

@@ -3,9 +3,9 @@
 #include "link/KktTextCodec.h"
 #include "link/KktTransport.h"
 #include "common/Windows1251.h"
+#include "link/ExchangeLog.h"
 
 #include <QThread>
-
 #include <algorithm>
 
 namespace {
@@ -26,6 +26,10 @@ constexpr qsizetype kGoodsAnswerLength = 46;
 
 constexpr int kMaxAttempts = 10;
 constexpr qsizetype kTextFieldLength = 24;
+
+// Where the text of a text parameter command lies in its request and answer.
+constexpr qsizetype kParamRequestTextOffset = 13;
+constexpr qsizetype kParamAnswerTextOffset = 9;
 
 bool isBusy(quint8 status)
 {
@@ -124,10 +128,50 @@ void KktLink::PurgeKktPort()
     m_transport.purge();
 }
 
+QString KktLink::TextAsRead(const QString& text, bool convert)
+{
+    QByteArray field = (convert ? kktText(text) : Windows1251::encode(text)).left(kTextFieldLength);
+    field.resize(kTextFieldLength, '\0');
+    return Windows1251::decode(convert ? KktTextCodec::TextFromKkt(field)
+                                       : KktTextCodec::RawTextFromKkt(field));
+}
+
+QString KktLink::PortError() const
+{
+    return m_transport.errorString();
+}
+
+void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8 result,
+                         int attempts)
+{
+    KktExchangeRecord record;
+    record.Port = connection.PortName;
+    record.Command = command;
+    record.Result = result;
+    record.Attempts = attempts;
+    if (attempts > 0) {
+        record.Sent.Bytes = m_lastSent;
+        record.Received.Bytes =
+            QByteArray(reinterpret_cast<const char*>(m_frame.Data.data()), m_frame.Count);
+    }
+    if (result == KktResult::PortFailed && attempts == 0)
+        record.PortError = PortError();
+    if (m_secret && command == kCommandParam) {
+        // The text and the checksum over it, which would give the text away.
+        const auto hide = [](KktLoggedFrame& frame, qsizetype textOffset) {
+            frame.HiddenRanges = {{textOffset, kTextFieldLength}, {frame.Bytes.size() - 2, 2}};
+        };
+        hide(record.Sent, kParamRequestTextOffset);
+        hide(record.Received, kParamAnswerTextOffset);
+    }
+    m_log->Record(record);
+}
+
 quint8 KktLink::Exchange(const KktConnection& connection, const Request& request)
 {
     quint8 result = KktResult::NoAnswer;
-    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+    int attempt = 1;
+    for (; attempt <= kMaxAttempts; ++attempt) {
         // The answer overwrote the request, so it is built afresh every time.
         m_frame.Data.fill(0);
         m_frame.Data[0] = KktFrameByte::Start1;
@@ -142,6 +186,9 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
         SetFrameChecksum(m_frame);
 
         PurgeKktPort();
+        if (m_log)
+            m_lastSent =
+                QByteArray(reinterpret_cast<const char*>(m_frame.Data.data()), m_frame.Count);
         m_transport.write(QByteArrayView(m_frame.Data.data(), m_frame.Count));
 
         m_frame.Count = 0;
@@ -163,13 +210,18 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
         if (!isBusy(result))
             break;
     }
+    if (m_log)
+        LogCommand(connection, request.command, result, std::min(attempt, kMaxAttempts));
     return result;
 }
 
 quint8 KktLink::Run(const KktConnection& connection, const Request& request)
 {
-    if (!OpenKktPort(connection))
+    if (!OpenKktPort(connection)) {
+        if (m_log)
+            LogCommand(connection, request.command, KktResult::PortFailed, 0);
         return KktResult::PortFailed;
+    }
     const quint8 result = Exchange(connection, request);
     CloseKktPort();
     return result;
@@ -238,8 +290,11 @@ quint8 KktLink::ExchangeParam(const KktConnection& connection, KktMode mode, qui
 quint8 KktLink::ExchangeGoodsItem(const KktConnection& connection, KktMode mode,
                                   TKktGoodsItem& item)
 {
-    if (!OpenKktPort(connection))
+    if (!OpenKktPort(connection)) {
+        if (m_log)
+            LogCommand(connection, kCommandGoodsItem, KktResult::PortFailed, 0);
         return KktResult::PortFailed;
+    }
 
     const bool reading = mode == KktMode::Read;
     qint64 barcode = 0;
@@ -251,6 +306,8 @@ quint8 KktLink::ExchangeGoodsItem(const KktConnection& connection, KktMode mode,
         price = item.Price.toInt(&priceOk);
         if (!barcodeOk || !priceOk) {
             CloseKktPort();
+            if (m_log)
+                LogCommand(connection, kCommandGoodsItem, KktResult::BadNumber, 0);
             return KktResult::BadNumber;
         }
     }

@@ -3,10 +3,10 @@
 #include "link/KktFrame.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 
+class ExchangeLog;
 class KktTransport;
 
 // Where a command goes: port, speed, read time-out, delay before opening and
@@ -89,6 +89,34 @@ public:
 
     const TKktFrame& Frame() const { return m_frame; }
 
+    // What reading a text back gives after it was written with this conversion:
+    // upper-cased, in the register's character set and cut to the field.
+    static QString TextAsRead(const QString& text, bool convert);
+
+    // Every command, once it ends, goes to this log (none: nothing is logged).
+    void SetLog(ExchangeLog* log) { m_log = log; }
+    // The system's reason the port did not open for the last command.
+    QString PortError() const;
+
+    // While one lives, the text of every text parameter command is a secret
+    // (a PIN, a password, a login): the log shows its bytes as '*'.
+    class SecretScope final
+    {
+    public:
+        explicit SecretScope(KktLink& link, bool secret = true)
+            : m_link(link), m_before(link.m_secret)
+        {
+            link.m_secret = secret;
+        }
+        ~SecretScope() { m_link.m_secret = m_before; }
+        SecretScope(const SecretScope&) = delete;
+        SecretScope& operator=(const SecretScope&) = delete;
+
+    private:
+        KktLink& m_link;
+        const bool m_before;
+    };
+
 private:
     // One command's frames: what it sends and what it takes from each answer
     // whose checksum is good.
@@ -108,7 +136,12 @@ private:
     bool OpenKktPort(const KktConnection& connection);
     void CloseKktPort();
     void PurgeKktPort();
+    // Hands the command to the log: the frames of its last attempt.
+    void LogCommand(const KktConnection& connection, quint8 command, quint8 result, int attempts);
 
     KktTransport& m_transport;
     TKktFrame m_frame;
+    ExchangeLog* m_log = nullptr;
+    bool m_secret = false;
+    QByteArray m_lastSent; // kept only while a log is set
 };

@@ -15,6 +15,8 @@ public:
     // read time-out; false, with the port closed, when any of it fails.
     virtual bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) = 0;
     virtual void close() = 0;
+    // Why the last open failed, as the system says it; empty when it cannot tell.
+    virtual QString errorString() const { return {}; }
     // Discards what the driver holds in both directions, then waits 1 ms.
     virtual void purge() = 0;
     virtual void write(QByteArrayView bytes) = 0;

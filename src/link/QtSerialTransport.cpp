@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-
 #include <algorithm>
 
 namespace {
@@ -26,15 +25,15 @@ bool QtSerialTransport::open(const QString& portName, qint32 speed, qint32 readT
     return true;
 }
 
-QString QtSerialTransport::ErrorString() const
-{
-    return m_port.errorString();
-}
-
 void QtSerialTransport::close()
 {
     if (m_port.isOpen())
         m_port.close();
+}
+
+QString QtSerialTransport::errorString() const
+{
+    return m_port.error() == QSerialPort::NoError ? QString() : m_port.errorString();
 }
 
 void QtSerialTransport::purge()

@@ -13,12 +13,10 @@ public:
 
     bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
     void close() override;
+    QString errorString() const override;
     void purge() override;
     void write(QByteArrayView bytes) override;
     QByteArray read(qsizetype maxBytes) override;
-
-    // Why the last open failed, as the system put it.
-    QString ErrorString() const;
 
 private:
     QString m_programDir;

@@ -135,7 +135,7 @@ bool UnixSerialTransport::openFailed(const QString& devicePath, const QString& r
     return false;
 }
 
-QString UnixSerialTransport::ErrorString() const
+QString UnixSerialTransport::errorString() const
 {
     return m_errorString;
 }

@@ -23,12 +23,11 @@ public:
 
     bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
     void close() override;
+    // Why the last open failed: the device and the system's reason.
+    QString errorString() const override;
     void purge() override;
     void write(QByteArrayView bytes) override;
     QByteArray read(qsizetype maxBytes) override;
-
-    // Why the last open failed: the device and the system's reason.
-    QString ErrorString() const;
 
 private:
     // Records why opening devicePath failed (errno unless reason is given),

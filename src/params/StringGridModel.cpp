@@ -2,7 +2,8 @@
 
 StringGridModel::StringGridModel(int columnCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent), m_columnCount(columnCount), m_rowCount(rowCount),
-      m_cells(qsizetype(columnCount) * rowCount)
+      m_cells(qsizetype(columnCount) * rowCount),
+      m_marks(qsizetype(columnCount) * rowCount, CellMark::None)
 {
 }
 
@@ -19,6 +20,8 @@ void StringGridModel::SetCells(int column, int row, const QString& text)
     if (cell == text)
         return;
     cell = text;
+    if (m_marking)
+        SetMark(column, row, CellMark::Changed);
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
     if (row == 0)
@@ -37,8 +40,31 @@ int StringGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_columnCount;
 }
 
+StringGridModel::CellMark StringGridModel::Mark(int column, int row) const
+{
+    return m_marks.at(offset(column, row));
+}
+
+void StringGridModel::SetMark(int column, int row, CellMark mark)
+{
+    CellMark& cell = m_marks[offset(column, row)];
+    if (cell == mark)
+        return;
+    cell = mark;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed, {MarkRole});
+}
+
+void StringGridModel::ClearMarks(int row)
+{
+    for (int column = 0; column < m_columnCount; ++column)
+        SetMark(column, row, CellMark::None);
+}
+
 QVariant StringGridModel::data(const QModelIndex& index, int role) const
 {
+    if (index.isValid() && role == MarkRole)
+        return int(Mark(index.column(), index.row()));
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return m_cells.at(offset(index.column(), index.row()));
@@ -48,6 +74,8 @@ bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
+    // The views' way in: an edit of the user's.
+    const MarkedEdit edit(*this);
     SetCells(index.column(), index.row(), value.toString());
     return true;
 }

@@ -14,12 +14,46 @@ class StringGridModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // What a cell shows besides its text: edited since the register last held
+    // its row, or read back otherwise than it was written.
+    enum class CellMark : quint8
+    {
+        None,
+        Changed,
+        Differs,
+    };
+    // data() gives the cell's mark as an int under this role.
+    static constexpr int MarkRole = Qt::UserRole + 1;
+
+    // While one lives, every cell whose text changes is marked Changed: the
+    // user's edits and file loads go through one.
+    class MarkedEdit final
+    {
+    public:
+        explicit MarkedEdit(StringGridModel& model) : m_model(model), m_before(model.m_marking)
+        {
+            model.m_marking = true;
+        }
+        ~MarkedEdit() { m_model.m_marking = m_before; }
+        MarkedEdit(const MarkedEdit&) = delete;
+        MarkedEdit& operator=(const MarkedEdit&) = delete;
+
+    private:
+        StringGridModel& m_model;
+        const bool m_before;
+    };
+
     StringGridModel(int columnCount, int rowCount, QObject* parent = nullptr);
 
     int ColCount() const { return m_columnCount; }
     int RowCount() const { return m_rowCount; }
     QString Cells(int column, int row) const;
     void SetCells(int column, int row, const QString& text);
+
+    CellMark Mark(int column, int row) const;
+    void SetMark(int column, int row, CellMark mark);
+    // The register has just been seen holding this row.
+    void ClearMarks(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,4 +69,6 @@ private:
     int m_columnCount;
     int m_rowCount;
     QList<QString> m_cells;
+    QList<CellMark> m_marks;
+    bool m_marking = false;
 };

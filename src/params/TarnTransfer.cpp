@@ -8,6 +8,7 @@
 #include "params/TarnGridLayout.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace TarnTransferPlan;
@@ -17,6 +18,56 @@ namespace {
 // A cell or an answer that does not convert fails like a goods item number that
 // does not: nothing goes on the line and nothing reaches a cell.
 constexpr quint8 kDoesNotConvert = KktResult::BadNumber;
+
+constexpr quint64 kBarcodeMask = 0xFFFF'FFFF'FFFFull; // the 48 bits the command carries
+
+struct ExpectedCell
+{
+    int Column;
+    QString Text;
+};
+
+// The cells a read gives back for what one command wrote: the write's
+// conversions followed by the read's.
+std::vector<ExpectedCell> CellsAsRead(const Command& command, const StringGridModel& cells,
+                                      int gridRow)
+{
+    const auto fontAsRead = [&](int column) {
+        return FontFlags::FontText(FontFlags::FontFlag(cells.Cells(column, gridRow)));
+    };
+    switch (command.Kind) {
+    case Content::Text: {
+        std::vector<ExpectedCell> expected{
+            {command.TextColumn,
+             KktLink::TextAsRead(cells.Cells(command.TextColumn, gridRow), true)}};
+        if (command.FontColumn != NoFont)
+            expected.push_back({command.FontColumn, fontAsRead(command.FontColumn)});
+        return expected;
+    }
+    case Content::GroupCode: {
+        const std::optional<QString> code = GroupCodes::BuildGroupCode(
+            {cells.Cells(GroupColumn::Feature, gridRow), cells.Cells(GroupColumn::Vat, gridRow),
+             cells.Cells(GroupColumn::Taxation, gridRow)});
+        const GroupCodes::GroupCells group = GroupCodes::ParseGroupCode(code.value_or(QString()));
+        return {{GroupColumn::Feature, group.Feature},
+                {GroupColumn::Vat, group.Vat},
+                {GroupColumn::Taxation, group.Taxation}};
+    }
+    case Content::GoodsItem: {
+        const quint64 barcode = cells.Cells(GoodsColumn::Barcode, gridRow).toULongLong();
+        const QString kopecks =
+            GoodsFields::PriceToKopecks(cells.Cells(GoodsColumn::Price, gridRow));
+        return {{GoodsColumn::Name,
+                 KktLink::TextAsRead(cells.Cells(GoodsColumn::Name, gridRow).left(24), true)},
+                {GoodsColumn::Font, fontAsRead(GoodsColumn::Font)},
+                {GoodsColumn::Barcode, QString::number(barcode & kBarcodeMask)},
+                {GoodsColumn::Price, GoodsFields::KopecksToPrice(kopecks).value_or(QString())},
+                {GoodsColumn::Department, QString::number(GoodsFields::DepartmentByte(
+                                              cells.Cells(GoodsColumn::Department, gridRow)))}};
+    }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -29,11 +80,18 @@ std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGrid
                                                        KktMode mode, int from, int to)
 {
     const TabPlan& tab = Plan(grid);
-    const int total = (to - from + 1) * int(tab.Commands.size());
+    const int rowsTotal = to - from + 1;
+    const int total = rowsTotal * int(tab.Commands.size());
     int done = 0;
     m_attribute = 0;
+    m_rowsDone = 0;
+    m_stopRequested = false;
+    QElapsedTimer clock;
+    clock.start();
     for (int gridRow = from; gridRow <= to; ++gridRow) {
         for (const Command& command : tab.Commands) {
+            if (m_stopRequested)
+                return Failure{KktResult::Done, gridRow, true};
             quint8 result = KktResult::Done;
             if (command.Kind == Content::GoodsItem)
                 result = mode == KktMode::Write ? WriteGoodsItem(cells, gridRow)
@@ -44,10 +102,71 @@ std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGrid
             if (result != KktResult::Done)
                 return Failure{result, gridRow};
             m_progress(ProgressPercent(++done, total));
+            if (&command == &tab.Commands.back()) {
+                ++m_rowsDone;
+                cells.ClearMarks(gridRow);
+            }
+            if (m_positionReport)
+                m_positionReport({m_rowsDone, rowsTotal, clock.elapsed() * (total - done) / done});
             QCoreApplication::processEvents();
         }
     }
     return std::nullopt;
+}
+
+TarnTransfer::Verification TarnTransfer::Verify(TarnGrid grid, const StringGridModel& written,
+                                                int from, int to)
+{
+    StringGridModel read(written.ColCount(), written.RowCount());
+    Verification verification;
+    verification.ReadFailure = Run(grid, read, KktMode::Read, from, to);
+    if (verification.ReadFailure)
+        return verification;
+    const TabPlan& tab = Plan(grid);
+    for (int gridRow = from; gridRow <= to; ++gridRow) {
+        for (const Command& command : tab.Commands) {
+            for (const ExpectedCell& expected : CellsAsRead(command, written, gridRow)) {
+                const QString readText = read.Cells(expected.Column, gridRow);
+                if (readText != expected.Text)
+                    verification.Differences.push_back(
+                        {gridRow, expected.Column, expected.Text, readText});
+            }
+        }
+    }
+    return verification;
+}
+
+QString TarnTransfer::StoppedMessage(KktMode mode, int rowsDone, int rowsTotal)
+{
+    return (mode == KktMode::Write ? u"Прервано: записано %1 из %2"_s
+                                   : u"Прервано: прочитано %1 из %2"_s)
+        .arg(rowsDone)
+        .arg(rowsTotal);
+}
+
+QString TarnTransfer::VerifiedMessage(int rows)
+{
+    return u"Записано и проверено: %1"_s.arg(rows);
+}
+
+QString TarnTransfer::DifferencesMessage(TarnGrid grid, const QString& tabName,
+                                         const std::vector<Difference>& differences)
+{
+    const auto columns = TarnGridLayout::Columns(grid);
+    QString text = u"Прочитано не то, что записано (%1):"_s.arg(differences.size());
+    const std::size_t listed = std::min<std::size_t>(differences.size(), ListedDifferences);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const Difference& difference = differences[i];
+        const QStringView heading = std::size_t(difference.Column) < columns.size()
+                                        ? columns[std::size_t(difference.Column)].Heading
+                                        : QStringView();
+        text += u"\r\n%1, строка %2, %3: записано \"%4\", прочитано \"%5\""_s.arg(
+            tabName, QString::number(difference.GridRow), heading.toString(), difference.Written,
+            difference.Read);
+    }
+    if (differences.size() > listed)
+        text += u"\r\n… и ещё %1"_s.arg(differences.size() - listed);
+    return text;
 }
 
 quint8 TarnTransfer::WriteText(const TabPlan& tab, const Command& command,
@@ -68,6 +187,7 @@ quint8 TarnTransfer::WriteText(const TabPlan& tab, const Command& command,
                            ? FontFlags::Narrow
                            : FontFlags::FontFlag(cells.Cells(command.FontColumn, gridRow));
     const Address address = tab.AddressOf(gridRow, command.Field);
+    const KktLink::SecretScope secret(m_link, command.Secret);
     return m_link.ExchangeParam(m_connection, KktMode::Write, tab.Table, address.Row, address.Field,
                                 attribute, text, true);
 }
@@ -77,6 +197,7 @@ quint8 TarnTransfer::ReadText(const TabPlan& tab, const Command& command, String
 {
     QString text;
     const Address address = tab.AddressOf(gridRow, command.Field);
+    const KktLink::SecretScope secret(m_link, command.Secret);
     const quint8 result = m_link.ExchangeParam(m_connection, KktMode::Read, tab.Table, address.Row,
                                                address.Field, m_attribute, text, true);
     if (result != KktResult::Done)

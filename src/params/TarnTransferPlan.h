@@ -33,6 +33,7 @@ struct Command
     Content Kind;
     int TextColumn;
     int FontColumn;
+    bool Secret = false; // a password: no log shows its text
 };
 
 struct TabPlan

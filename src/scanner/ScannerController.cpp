@@ -87,6 +87,7 @@ void ScannerController::ScanCodeReceived(const QString& code)
     StringGridModel& goods = m_goodsTab.GoodsModel();
     if (cell.Col != kBarcodeColumn || cell.Row < 1 || cell.Row >= goods.RowCount())
         return;
+    const StringGridModel::MarkedEdit edit(goods);
     goods.SetCells(kBarcodeColumn, cell.Row, code);
 }
 

@@ -1,6 +1,7 @@
 // The main window: start-up with its messages, the menu through a run, the
 // frames in the content area, the caption, and closing (also mid-transfer).
 #include "common/ConnectionSettings.h"
+#include "common/TransferSettings.h"
 #include "app/FileVersion.h"
 #include "KktSimProcess.h"
 #include "ScriptedPrompter.h"
@@ -11,8 +12,10 @@
 #include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
 #include "common/Windows1251.h"
+#include "link/KktTextCodec.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +42,16 @@ const QString kNoPortsMessage =
 TFormMain::PortEnumerator Ports(const QStringList& ports)
 {
     return [ports](const QString&) { return ports; };
+}
+
+// ProgSett.ini in the emulator's program folder, naming its port.
+bool SaveSimSettings(const KktSimProcess& sim, qint32 speed)
+{
+    TStructSetting settings;
+    settings.Port.Name = sim.comName();
+    settings.Port.Speed = speed;
+    settings.Port.TimeOut = 1000;
+    return SaveSettings(ProgSettPath(sim.programDir()), settings);
 }
 
 // Counts the times a widget is shown or hidden.
@@ -86,8 +100,11 @@ private Q_SLOTS:
     void versionWindow();
     void emptyAreaSaysWhatToDo();
     void settingsDialogShowsPortDetails();
-    void closeDuringTransferWaitsForItsEnd();
-    void closeDuringTarnTransferWaitsAndLoadIsRefused();
+    void closeDuringTransferAsksAndNoLetsItRun();
+    void closeDuringTarnTransferAsksAndLoadIsRefused();
+    void closeDuringTransferYesStopsAndCloses();
+    void exchangeLogOneLinePerCommandWithoutSecrets();
+    void transferSettingsRemembered();
 
 private:
     QAction* Item(TFormMain& window, const QString& name) const;
@@ -399,7 +416,7 @@ void TestFormMain::versionWindow()
     QCOMPARE(settingsFile, QDir::toNativeSeparators(ProgSettPath(dir.path())));
 }
 
-void TestFormMain::closeDuringTransferWaitsForItsEnd()
+void TestFormMain::closeDuringTransferAsksAndNoLetsItRun()
 {
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
@@ -419,12 +436,16 @@ void TestFormMain::closeDuringTransferWaitsForItsEnd()
 
     std::optional<bool> closedMidTransfer;
     QTimer::singleShot(0, &window, [&] { closedMidTransfer = window.close(); });
+    m_prompter.confirmAnswers.enqueue(false); // the transfer is not to be stopped
     frame->findChild<QPushButton*>(u"Button3"_s)->click();
-    QCOMPARE(closedMidTransfer, std::optional<bool>(false)); // asked, but put off
-    QVERIFY(m_prompter.shown.isEmpty());
+    QCOMPARE(closedMidTransfer, std::optional<bool>(false)); // asked, and refused
+    QCOMPARE(m_prompter.texts(), QStringList{u"Прервать передачу и выйти?"_s});
+    QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Confirm);
     QCOMPARE(sim.rxFrames().size(), 9); // the transfer ran to its end
-    QVERIFY(window.isVisible());
-    QTRY_VERIFY(!window.isVisible()); // then the window closed
+    QCoreApplication::processEvents();  // the queued end of the transfer
+    QVERIFY(window.isVisible());        // and the window stays
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
 
     // The settings were saved by that close.
     TStructSetting saved;
@@ -434,7 +455,7 @@ void TestFormMain::closeDuringTransferWaitsForItsEnd()
     QVERIFY(sim.stop());
 }
 
-void TestFormMain::closeDuringTarnTransferWaitsAndLoadIsRefused()
+void TestFormMain::closeDuringTarnTransferAsksAndLoadIsRefused()
 {
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
@@ -462,15 +483,149 @@ void TestFormMain::closeDuringTarnTransferWaitsAndLoadIsRefused()
         Item(window, u"N8"_s)->trigger();
         closedMidTransfer = window.close();
     });
+    m_prompter.confirmAnswers.enqueue(false);
     frame->findChild<QPushButton*>(u"Button3"_s)->click();
 
     QCOMPARE(closedMidTransfer, std::optional<bool>(false));
-    QVERIFY(m_prompter.shown.isEmpty()); // not even the open dialog
+    // Only the close's question: not even the open dialog.
+    QCOMPARE(m_prompter.texts(), QStringList{u"Прервать передачу и выйти?"_s});
     QCOMPARE(frame->OperModel().Cells(3, 1), u"ИВАНОВ"_s);
     QCOMPARE(sim.rxFrames().size(), 10); // two operators, five fields each
+    QCoreApplication::processEvents();   // the queued end of the transfer
     QVERIFY(window.isVisible());
-    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(window.close());
     QVERIFY(sim.stop());
+}
+
+void TestFormMain::closeDuringTransferYesStopsAndCloses()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--baud"_s, u"9600"_s}), qPrintable(sim.errorString()));
+    QVERIFY(SaveSimSettings(sim, 9600));
+    TFormMain window(sim.programDir(), m_prompter);
+    window.show();
+    ApplySettingsDialog(window, int(window.ComList().indexOf(sim.comName())));
+    Item(window, u"NTarn1"_s)->trigger();
+    TFrameSetTarn* frame = window.SetTarnFrame();
+    frame->findChild<QTabWidget*>(u"PageControl1"_s)->setCurrentIndex(1);
+    frame->findChild<QLineEdit*>(u"Edit3"_s)->setText(u"1"_s);
+    frame->findChild<QLineEdit*>(u"Edit4"_s)->setText(u"600"_s);
+
+    // Asked after a few items; yes.
+    std::optional<bool> closedMidTransfer;
+    QTimer::singleShot(300, &window, [&] { closedMidTransfer = window.close(); });
+    m_prompter.confirmAnswers.enqueue(true);
+    frame->findChild<QPushButton*>(u"Button3"_s)->click();
+
+    QCOMPARE(closedMidTransfer, std::optional<bool>(false)); // put off until the stop
+    const qsizetype sent = sim.rxFrames().size();
+    QVERIFY2(sent > 0 && sent < 600, qPrintable(QString::number(sent)));
+    QCOMPARE(sim.txFrames().size(), sent);
+    QCOMPARE(m_prompter.texts(), (QStringList{u"Прервать передачу и выйти?"_s,
+                                              u"Прервано: записано %1 из 600"_s.arg(sent)}));
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(sim.rxFrames().size(), sent);
+    QVERIFY(sim.stop());
+}
+
+void TestFormMain::exchangeLogOneLinePerCommandWithoutSecrets()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QVERIFY(SaveSimSettings(sim, 19200));
+    TFormMain window(sim.programDir(), m_prompter);
+    QStringList opened;
+    window.SetFolderOpener([&opened](const QString& folder) { opened << folder; });
+    window.show();
+    ApplySettingsDialog(window, int(window.ComList().indexOf(sim.comName())));
+    QAction* logItem = Item(window, u"ExchangeLog"_s);
+    QCOMPARE(logItem->text(), u"Журнал обмена"_s);
+    QVERIFY(logItem->isCheckable() && !logItem->isChecked()); // off by default
+    // The program folder is writable, so the log lives there.
+    const QString logPath = QDir(sim.programDir()).filePath(u"kktprog.log"_s);
+    QCOMPARE(window.ExchangeLogPath(), logPath);
+    Item(window, u"OpenLog"_s)->trigger();
+    QCOMPARE(opened, QStringList{QFileInfo(logPath).absolutePath()});
+
+    Item(window, u"NTarn1"_s)->trigger();
+    TFrameSetTarn* frame = window.SetTarnFrame();
+    const QStringList passwords{u"Пароль1"_s, u"zx-982"_s};
+    for (int row = 1; row <= 2; ++row) {
+        frame->OperModel().SetCells(1, row, u"Кассир"_s);
+        frame->OperModel().SetCells(7, row, passwords[row - 1]);
+    }
+    frame->findChild<QLineEdit*>(u"Edit1"_s)->setText(u"1"_s);
+    frame->findChild<QLineEdit*>(u"Edit2"_s)->setText(u"2"_s);
+    frame->findChild<QPushButton*>(u"Button3"_s)->click(); // before the log: not logged
+    QVERIFY(!QFile::exists(logPath));
+
+    logItem->trigger();
+    frame->findChild<QPushButton*>(u"Button3"_s)->click();
+    frame->findChild<QPushButton*>(u"Button4"_s)->click();
+    QCOMPARE(frame->OperModel().Cells(7, 2), u"ZX-982"_s); // what the register holds
+
+    // The GSM module's PIN, login and password, written and read back.
+    Item(window, u"GSM1"_s)->trigger();
+    StringGridModel& gsm = window.GsmFrame()->GsmGrid();
+    const QStringList gsmSecrets{u"4821"_s, u"user-Логин"_s, u"Пароль-GSM"_s};
+    gsm.SetCells(1, 4, gsmSecrets[0]);
+    gsm.SetCells(1, 6, gsmSecrets[1]);
+    gsm.SetCells(1, 7, gsmSecrets[2]);
+    gsm.SetCells(1, 5, u"internet"_s);
+    window.GsmFrame()->findChild<QPushButton*>(u"Button3"_s)->click();
+    window.GsmFrame()->findChild<QPushButton*>(u"Button4"_s)->click();
+    QVERIFY2(m_prompter.shown.isEmpty(), qPrintable(m_prompter.texts().join(u'|')));
+    QCOMPARE(gsm.Cells(1, 7), gsmSecrets[2]); // sent as it stands
+
+    QFile file(logPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    const QList<QByteArray> lines = log.split('\n');
+    // Two operators of five fields and nine GSM fields, written and read.
+    QCOMPARE(lines.size(), 2 * (2 * 5 + 9) + 1);
+    QCOMPARE(QFileInfo(logPath).permissions() & QFileDevice::Permissions(0x7077),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Every encoding the frame could carry a password in: as typed in the code
+    // page, upper-cased, in the register's character set, raw and as hex.
+    const QList<QByteArray> sent = sim.rxFrames();
+    for (const QString& password : passwords + gsmSecrets) {
+        const QByteArray typed = Windows1251::encode(password);
+        const QByteArray upper = Windows1251::toUpper(typed);
+        const QByteArray onTheLine = KktTextCodec::TextToKkt(upper);
+        QVERIFY(std::any_of(sent.begin(), sent.end(), [&](const QByteArray& request) {
+            const QByteArray text = request.mid(13, 24);
+            return text.startsWith(onTheLine) || text.startsWith(typed);
+        }));
+        for (const QByteArray& form : {typed, upper, onTheLine, password.toUtf8()}) {
+            for (const QByteArray& shown : {form, form.toHex(), form.toHex().toUpper(),
+                                            form.toHex(' '), form.toHex(' ').toUpper()})
+                QVERIFY2(!log.contains(shown), shown.constData());
+        }
+    }
+    QVERIFY(window.close());
+    QVERIFY(LoadTransferSettings(ProgSettPath(sim.programDir())).ExchangeLog);
+    QVERIFY(sim.stop());
+}
+
+void TestFormMain::transferSettingsRemembered()
+{
+    QTemporaryDir programDir;
+    {
+        TFormMain window(programDir.path(), m_prompter, Ports({u"COM1"_s}));
+        window.show();
+        auto* verify = window.SetTarnFrame()->findChild<QCheckBox*>(u"CheckVerify"_s);
+        QVERIFY(!verify->isChecked());
+        verify->setChecked(true);
+        QVERIFY(window.close());
+    }
+    const TransferSettings saved = LoadTransferSettings(ProgSettPath(programDir.path()));
+    QVERIFY(saved.VerifyAfterWrite);
+    QVERIFY(!saved.ExchangeLog);
+
+    TFormMain window(programDir.path(), m_prompter, Ports({u"COM1"_s}));
+    window.show();
+    QVERIFY(window.SetTarnFrame()->findChild<QCheckBox*>(u"CheckVerify"_s)->isChecked());
+    QVERIFY(!Item(window, u"ExchangeLog"_s)->isChecked());
 }
 
 QTEST_MAIN(TestFormMain)

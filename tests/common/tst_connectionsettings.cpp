@@ -1,4 +1,5 @@
 #include "common/ConnectionSettings.h"
+#include "common/TransferSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void folderAtThePath();
     void folderMissing();
     void unchangedSettingsNotRewritten();
+    void transferSettings_data();
+    void transferSettings();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -227,6 +230,45 @@ void TestConnectionSettings::unchangedSettingsNotRewritten()
     QVERIFY(SaveSettings(m_file, makeSettings(u"COM4"_s, 19200, 3500, 7)));
     QVERIFY(inode() != first);
     QVERIFY(readBytes(m_file).contains("Name=\x7F" "COM4\x7F\r\n"));
+}
+
+void TestConnectionSettings::transferSettings_data()
+{
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<QByteArray>("section");
+
+    QTest::newRow("both off") << false << false
+                              << "[TRANSFER]\r\nVerifyAfterWrite=0\r\nExchangeLog=0\r\n\r\n"_ba;
+    QTest::newRow("verify on") << true << false
+                               << "[TRANSFER]\r\nVerifyAfterWrite=1\r\nExchangeLog=0\r\n\r\n"_ba;
+    QTest::newRow("log on") << false << true
+                            << "[TRANSFER]\r\nVerifyAfterWrite=0\r\nExchangeLog=1\r\n\r\n"_ba;
+}
+
+void TestConnectionSettings::transferSettings()
+{
+    QFETCH(bool, verify);
+    QFETCH(bool, log);
+    QFETCH(QByteArray, section);
+
+    // Off by default: a missing file and one without the section.
+    QVERIFY(!LoadTransferSettings(m_file).VerifyAfterWrite);
+    QVERIFY(!LoadTransferSettings(m_file).ExchangeLog);
+    QVERIFY(SaveSettings(m_file, makeSettings(u"COM3"_s, 19200, 3500, 7)));
+    const QByteArray connection = readBytes(m_file);
+    QVERIFY(!LoadTransferSettings(m_file).VerifyAfterWrite);
+    QVERIFY(!LoadTransferSettings(m_file).ExchangeLog);
+
+    QVERIFY(SaveTransferSettings(m_file, {verify, log}));
+    QCOMPARE(readBytes(m_file), connection + section);
+    const TransferSettings loaded = LoadTransferSettings(m_file);
+    QCOMPARE(loaded.VerifyAfterWrite, verify);
+    QCOMPARE(loaded.ExchangeLog, log);
+    // The connection settings neither lose nor take anything.
+    TStructSetting settings = untouched();
+    QVERIFY(LoadSettings(m_file, settings));
+    compareSettings(settings, makeSettings(u"COM3"_s, 19200, 3500, 7));
 }
 
 QTEST_APPLESS_MAIN(TestConnectionSettings)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,16 +23,16 @@ constexpr int kUsageError = 64;
 
 using Run = ToolRun;
 
-Run runProgram(const QString& program, const QStringList& arguments)
+Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {})
 {
-    return runTool(program, arguments, 30000);
+    return runTool(program, arguments, 30000, input);
 }
 
 // kktctl from the build, on kktsim's port by its device path.
-Run runKktctl(const KktSimProcess& sim, const QStringList& arguments)
+Run runKktctl(const KktSimProcess& sim, const QStringList& arguments, const QByteArray& input = {})
 {
     return runProgram(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s,
-                      QStringList{u"--port"_s, sim.linkPath()} + arguments);
+                      QStringList{u"--port"_s, sim.linkPath()} + arguments, input);
 }
 
 QStringList lines(const QString& text)
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void goodsItemRoundTripAndClear();
     void exitStatusIsTheResult_data();
     void exitStatusIsTheResult();
+    void logsEveryCommandWithoutSecrets();
     void takesMissingOptionsFromProgSett();
     void neverCreatesProgSett();
     void badArgumentsSendNothing_data();
@@ -186,23 +188,28 @@ void KktctlTest::exitStatusIsTheResult_data()
     QTest::addColumn<QStringList>("simOptions");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("advice"); // how the second line, in words, begins
     QTest::addColumn<QString>("errorOutput");
 
     QTest::newRow("register status 7")
-        << QStringList{u"--status"_s, u"7"_s} << QStringList{u"check"_s} << 7 << QString();
+        << QStringList{u"--status"_s, u"7"_s} << QStringList{u"check"_s} << 7
+        << u"ККТ отказала с кодом 7"_s << QString();
     QTest::newRow("no answer") << QStringList{u"--silent"_s}
                                << QStringList{u"--timeout"_s, u"300"_s, u"clear"_s} << 2
+                               << u"ККТ не ответила вовремя: проверьте кабель, скорость и номер"_s
                                << QString();
     QTest::newRow("bad checksum") << QStringList{u"--bad-checksum"_s}
                                   << QStringList{u"read-param"_s, u"1"_s, u"1"_s, u"1"_s} << 3
-                                  << QString();
+                                  << u"Ответ ККТ повреждён"_s << QString();
     QTest::newRow("busy ten times")
         << QStringList{u"--busy"_s, u"10"_s} << QStringList{u"read-item"_s, u"1"_s} << 21
-        << QString();
+        << u"ККТ оставалась занятой"_s << QString();
     QTest::newRow("item outside the base")
-        << QStringList() << QStringList{u"read-item"_s, u"6001"_s} << 10 << QString();
+        << QStringList() << QStringList{u"read-item"_s, u"6001"_s} << 10
+        << u"ККТ отказала с кодом 10"_s << QString();
     QTest::newRow("port does not open")
         << QStringList() << QStringList{u"--port"_s, u"/nonexistent/tty"_s, u"check"_s} << 1
+        << u"Порт не открылся (/nonexistent/tty: %1)"_s.arg(qt_error_string(ENOENT))
         << u"kktctl: /nonexistent/tty: %1\n"_s.arg(qt_error_string(ENOENT));
 }
 
@@ -211,6 +218,7 @@ void KktctlTest::exitStatusIsTheResult()
     QFETCH(QStringList, simOptions);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QFETCH(QString, advice);
     QFETCH(QString, errorOutput);
 
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
@@ -219,6 +227,47 @@ void KktctlTest::exitStatusIsTheResult()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.out.startsWith(u"result: %1 ("_s.arg(exitCode)), qPrintable(run.out));
     QCOMPARE(run.err, errorOutput);
+    QVERIFY2(lines(run.out).value(1).startsWith(advice), qPrintable(run.out));
+    QCOMPARE(lines(run.out).size(), 2);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlTest::logsEveryCommandWithoutSecrets()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTemporaryDir logDir;
+    const QString logFile = logDir.filePath(u"exchange.log"_s);
+    const QString password = u"Pa55-word"_s;
+
+    // The password comes on standard input, never on the command line.
+    const Run written = runKktctl(sim,
+                                  {u"--log"_s, logFile, u"write-param"_s, u"5"_s, u"7"_s, u"0"_s,
+                                   u"--value"_s, u"-"_s, u"--raw"_s},
+                                  password.toUtf8() + "\n");
+    QCOMPARE(written.exitCode, 0);
+    QVERIFY(sim.rxFrames().value(0).contains(password.toLatin1()));
+    const Run read =
+        runKktctl(sim, {u"--log"_s, logFile, u"read-param"_s, u"5"_s, u"7"_s, u"0"_s, u"--raw"_s});
+    QCOMPARE(lines(read.out).value(2), u"text: "_s + password);
+    QCOMPARE(runKktctl(sim, {u"--log"_s, logFile, u"check"_s}).exitCode, 0);
+
+    QFile file(logFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    const QList<QByteArray> logLines = log.split('\n');
+    QCOMPARE(logLines.size(), 4); // three lines and the empty rest after the last break
+    QVERIFY(logLines[2].contains("\tu\t> 17 02 00 00 00 00 75 0B 19"));
+    for (const QByteArray& form :
+         {password.toLatin1(), password.toUpper().toLatin1(), password.toLatin1().toHex(),
+          password.toLatin1().toHex().toUpper(), password.toLatin1().toHex(' '),
+          password.toLatin1().toHex(' ').toUpper()})
+        QVERIFY2(!log.contains(form), form.constData());
+    QVERIFY(logLines[0].contains(QByteArray("** ").repeated(24)));
+    QVERIFY(logLines[1].contains(QByteArray("** ").repeated(24)));
+    constexpr QFileDevice::Permissions notUser{0x7077};
+    QCOMPARE(QFileInfo(logFile).permissions() & notUser,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
@@ -274,6 +323,14 @@ void KktctlTest::badArgumentsSendNothing_data()
         << QStringList{u"read-param"_s, u"1"_s, u"2"_s} << u"TABLE ROW FIELD"_s;
     QTest::newRow("missing text") << QStringList{u"write-param"_s, u"5"_s, u"5"_s, u"0"_s}
                                   << u"TEXT"_s;
+    QTest::newRow("text and --value both")
+        << QStringList{u"write-param"_s, u"5"_s, u"5"_s, u"0"_s, u"x"_s, u"--value"_s, u"-"_s}
+        << u"TABLE ROW FIELD"_s;
+    QTest::newRow("--value other than -")
+        << QStringList{u"write-param"_s, u"5"_s, u"5"_s, u"0"_s, u"--value"_s, u"x"_s}
+        << u"--value"_s;
+    QTest::newRow("--value with another command")
+        << QStringList{u"read-param"_s, u"5"_s, u"5"_s, u"--value"_s, u"-"_s} << u"--value"_s;
     QTest::newRow("extra argument") << QStringList{u"check"_s, u"now"_s} << u"no arguments"_s;
     QTest::newRow("table above 255")
         << QStringList{u"read-param"_s, u"256"_s, u"1"_s, u"0"_s} << u"TABLE"_s;

@@ -101,6 +101,9 @@ class KktSimTest final : public QObject
 private Q_SLOTS:
     void stateOutlivesTheProcess();
     void damagedStateFileIsLeftAlone();
+    void stateFileIsOwnerOnlyWhenNew_data();
+    void stateFileIsOwnerOnlyWhenNew();
+    void wrongPriceStoresOneKopeckMore();
     void secondEmulatorOnTheSameNameRefuses();
     void killedEmulatorsNameIsTakenAgain();
     void goodsItemOutsideTheBase_data();
@@ -348,6 +351,69 @@ void KktSimTest::malformedRequestGetsItsStatus()
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
+void KktSimTest::stateFileIsOwnerOnlyWhenNew_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QFileDevice::Permissions>("expected");
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QTest::newRow("new file") << false << ownerOnly;
+    QTest::newRow("existing file keeps its permissions")
+        << true << (ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+void KktSimTest::stateFileIsOwnerOnlyWhenNew()
+{
+    QFETCH(bool, existing);
+    QFETCH(QFileDevice::Permissions, expected);
+    QTemporaryDir stateDir;
+    const QString stateFile = stateDir.filePath(u"register.state"_s);
+    if (existing) {
+        KktSimProcess first(QStringLiteral(KKT_BIN_DIR));
+        QVERIFY2(first.start({u"--state"_s, stateFile}), qPrintable(first.errorString()));
+        QVERIFY2(first.stop(), qPrintable(first.errorString()));
+        QVERIFY(QFile::setPermissions(stateFile, expected));
+    }
+
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--state"_s, stateFile}), qPrintable(sim.errorString()));
+    SerialPortTransport transport(sim.programDir());
+    KktLink link(transport);
+    quint8 attribute = '0';
+    QString password = u"secret-7"_s;
+    QCOMPARE(
+        link.ExchangeParam(connectionTo(sim), KktMode::Write, 5, 7, 0, attribute, password, false),
+        KktResult::Done);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+
+    // Owner, group and others; the "user" flags only repeat the owner's for whoever runs this.
+    constexpr QFileDevice::Permissions notUser{0x7077};
+    QCOMPARE(QFileInfo(stateFile).permissions() & notUser, expected);
+    QFile file(stateFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(QByteArray("secret-7").toHex()));
+}
+
+void KktSimTest::wrongPriceStoresOneKopeckMore()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--wrong-price"_s, u"2"_s}), qPrintable(sim.errorString()));
+    SerialPortTransport transport(sim.programDir());
+    KktLink link(transport);
+    for (quint16 number : {1, 2, 3}) {
+        TKktGoodsItem item{number, '0', u"Чай"_s, u"46"_s, u"1250"_s, 1};
+        QCOMPARE(link.ExchangeGoodsItem(connectionTo(sim), KktMode::Write, item), KktResult::Done);
+    }
+    for (quint16 number : {1, 2, 3}) {
+        TKktGoodsItem item;
+        item.Number = number;
+        QCOMPARE(link.ExchangeGoodsItem(connectionTo(sim), KktMode::Read, item), KktResult::Done);
+        QCOMPARE(item.Price, number == 2 ? u"1251"_s : u"1250"_s);
+        QCOMPARE(item.Name, u"ЧАЙ"_s);
+        QCOMPARE(item.Barcode, u"46"_s);
+    }
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
 void KktSimTest::badCommandLineStartsNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -361,6 +427,8 @@ void KktSimTest::badCommandLineStartsNothing_data()
     QTest::newRow("baud 0") << QStringList{u"--baud"_s, u"0"_s};
     QTest::newRow("delay not a number") << QStringList{u"--delay"_s, u"long"_s};
     QTest::newRow("stray argument") << QStringList{u"COM9"_s};
+    QTest::newRow("wrong price for item 0") << QStringList{u"--wrong-price"_s, u"0"_s};
+    QTest::newRow("wrong price for item 6001") << QStringList{u"--wrong-price"_s, u"6001"_s};
 }
 
 void KktSimTest::badCommandLineStartsNothing()
@@ -382,7 +450,7 @@ void KktSimTest::helpListsTheFaults()
     for (const QString& option :
          {u"--busy"_s, u"--busy-status"_s, u"--status"_s, u"--status-from"_s, u"--bad-checksum"_s,
           u"--silent"_s, u"--short-answer"_s, u"--split"_s, u"--delay"_s, u"--baud"_s, u"--trace"_s,
-          u"--state"_s, u"--com"_s, u"--ports-dir"_s})
+          u"--state"_s, u"--com"_s, u"--ports-dir"_s, u"--wrong-price"_s})
         QVERIFY2(run.output.contains(option), qPrintable(option));
 }
 

@@ -81,7 +81,7 @@ void UnixSerialTransportTest::portHeldByACommandRefusesOthers()
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     UnixSerialTransport holder(sim.programDir());
-    QVERIFY2(holder.open(sim.comName(), 115200, kTimeoutMs), qPrintable(holder.ErrorString()));
+    QVERIFY2(holder.open(sim.comName(), 115200, kTimeoutMs), qPrintable(holder.errorString()));
 
     UnixSerialTransport secondTransport(sim.programDir());
     QSerialPort scannerPort;
@@ -95,7 +95,7 @@ void UnixSerialTransportTest::portHeldByACommandRefusesOthers()
     QVERIFY(!openSecond());
     QVERIFY(!scannerPort.isOpen());
     if (!secondIsScanner) {
-        QCOMPARE(secondTransport.ErrorString(),
+        QCOMPARE(secondTransport.errorString(),
                  u"%1: %2"_s.arg(sim.linkPath(), qt_error_string(EBUSY)));
     }
 
@@ -120,7 +120,7 @@ void UnixSerialTransportTest::portHeldByTheScannerRefusesCommands()
     connection.TimeOut = kTimeoutMs;
     TKktLinkAnswer answer;
     QCOMPARE(link.CheckKktLink(connection, answer), KktResult::PortFailed);
-    QCOMPARE(transport.ErrorString(), u"%1: %2"_s.arg(sim.linkPath(), qt_error_string(EBUSY)));
+    QCOMPARE(transport.errorString(), u"%1: %2"_s.arg(sim.linkPath(), qt_error_string(EBUSY)));
 
     scannerPort.close();
     QCOMPARE(link.CheckKktLink(connection, answer), KktResult::Done);
@@ -167,12 +167,12 @@ void UnixSerialTransportTest::failedOpenNamesTheReason()
     QVERIFY(!transport.open(portName, speed, kTimeoutMs));
     const QString devicePath = device.startsWith(u"ports/"_s) ? sim.programDir() + u'/' + device
                                                              : device;
-    QCOMPARE(transport.ErrorString(),
+    QCOMPARE(transport.errorString(),
              devicePath.isEmpty() ? reason : u"%1: %2"_s.arg(devicePath, reason));
 
     // A failed open holds nothing: the register's port opens as usual afterwards.
-    QVERIFY2(transport.open(sim.comName(), 19200, kTimeoutMs), qPrintable(transport.ErrorString()));
-    QVERIFY(transport.ErrorString().isEmpty());
+    QVERIFY2(transport.open(sim.comName(), 19200, kTimeoutMs), qPrintable(transport.errorString()));
+    QVERIFY(transport.errorString().isEmpty());
     transport.close();
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
@@ -207,7 +207,7 @@ void UnixSerialTransportTest::openSetsTheRegisterLine()
     QVERIFY(view.apply(cooked));
 
     UnixSerialTransport transport(sim.programDir());
-    QVERIFY2(transport.open(sim.comName(), speed, kTimeoutMs), qPrintable(transport.ErrorString()));
+    QVERIFY2(transport.open(sim.comName(), speed, kTimeoutMs), qPrintable(transport.errorString()));
     const termios line = view.settings();
     QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
     QCOMPARE(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void unreadableFileLeavesConfigUnchanged();
     void failedSaveKeepsPreviousFile_data();
     void failedSaveKeepsPreviousFile();
+    void newFileIsOwnerOnlyExistingKeepsItsPermissions();
 
 private:
     QTemporaryDir m_folder;
@@ -251,6 +252,32 @@ void TestConfigFile::loadTakesDefaultsForWhatIsMissing()
         QCOMPARE(grids.SGBase.Cells(1, 6000), u"Последний товар"_s);
     else
         QVERIFY(!QFileInfo::exists(path)); // loading creates nothing
+}
+
+void TestConfigFile::newFileIsOwnerOnlyExistingKeepsItsPermissions()
+{
+    KnownGrids grids;
+    grids.FillKnown();
+    TConfig config;
+    ConfigFile::GatherConfig(grids.Grids(), config);
+    // Owner, group and others; the "user" flags only repeat the owner's for whoever runs this.
+    constexpr QFileDevice::Permissions notUser{0x7077};
+
+    // It holds the passwords of the operators and of the GSM module.
+    const QString fresh = m_folder.filePath(u"fresh.conf"_s);
+    QVERIFY(ConfigFile::WriteConfigFile(config, fresh).ok);
+    QCOMPARE(QFileInfo(fresh).permissions() & notUser,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    VerifySameBytes(ReadBytes(fresh), golden());
+
+    const QString shared = m_folder.filePath(u"shared.conf"_s);
+    WriteBytes(shared, QByteArray());
+    const QFileDevice::Permissions chosen =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(shared, chosen));
+    QVERIFY(ConfigFile::WriteConfigFile(config, shared).ok);
+    QCOMPARE(QFileInfo(shared).permissions() & notUser, chosen);
+    VerifySameBytes(ReadBytes(shared), golden());
 }
 
 void TestConfigFile::saveOverExistingFileKeepsOtherKeysInPlace()

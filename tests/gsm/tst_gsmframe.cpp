@@ -1,9 +1,9 @@
 // Writing and reading the GSM/Wi-Fi parameters through the frame's buttons,
 // against the register emulator on a real pseudo-terminal.
-#include "params/StringGridModel.h"
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
+#include "params/StringGridModel.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 
 #include <QLineEdit>
@@ -156,10 +156,10 @@ void TestGsmFrame::readFailureKeepsLaterRows()
 
     FillGrid(kOther);
     Button(u"Button4"_s)->click();
-    QCOMPARE(
-        m_prompter.texts(),
-        QStringList{
-            u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр APN строка для подключения к сети Интернет!"_s});
+    QCOMPARE(m_prompter.texts(),
+             QStringList{u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр APN строка для подключения к "
+                         u"сети Интернет!\r\n"
+                         u"ККТ отказала с кодом 7: смотрите коды ошибок в описании ККТ."_s});
     QVERIFY(m_prompter.shown.first().kind == ScriptedPrompter::Kind::Error);
     const QStringList expected{kWritten.at(0), kWritten.at(1).toUpper(),
                                kWritten.at(2), kWritten.at(3),
@@ -188,7 +188,10 @@ void TestGsmFrame::switchedOffStopsAtFirstParameter()
     FillGrid(kOther);
 
     Button(button)->click();
-    QCOMPARE(m_prompter.texts(), QStringList{message});
+    // The second line says what the code (2) means.
+    QCOMPARE(m_prompter.texts(),
+             QStringList{message + u"\r\nККТ не ответила вовремя: проверьте кабель, скорость и "
+                                   u"номер ККТ."_s});
     QVERIFY(m_prompter.shown.first().kind == ScriptedPrompter::Kind::Error);
     QTRY_COMPARE(m_sim->rxFrames().size(), 1);
     QCOMPARE(GridValues(), kOther);

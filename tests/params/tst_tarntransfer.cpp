@@ -1,6 +1,7 @@
 // Writing the parameter editor's tabs to the register, reading them back and
 // clearing the goods base, through the frame's buttons, against the register
 // emulator on a real pseudo-terminal.
+#include "link/KktResultWords.h"
 #include "params/StringGridModel.h"
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
@@ -97,6 +98,12 @@ RowValues Values(int page, int n)
     default:
         return LineRow(n);
     }
+}
+
+// A failure message with its second line, the code in words.
+QString Advised(const QString& message, quint8 code)
+{
+    return message + u"\r\n"_s + KktResultWords::Advice(code);
 }
 
 QStringList Snapshot(const StringGridModel& cells)
@@ -394,7 +401,7 @@ void TestTarnTransfer::silentRegisterStopsAtFirstCommand()
     const QStringList before = Snapshot(Cells(page));
 
     Press(button);
-    QCOMPARE(m_prompter.texts(), QStringList{message});
+    QCOMPARE(m_prompter.texts(), QStringList{Advised(message, 2)});
     QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Error);
     QTRY_COMPARE(m_sim->rxFrames().size(), 1);
     QCOMPARE(Snapshot(Cells(page)), before);
@@ -407,7 +414,8 @@ void TestTarnTransfer::busyTenTimesShowsTheBusyCode()
     Show(3, 1, 21);
     Press(u"Button3"_s);
     QCOMPARE(m_prompter.texts(),
-             QStringList{u"Внимание!\r\nОшибка (22) при записи строки клише с номером 1 !"_s});
+             QStringList{
+                 Advised(u"Внимание!\r\nОшибка (22) при записи строки клише с номером 1 !"_s, 22)});
     QCOMPARE(m_sim->rxFrames().size(), 10);
 }
 
@@ -419,8 +427,9 @@ void TestTarnTransfer::errorInWriteKeepsWhatCameBefore()
     Show(0, 1, 6);
     FillRows(0, 1, 6);
     Press(u"Button3"_s);
-    QCOMPARE(m_prompter.texts(),
-             QStringList{u"Внимание!\r\nОшибка (7) при записи оператора с номером 3 !"_s});
+    QCOMPARE(
+        m_prompter.texts(),
+        QStringList{Advised(u"Внимание!\r\nОшибка (7) при записи оператора с номером 3 !"_s, 7)});
     QCOMPARE(m_sim->rxFrames().size(), 13);
 
     // What the register holds, read with the fault gone.
@@ -457,8 +466,9 @@ void TestTarnTransfer::errorInReadKeepsLaterRows()
 
     Scribble(1, 1, 5);
     Press(u"Button4"_s);
-    QCOMPARE(m_prompter.texts(),
-             QStringList{u"Внимание!\r\nОшибка (9) при чтении базы. Товар номер 4 !"_s});
+    QCOMPARE(
+        m_prompter.texts(),
+        QStringList{Advised(u"Внимание!\r\nОшибка (9) при чтении базы. Товар номер 4 !"_s, 9)});
     for (int n = 1; n <= 5; ++n)
         for (int column = 1; column <= 5; ++column)
             QCOMPARE(Cells(1).Cells(column, n), n <= 3 ? GoodsRow(n).Read.at(column - 1) : u"?"_s);
@@ -481,8 +491,9 @@ void TestTarnTransfer::goodsCellThatDoesNotConvert()
     FillRows(1, 1, 5);
     Cells(1).SetCells(column, 3, text);
     Press(u"Button3"_s);
-    QCOMPARE(m_prompter.texts(),
-             QStringList{u"Внимание!\r\nОшибка (5) при записи базы. Товар номер 3 !"_s});
+    QCOMPARE(
+        m_prompter.texts(),
+        QStringList{Advised(u"Внимание!\r\nОшибка (5) при записи базы. Товар номер 3 !"_s, 5)});
     QCOMPARE(m_sim->rxFrames().size(), 2); // nothing on the line for item 3
 }
 
@@ -493,9 +504,10 @@ void TestTarnTransfer::groupFeatureOutsideTheList()
     FillRows(2, 1, 3);
     Cells(2).SetCells(3, 2, u"12 - Другой признак"_s);
     Press(u"Button3"_s);
-    QCOMPARE(m_prompter.texts(),
-             QStringList{
-                 u"Внимание!\r\nОшибка (5) при записи признака предмета расчета с номером 2 !"_s});
+    QCOMPARE(
+        m_prompter.texts(),
+        QStringList{Advised(
+            u"Внимание!\r\nОшибка (5) при записи признака предмета расчета с номером 2 !"_s, 5)});
     // Group 1 whole, then group 2's name; no code for group 2.
     const QList<QByteArray> requests = m_sim->rxFrames();
     QCOMPARE(requests.size(), 3);
@@ -517,8 +529,9 @@ void TestTarnTransfer::readPriceBeyondTheCell()
     Show(1, 1, 3);
     Scribble(1, 1, 3);
     Press(u"Button4"_s);
-    QCOMPARE(m_prompter.texts(),
-             QStringList{u"Внимание!\r\nОшибка (5) при чтении базы. Товар номер 2 !"_s});
+    QCOMPARE(
+        m_prompter.texts(),
+        QStringList{Advised(u"Внимание!\r\nОшибка (5) при чтении базы. Товар номер 2 !"_s, 5)});
     QCOMPARE((QStringList{Cells(1).Cells(3, 1), Cells(1).Cells(4, 1), Cells(1).Cells(5, 1)}),
              (QStringList{u"5"_s, u"1.50"_s, u"2"_s}));
     for (int n = 2; n <= 3; ++n)

@@ -6,10 +6,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs)
+ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs,
+                const QByteArray& input)
 {
     QProcess process;
     process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();

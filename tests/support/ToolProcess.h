@@ -11,8 +11,10 @@ struct ToolRun
     QString err;
 };
 
-// Runs program with arguments and waits up to timeoutMs for it to end.
-ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
+// Runs program with arguments, gives it input on standard input and waits up to
+// timeoutMs for it to end.
+ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
+                const QByteArray& input = {});
 
 // programDir/kktctl, a copy of the built one, so it reads that folder's
 // ProgSett.ini and ports/.

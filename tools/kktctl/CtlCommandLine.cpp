@@ -31,7 +31,7 @@ const QList<CommandShape>& commandShapes()
         {u"write-param"_s,
          CtlCommand::WriteParam,
          {u"TABLE"_s, u"ROW"_s, u"FIELD"_s, u"TEXT"_s},
-         {u"attr"_s, u"raw"_s}},
+         {u"attr"_s, u"raw"_s, u"value"_s}},
         {u"read-item"_s, CtlCommand::ReadItem, {u"N"_s}, {}},
         {u"write-item"_s,
          CtlCommand::WriteItem,
@@ -82,6 +82,7 @@ struct CtlCommandLine::Options
     QCommandLineOption speed{u"speed"_s, QString(), u"N"_s};
     QCommandLineOption timeout{u"timeout"_s, QString(), u"MS"_s};
     QCommandLineOption kkt{u"kkt"_s, QString(), u"N"_s};
+    QCommandLineOption log{u"log"_s, QString(), u"FILE"_s};
     QCommandLineOption raw{u"raw"_s, QString()};
     QCommandLineOption attr{u"attr"_s, QString(), u"C"_s};
     QCommandLineOption name{u"name"_s, QString(), u"TEXT"_s};
@@ -89,6 +90,7 @@ struct CtlCommandLine::Options
     QCommandLineOption barcode{u"barcode"_s, QString(), u"DIGITS"_s};
     QCommandLineOption price{u"price"_s, QString(), u"KOPECKS"_s};
     QCommandLineOption dept{u"dept"_s, QString(), u"N"_s};
+    QCommandLineOption value{u"value"_s, QString(), u"-"_s};
     QCommandLineOption only{u"only"_s, QString(), u"LIST"_s};
     QCommandLineOption goods{u"goods"_s, QString(), u"A-B"_s};
     QCommandLineOption range{u"range"_s, QString(), u"A-B"_s};
@@ -97,16 +99,16 @@ struct CtlCommandLine::Options
     QCommandLineOption save{u"save"_s, QString()};
     QCommandLineOption json{u"json"_s, QString()};
 
-    QList<QCommandLineOption> connection() const { return {port, speed, timeout, kkt}; }
+    QList<QCommandLineOption> connection() const { return {port, speed, timeout, kkt, log}; }
     bool isConnection(const QCommandLineOption& option) const
     {
-        const QStringList names{u"port"_s, u"speed"_s, u"timeout"_s, u"kkt"_s};
+        const QStringList names{u"port"_s, u"speed"_s, u"timeout"_s, u"kkt"_s, u"log"_s};
         return names.contains(option.names().constFirst());
     }
     QList<QCommandLineOption> commandOnes() const
     {
-        return {raw, attr, name, font, barcode, price, dept, only, goods, range, verify, speeds,
-                save, json};
+        return {raw, attr, name, font, barcode, price, dept, value, only, goods, range, verify,
+                speeds, save, json};
     }
 };
 
@@ -124,8 +126,12 @@ Commands:
   check                              link check
   read-param TABLE ROW FIELD [--raw] read a text parameter
   write-param TABLE ROW FIELD TEXT [--attr C] [--raw]
+  write-param TABLE ROW FIELD --value - [--attr C] [--raw]
                                      write a text parameter (attribute byte C,
-                                     one character, default "0")
+                                     one character, default "0"); with
+                                     --value - the text is the first line of
+                                     standard input, so a password stays off
+                                     the command line and out of the log
   read-item N                        read goods item N
   write-item N [--name TEXT] [--font 0|1] [--barcode DIGITS]
                [--price KOPECKS] [--dept N]
@@ -160,6 +166,8 @@ Options:
   --speed N      line speed in baud
   --timeout MS   read time-out in milliseconds
   --kkt N        the register's number
+  --log FILE     append one line per command to FILE: time, port, command,
+                 frames in hex, result and its meaning (made owner-only)
   --raw          send and read the text as it stands, without the register's
                  character conversion (otherwise it is upper-cased and converted)
   --only LIST    sections, any of gsm,operators,goods,groups,cliche,agents (all by
@@ -235,9 +243,17 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
     m_request.command = shape->command;
     m_request.name = shape->name;
 
-    if (positional.size() != shape->arguments.size()) {
+    QStringList expectedArguments = shape->arguments;
+    if (parser.isSet(options.value) && shape->commandOptions.contains(u"value"_s)) {
+        if (parser.value(options.value) != u"-"_s) {
+            fail(u"--value takes \"-\" (standard input)"_s);
+            return Outcome::Error;
+        }
+        expectedArguments.removeLast(); // the text comes from standard input
+    }
+    if (positional.size() != expectedArguments.size()) {
         const QString expected =
-            shape->arguments.isEmpty() ? u"no arguments"_s : shape->arguments.join(u' ');
+            expectedArguments.isEmpty() ? u"no arguments"_s : expectedArguments.join(u' ');
         fail(inFamily ? familyUsage(commandName.section(u' ', 0, 0))
                       : u"%1 takes %2"_s.arg(commandName, expected));
         return Outcome::Error;
@@ -294,6 +310,11 @@ bool CtlCommandLine::parseConnection(const QCommandLineParser& parser, const Opt
             return fail(u"--port needs a port name"_s);
         m_request.port = parser.value(options.port);
     }
+    if (parser.isSet(options.log)) {
+        if (parser.value(options.log).isEmpty())
+            return fail(u"--log needs a file name"_s);
+        m_request.logFile = parser.value(options.log);
+    }
     const auto optional = [&](const QCommandLineOption& option, qint64 lowest,
                               std::optional<qint32>& target) {
         if (!parser.isSet(option))
@@ -313,9 +334,12 @@ bool CtlCommandLine::parseParamCommand(const QCommandLineParser& parser, const O
                                        const QStringList& arguments)
 {
     if (m_request.command == CtlCommand::WriteParam) {
-        m_request.text = arguments[3];
-        if (!windows1251Text(u"TEXT"_s, m_request.text))
-            return false;
+        m_request.textFromInput = parser.isSet(options.value);
+        if (!m_request.textFromInput) {
+            m_request.text = arguments[3];
+            if (!windows1251Text(u"TEXT"_s, m_request.text))
+                return false;
+        }
         if (parser.isSet(options.attr)) {
             const QString attribute = parser.value(options.attr);
             if (attribute.size() != 1 || !Windows1251::canEncode(attribute[0]))

@@ -43,6 +43,7 @@ struct CtlRequest
     std::optional<qint32> speed;
     std::optional<qint32> timeout;
     std::optional<qint32> kktNumber;
+    std::optional<QString> logFile; // the exchange log, appended to
 
     // read-param, write-param
     quint8 table = 0;
@@ -50,6 +51,7 @@ struct CtlRequest
     quint8 field = 0;
     quint8 attribute = '0';
     QString text;
+    bool textFromInput = false; // the text is the first line of standard input
     bool convert = true;
 
     // read-item, write-item

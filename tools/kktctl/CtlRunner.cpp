@@ -1,5 +1,9 @@
 #include "CtlRunner.h"
 
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmTransferPlan.h"
+#include "link/KktResultWords.h"
+
 #include <QTextStream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,8 +93,15 @@ quint8 CtlRunner::check(const KktConnection& connection)
     return result;
 }
 
+bool CtlRunner::isSecret(const CtlRequest& request)
+{
+    return request.textFromInput ||
+           (request.table == GsmTransferPlan::Table && GsmParameterIsSecret(request.row));
+}
+
 quint8 CtlRunner::readParam(const CtlRequest& request, const KktConnection& connection)
 {
+    const KktLink::SecretScope secret(m_link, isSecret(request));
     quint8 attribute = request.attribute;
     QString text;
     const quint8 result =
@@ -104,6 +115,7 @@ quint8 CtlRunner::readParam(const CtlRequest& request, const KktConnection& conn
 
 quint8 CtlRunner::writeParam(const CtlRequest& request, const KktConnection& connection)
 {
+    const KktLink::SecretScope secret(m_link, isSecret(request));
     quint8 attribute = request.attribute;
     QString text = request.text;
     const quint8 result =
@@ -142,4 +154,6 @@ quint8 CtlRunner::clear(const KktConnection& connection)
 void CtlRunner::printResult(quint8 result)
 {
     m_out << "result: " << uint(result) << " (" << describeResult(result) << ")\n";
+    if (result != KktResult::Done)
+        m_out << KktResultWords::Advice(result, m_link.PortError()) << '\n';
 }

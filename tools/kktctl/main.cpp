@@ -2,6 +2,7 @@
 // scripts. See kktctl --help.
 
 #include "common/ConnectionSettings.h"
+#include "common/Windows1251.h"
 #include "CtlCommandLine.h"
 #include "CtlReport.h"
 #include "CtlRunner.h"
@@ -11,6 +12,7 @@
 #include "exchange/GoodsConverter.h"
 #include "link/ComPortList.h"
 #include "link/ConnectionFromSettings.h"
+#include "link/ExchangeLog.h"
 #include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
@@ -134,7 +136,16 @@ int main(int argc, char* argv[])
     case CtlCommandLine::Outcome::Run:
         break;
     }
-    const CtlRequest& request = commandLine.request();
+    CtlRequest request = commandLine.request();
+    if (request.textFromInput) {
+        request.text = QTextStream(stdin).readLine();
+        if (!Windows1251::canEncode(request.text)) {
+            err << "kktctl: the text on standard input holds characters that the register's code "
+                   "page (Windows-1251) lacks\n";
+            return kUsageError;
+        }
+    }
+
     const QString programDir = QCoreApplication::applicationDirPath();
     const TStructSetting saved = savedSettings(programDir);
     CtlReport report(request.name, request.json);
@@ -160,6 +171,16 @@ int main(int argc, char* argv[])
     }
     SerialPortTransport transport(programDir);
     KktLink link(transport);
+    std::optional<ExchangeLog> log;
+    if (request.logFile) {
+        log.emplace(*request.logFile);
+        link.SetLog(&*log);
+    }
+    const auto reportLogError = [&] {
+        if (log && !log->ErrorString().isEmpty())
+            err << "kktctl: the log " << *request.logFile
+                << " could not be written: " << log->ErrorString() << '\n';
+    };
     switch (request.command) {
     case CtlCommand::ConfigWrite:
     case CtlCommand::ConfigRead:
@@ -168,7 +189,9 @@ int main(int argc, char* argv[])
     case CtlCommand::GoodsRead: {
         TransferProgress progress(stderr);
         CtlTransferRunner runner(link, connection, progress, report, out, err);
-        return finish(runner.run(request));
+        const int exitStatus = runner.run(request);
+        reportLogError();
+        return finish(exitStatus);
     }
     default:
         break;
@@ -176,7 +199,8 @@ int main(int argc, char* argv[])
     CtlRunner runner(link, out);
     const quint8 result = runner.run(request, connection);
     // The result byte cannot say why a port did not open; the system can.
-    if (result == KktResult::PortFailed && !transport.ErrorString().isEmpty())
-        err << "kktctl: " << transport.ErrorString() << '\n';
+    if (result == KktResult::PortFailed && !transport.errorString().isEmpty())
+        err << "kktctl: " << transport.errorString() << '\n';
+    reportLogError();
     return result;
 }

@@ -87,7 +87,10 @@ void putText(TKktFrame& frame, qsizetype offset, const RegisterState::Text& text
 
 } // namespace
 
-RegisterCommands::RegisterCommands(RegisterState& state) : m_state(state) {}
+RegisterCommands::RegisterCommands(RegisterState& state, int wrongPriceItem)
+    : m_state(state), m_wrongPriceItem(wrongPriceItem)
+{
+}
 
 QByteArray RegisterCommands::execute(QByteArrayView request)
 {
@@ -182,6 +185,8 @@ QByteArray RegisterCommands::goodsItem(QByteArrayView request)
         item.name = textAt(request, 12);
         item.barcode = littleEndian(request, 36, 6);
         item.price = littleEndian(request, 42, 5);
+        if (number == m_wrongPriceItem)
+            ++item.price;
         item.department = static_cast<quint8>(request[47]);
         m_state.setItem(number, item);
     }

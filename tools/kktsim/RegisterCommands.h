@@ -19,7 +19,9 @@ inline constexpr quint8 BadRequest = 12;     // unknown command, wrong length, n
 class RegisterCommands final
 {
 public:
-    explicit RegisterCommands(RegisterState& state);
+    // wrongPriceItem: a goods item stored with a price one kopeck above the one
+    // written, while the answer still says done, as a faulty register would.
+    explicit RegisterCommands(RegisterState& state, int wrongPriceItem = 0);
 
     // Carries out a request whose checksum is intact and returns the answer.
     QByteArray execute(QByteArrayView request);
@@ -37,4 +39,5 @@ private:
     QByteArray clearGoods(QByteArrayView request);
 
     RegisterState& m_state;
+    const int m_wrongPriceItem;
 };

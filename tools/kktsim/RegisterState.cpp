@@ -1,5 +1,7 @@
 #include "RegisterState.h"
 
+#include "common/OwnerOnlyFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
@@ -151,7 +153,8 @@ bool RegisterState::save(const QString& fileName, QString& error) const
     }
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!OwnerOnlyFile::OpenForWriting(file, false) || file.write(text) != text.size() ||
+        !file.commit()) {
         error = file.errorString();
         return false;
     }

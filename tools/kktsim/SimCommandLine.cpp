@@ -1,6 +1,7 @@
 #include "SimCommandLine.h"
 
 #include "RegisterCommands.h"
+#include "RegisterState.h"
 #include "common/IntegerIn.h"
 
 #include <QCommandLineParser>
@@ -87,8 +88,13 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         u"Answer only while the port is set to N baud, as a register set to that speed does."_s,
         u"n"_s);
     const QCommandLineOption trace(u"trace"_s, u"Print every frame in hex on stderr."_s);
+    const QCommandLineOption wrongPrice(
+        u"wrong-price"_s,
+        u"Store goods item N with a price one kopeck above the one written, answering done."_s,
+        u"n"_s);
     parser.addOptions({help, portsDir, com, state, busy, busyStatus, status, statusFrom,
-                       badChecksum, silent, shortAnswer, split, delay, baud, lineSpeed, trace});
+                       badChecksum, silent, shortAnswer, split, delay, baud, lineSpeed, trace,
+                       wrongPrice});
 
     m_options = SimOptions{};
     m_message.clear();
@@ -129,13 +135,15 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     int errorStatus = 0;
     int splitPause = 0;
     int lineSpeedValue = 0;
+    int wrongPriceItem = 0;
     const bool numbersRead =
         number(com, 1, 99, comNumber) && number(busy, 0, 1000000, m_options.busyCount) &&
         number(busyStatus, 20, 22, busyStatusValue) && number(status, 1, 255, errorStatus) &&
         number(statusFrom, 1, std::numeric_limits<qint64>::max(), m_options.errorFrom) &&
         number(split, 0, 60000, splitPause) && number(delay, 0, 600000, m_options.delayMs) &&
         number(baud, 1, 100000000, m_options.baud) &&
-        number(lineSpeed, 1, 100000000, lineSpeedValue);
+        number(lineSpeed, 1, 100000000, lineSpeedValue) &&
+        number(wrongPrice, 1, RegisterState::GoodsCount, wrongPriceItem);
     if (!numbersRead)
         return Outcome::Error;
     if (parser.isSet(statusFrom) && !parser.isSet(status)) {
@@ -158,5 +166,7 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     if (parser.isSet(lineSpeed))
         m_options.lineSpeed = lineSpeedValue;
     m_options.trace = parser.isSet(trace);
+    if (parser.isSet(wrongPrice))
+        m_options.wrongPriceItem = wrongPriceItem;
     return Outcome::Run;
 }

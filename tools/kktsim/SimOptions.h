@@ -23,4 +23,5 @@ struct SimOptions
     int baud = 0;                    // simulated line speed; 0 = as fast as the terminal goes
     std::optional<int> lineSpeed;    // answers only when the client's line is set to it
     bool trace = false;
+    std::optional<int> wrongPriceItem; // this goods item keeps its price plus one kopeck
 };

@@ -1,14 +1,15 @@
 #include "ui/gsm/TFrameGsmSetting.h"
 
-#include "common/Prompter.h"
-#include "gsm/GsmParameter.h"
-#include "gsm/GsmTransfer.h"
-#include "gsm/GsmTransferPlan.h"
-#include "gsm/ServerConnection.h"
-#include "link/ConnectionFromSettings.h"
 #include "ui/gsm/GsmGridView.h"
 #include "widgets/FrameControls.h"
 #include "widgets/TransferGuard.h"
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmTransfer.h"
+#include "gsm/GsmTransferPlan.h"
+#include "common/Prompter.h"
+#include "gsm/ServerConnection.h"
+#include "link/ConnectionFromSettings.h"
+#include "link/KktResultWords.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -194,7 +195,8 @@ void TFrameGsmSetting::Transfer(KktMode mode)
     GsmTransfer transfer(m_link, ConnectionFromSettings(m_settings),
                          [this](int percent) { m_transfer->SetProgress(percent); });
     if (const auto failure = transfer.Run(m_grid, mode))
-        m_prompter.error(GsmTransferPlan::FailureMessage(mode, failure->GridRow));
+        m_prompter.error(GsmTransferPlan::FailureMessage(mode, failure->GridRow) + u"\r\n"_s +
+                         KktResultWords::Advice(failure->Code, m_link.PortError()));
     m_transfer->HideProgress();
 }
 

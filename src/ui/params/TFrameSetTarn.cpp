@@ -3,6 +3,7 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/CircleShape.h"
 #include "widgets/FrameControls.h"
+#include "widgets/TransferGuard.h"
 #include "exchange/ExchangeResult.h"
 #include "exchange/GoodsBaseFile.h"
 #include "params/KeyRule.h"
@@ -16,9 +17,10 @@
 #include "params/TarnTransferPlan.h"
 #include "exchange/XlsTool.h"
 #include "link/ConnectionFromSettings.h"
-#include "widgets/TransferGuard.h"
+#include "link/KktResultWords.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,9 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -94,7 +99,11 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
       m_transfer(new TransferGuard(*m_progressBar, this)),
       m_button3(NewButton(u"Button3"_s, u"Записать в ККТ"_s, this)),
       m_button4(NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this)),
-      m_xlsReaderProgram(XlsTool::DefaultReaderProgram())
+      m_xlsReaderProgram(XlsTool::DefaultReaderProgram()),
+      m_stopButton(NewButton(u"ButtonStop"_s, u"Прервать"_s, this)),
+      m_positionLabel(NewLabel(u"LabelPosition"_s, QString(), this)),
+      m_verifyBox(new QCheckBox(u"Проверить после записи"_s, this)),
+      m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), this))
 {
     setObjectName(u"FrameSetTarn"_s);
     setFocusPolicy(Qt::TabFocus);
@@ -114,6 +123,14 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     connect(m_transfer, &TransferGuard::Finished, this, &TFrameSetTarn::TransferFinished);
     m_button3->setFixedWidth(kKktButtonWidth);
     m_button4->setFixedWidth(kKktButtonWidth);
+    m_stopButton->hide();
+    m_verifyBox->setObjectName(u"CheckVerify"_s);
+    // Escape stops a transfer only while one runs; otherwise it stays the editors'.
+    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &TFrameSetTarn::StopTransfer);
+    connect(m_stopButton, &QPushButton::clicked, this, &TFrameSetTarn::StopTransfer);
+    connect(m_verifyBox, &QCheckBox::toggled, this, &TFrameSetTarn::VerifyAfterWriteChanged);
 
     const std::array<TabDesign, 5> tabs = {{
         {TarnGrid::Oper,
@@ -178,7 +195,10 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     frameLayout->addWidget(NewRule(u"Panel2"_s, this));
     auto* bottomRow = new QHBoxLayout;
     bottomRow->addWidget(m_progressBar, 1);
+    bottomRow->addWidget(m_positionLabel);
+    bottomRow->addWidget(m_stopButton);
     bottomRow->addSpacing(40);
+    bottomRow->addWidget(m_verifyBox);
     bottomRow->addWidget(m_button3);
     bottomRow->addWidget(m_button4);
     frameLayout->addLayout(bottomRow);
@@ -357,6 +377,7 @@ void TFrameSetTarn::Button2Click()
         return;
     Report([&] {
         const BusyCursor busy;
+        const StringGridModel::MarkedEdit loaded(GoodsModel());
         return GoodsBaseFile::Load(GoodsModel(), fileName);
     }());
 }
@@ -381,6 +402,13 @@ void TFrameSetTarn::Transfer(KktMode mode)
     const auto running = m_transfer->Begin();
     if (!running)
         return;
+    // Before the guard's end, which tells the window the transfer is over.
+    const auto stopControlsGone = qScopeGuard([this] {
+        m_stopButton->hide();
+        m_positionLabel->clear();
+        m_escape->setEnabled(false);
+        m_runningTransfer = nullptr;
+    });
 
     const auto grid = TarnGrid(m_pageControl->currentIndex());
     Tab& tab = TabOf(grid);
@@ -388,15 +416,98 @@ void TFrameSetTarn::Transfer(KktMode mode)
     CommitEdits();
     if (!CheckRange(*tab.From, *tab.To, TarnTransferPlan::Plan(grid).Maximum))
         return;
+    const int from = tab.From->text().toInt();
+    const int to = tab.To->text().toInt();
+    const int first = FirstRow(grid, mode, from, to);
+    m_stopButton->show();
+    m_escape->setEnabled(true);
+    ShowPosition(first - from, to - from + 1, -1);
     m_transfer->ShowProgress();
+
     TarnTransfer transfer(m_link, ConnectionFromSettings(m_settings),
                           [this](int percent) { m_transfer->SetProgress(percent); });
+    transfer.SetPositionReport([&](const TarnTransfer::Position& position) {
+        ShowPosition(first - from + position.RowsDone, to - from + 1, position.MsLeft);
+    });
+    m_runningTransfer = &transfer;
     const std::optional<TarnTransfer::Failure> failure =
-        transfer.Run(grid, *tab.Cells, mode, tab.From->text().toInt(), tab.To->text().toInt());
-    if (failure)
-        m_prompter.error(
-            TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow));
+        transfer.Run(grid, *tab.Cells, mode, first, to);
+    m_resume.reset();
+    if (failure) {
+        m_resume = Resume{grid, mode, from, to, failure->GridRow};
+        if (failure->Stopped)
+            m_prompter.information(TarnTransfer::StoppedMessage(
+                mode, first - from + transfer.RowsDone(), to - from + 1));
+        else
+            m_prompter.error(
+                TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow) +
+                u"\r\n"_s + KktResultWords::Advice(failure->Code, m_link.PortError()));
+    } else if (mode == KktMode::Write && m_verifyBox->isChecked()) {
+        VerifyWrite(transfer, grid, from, to);
+    }
     m_transfer->HideProgress();
+}
+
+int TFrameSetTarn::FirstRow(TarnGrid grid, KktMode mode, int from, int to)
+{
+    if (!m_resume || m_resume->Grid != grid || m_resume->Mode != mode || m_resume->From != from ||
+        m_resume->To != to || m_resume->Next <= from)
+        return from;
+    const int next = m_resume->Next;
+    m_resume.reset();
+    return m_prompter.confirm(u"Продолжить с %1?"_s.arg(next)) ? next : from;
+}
+
+void TFrameSetTarn::ShowPosition(int rowsDone, int rowsTotal, qint64 msLeft)
+{
+    QString text = u"%1 из %2"_s.arg(rowsDone).arg(rowsTotal);
+    if (msLeft >= 0) {
+        const qint64 seconds = (msLeft + 999) / 1000;
+        text += u", осталось %1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+    }
+    m_positionLabel->setText(text);
+}
+
+void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to)
+{
+    m_transfer->SetProgress(0);
+    StringGridModel& cells = Model(grid);
+    const TarnTransfer::Verification verification = transfer.Verify(grid, cells, from, to);
+    if (const auto& failure = verification.ReadFailure) {
+        if (failure->Stopped)
+            m_prompter.information(
+                TarnTransfer::StoppedMessage(KktMode::Read, transfer.RowsDone(), to - from + 1));
+        else
+            m_prompter.error(TarnTransferPlan::FailureMessage(grid, KktMode::Read, failure->Code,
+                                                              failure->GridRow) +
+                             u"\r\n"_s + KktResultWords::Advice(failure->Code, m_link.PortError()));
+        return;
+    }
+    if (verification.Differences.empty()) {
+        m_prompter.information(TarnTransfer::VerifiedMessage(to - from + 1));
+        return;
+    }
+    for (const TarnTransfer::Difference& difference : verification.Differences)
+        cells.SetMark(difference.Column, difference.GridRow, StringGridModel::CellMark::Differs);
+    m_prompter.error(TarnTransfer::DifferencesMessage(grid, m_pageControl->tabText(int(grid)),
+                                                      verification.Differences));
+}
+
+void TFrameSetTarn::StopTransfer()
+{
+    if (m_runningTransfer)
+        m_runningTransfer->RequestStop();
+}
+
+bool TFrameSetTarn::VerifyAfterWrite() const
+{
+    return m_verifyBox->isChecked();
+}
+
+void TFrameSetTarn::SetVerifyAfterWrite(bool on)
+{
+    const QSignalBlocker quiet(m_verifyBox);
+    m_verifyBox->setChecked(on);
 }
 
 bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)
@@ -486,6 +597,7 @@ void TFrameSetTarn::N11Click()
         return;
     Report([&] {
         const BusyCursor busy;
+        const StringGridModel::MarkedEdit loaded(GoodsModel());
         return OneCExchangeFile::Import(GoodsModel(), fileName);
     }());
 }
@@ -510,6 +622,7 @@ void TFrameSetTarn::N1xls1Click()
         return;
     Report([&] {
         const BusyCursor busy;
+        const StringGridModel::MarkedEdit loaded(GoodsModel());
         return XlsTool::LoadGoodsFromXls(fileName, GoodsModel(), m_xlsReaderProgram);
     }());
 }

@@ -7,11 +7,15 @@
 
 #include <QFrame>
 #include <array>
+#include <optional>
 
 class CircleShape;
 struct ExchangeResult;
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
+class QShortcut;
+class TarnTransfer;
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -48,6 +52,11 @@ public:
     // commands, so the window must not be closed then: it waits for
     // TransferFinished.
     bool IsTransferring() const;
+    // Ends a running write or read after the command under way, as "Прервать" does.
+    void StopTransfer();
+    // "Проверить после записи".
+    bool VerifyAfterWrite() const;
+    void SetVerifyAfterWrite(bool on);
     // The workbook reader program of the Excel import; by default the one
     // installed beside the running program.
     void SetXlsReaderProgram(const QString& program) { m_xlsReaderProgram = program; }
@@ -76,6 +85,8 @@ Q_SIGNALS:
     void otherTabShown();
     // A write or read of a tab has ended, whatever its outcome.
     void TransferFinished();
+    // The user has turned "Проверить после записи" on or off.
+    void VerifyAfterWriteChanged(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +118,11 @@ private:
     void Button4Click();
     void Button5Click();
     void Transfer(KktMode mode);
+    // The first row to send: the range's start, or where a stopped or failed
+    // run of the same range left off when the user wants to continue there.
+    int FirstRow(TarnGrid grid, KktMode mode, int from, int to);
+    void ShowPosition(int rowsDone, int rowsTotal, qint64 msLeft);
+    void VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to);
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
@@ -138,4 +154,19 @@ private:
     QLabel* m_label14 = nullptr;
     QMenu* m_popupMenu = nullptr;
     QString m_xlsReaderProgram;
+    QPushButton* m_stopButton;
+    QLabel* m_positionLabel;
+    QCheckBox* m_verifyBox;
+    QShortcut* m_escape;
+    TarnTransfer* m_runningTransfer = nullptr;
+    // Where the last run that did not finish left off.
+    struct Resume
+    {
+        TarnGrid Grid;
+        KktMode Mode;
+        int From;
+        int To;
+        int Next;
+    };
+    std::optional<Resume> m_resume;
 };

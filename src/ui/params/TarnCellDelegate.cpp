@@ -5,6 +5,7 @@
 #include "params/TarnEditRules.h"
 #include "params/TarnGridLayout.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -47,6 +48,7 @@ QWidget* TarnCellDelegate::CreateDropDown(QWidget* parent, ValueLists::Kind list
     // A choice is written at once; closing the list without one changes nothing.
     connect(dropDown, &QComboBox::activated, this, [this, dropDown, list, column, row](int item) {
         m_shownItems[Slot(list)] = item;
+        const StringGridModel::MarkedEdit edit(m_cells);
         TarnEditRules::WriteChoice(m_cells, list, item, column, row);
         const int next = TarnEditRules::ColumnAfterChoice(m_cells, list, column);
         Q_EMIT choiceMade(dropDown, m_cells.index(row, next));
@@ -84,10 +86,27 @@ void TarnCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         edit->findChild<KeyRuleValidator*>()->SetTextUnchecked(text);
 }
 
+void TarnCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    switch (StringGridModel::CellMark(index.data(StringGridModel::MarkRole).toInt())) {
+    case StringGridModel::CellMark::None:
+        break;
+    case StringGridModel::CellMark::Changed:
+        option->backgroundBrush = QColor(0xFF, 0xF2, 0xB3); // not yet in the register
+        break;
+    case StringGridModel::CellMark::Differs:
+        option->backgroundBrush = QColor(0xFF, 0xB3, 0xB3); // read back otherwise
+        break;
+    }
+}
+
 void TarnCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/,
                                     const QModelIndex& index) const
 {
     // Drop-downs write their choice when it is made.
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        const StringGridModel::MarkedEdit marked(m_cells);
         m_cells.SetCells(index.column(), index.row(), edit->text());
+    }
 }

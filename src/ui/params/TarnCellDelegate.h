@@ -26,6 +26,10 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
+protected:
+    // Marked cells get a background of their own.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 Q_SIGNALS:
     // A drop-down choice has been written: the view closes the drop-down and
     // selects next. Const, as the editors are made in const createEditor.

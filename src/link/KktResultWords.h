@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// What a command's result byte means, in words for the technician. The codes
+// 1, 2, 3 and 5 share their values with register statuses; the words name the
+// likely cause, the code itself is always shown beside them.
+namespace KktResultWords {
+
+// A few words for a log line: "ККТ не отвечает", "контрольная сумма".
+QString Meaning(quint8 result);
+
+// The second line of a failure message: what the code means and what to try.
+// portError is the system's reason when the port could not be opened.
+QString Advice(quint8 result, const QString& portError = {});
+
+} // namespace KktResultWords
