@@ -6,6 +6,7 @@
 #include "common/ProgressPercent.h"
 #include "common/Prompter.h"
 #include "gsm/ServerConnection.h"
+#include "widgets/KeyRuleValidator.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -142,8 +142,8 @@ void TFrameGsmSetting::CreateServerTestControls()
     m_serverAddress = new QLineEdit(this);
     m_serverAddress->setObjectName(u"Edit2"_s);
     m_serverAddress->setGeometry(520, 44, 153, 21);
-    m_serverAddress->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9.]*"_s), m_serverAddress));
+    new KeyRuleValidator(*m_serverAddress,
+                         [] { return KeyRule::DigitsAndPoints(KeyRule::NoLimit); });
 
     auto* byName = new QPushButton(u"Получить IP по имени"_s, this);
     byName->setObjectName(u"Button1"_s);

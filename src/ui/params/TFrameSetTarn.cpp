@@ -5,7 +5,7 @@
 #include "exchange/ExchangeResult.h"
 #include "exchange/GoodsBaseFile.h"
 #include "params/KeyRule.h"
-#include "ui/params/KeyRuleValidator.h"
+#include "widgets/KeyRuleValidator.h"
 #include "exchange/OneCExchangeFile.h"
 #include "common/Prompter.h"
 #include "params/StringGridModel.h"
@@ -13,6 +13,8 @@
 #include "ui/params/TarnGridView.h"
 #include "params/TarnTransfer.h"
 #include "params/TarnTransferPlan.h"
+#include "params/TarnWriteCheck.h"
+#include "common/TransferRefusal.h"
 #include "exchange/XlsTool.h"
 
 #include <QBoxLayout>
@@ -342,6 +344,8 @@ bool TFrameSetTarn::eventFilter(QObject* watched, QEvent* event)
 // what the user sees, and a load is not overwritten by an editor closing late.
 void TFrameSetTarn::Button1Click()
 {
+    if (TransferRefusal::Refused(m_transferring, m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.saveFileName(kSaveGoodsFilter, kGoodsSuffix);
     if (fileName.isEmpty())
@@ -354,6 +358,8 @@ void TFrameSetTarn::Button1Click()
 
 void TFrameSetTarn::Button2Click()
 {
+    if (TransferRefusal::Refused(m_transferring, m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kOpenGoodsFilter);
     if (fileName.isEmpty())
@@ -393,6 +399,10 @@ void TFrameSetTarn::Transfer(KktMode mode)
     CommitEdits();
     if (!CheckRange(*tab.From, *tab.To, TarnTransferPlan::Plan(grid).Maximum))
         return;
+    const int from = tab.From->text().toInt();
+    const int to = tab.To->text().toInt();
+    if (mode == KktMode::Write && !WritableRange(tab, grid, from, to))
+        return;
     m_progressBar->setValue(0);
     m_progressBar->show();
     QCoreApplication::processEvents();
@@ -400,12 +410,25 @@ void TFrameSetTarn::Transfer(KktMode mode)
     TarnTransfer transfer(m_link, Connection(),
                           [this](int percent) { m_progressBar->setValue(percent); });
     const std::optional<TarnTransfer::Failure> failure =
-        transfer.Run(grid, *tab.Cells, mode, tab.From->text().toInt(), tab.To->text().toInt());
+        transfer.Run(grid, *tab.Cells, mode, from, to);
     if (failure)
         m_prompter.error(
             TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow));
     m_progressBar->hide();
     QCoreApplication::processEvents();
+}
+
+bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)
+{
+    const std::optional<TarnWriteCheck::Fault> fault =
+        TarnWriteCheck::FirstFault(grid, *tab.Cells, from, to);
+    if (!fault)
+        return true;
+    tab.Grid->setFocus();
+    tab.Grid->SelectCell(fault->Column, fault->Row);
+    tab.Grid->scrollTo(tab.Grid->currentIndex());
+    m_prompter.error(TarnWriteCheck::Message(grid, *fault));
+    return false;
 }
 
 bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)
@@ -498,6 +521,8 @@ void TFrameSetTarn::Button7MouseUp(QMouseEvent& event)
 
 void TFrameSetTarn::N11Click()
 {
+    if (TransferRefusal::Refused(m_transferring, m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kOneCFilter);
     if (fileName.isEmpty())
@@ -510,6 +535,8 @@ void TFrameSetTarn::N11Click()
 
 void TFrameSetTarn::N12Click()
 {
+    if (TransferRefusal::Refused(m_transferring, m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.saveFileName(kOneCFilter, kOneCSuffix);
     if (fileName.isEmpty())
@@ -522,6 +549,8 @@ void TFrameSetTarn::N12Click()
 
 void TFrameSetTarn::N1xls1Click()
 {
+    if (TransferRefusal::Refused(m_transferring, m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kXlsFilter);
     if (fileName.isEmpty())
