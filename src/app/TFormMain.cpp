@@ -3,7 +3,6 @@
 #include "link/ComPortList.h"
 #include "exchange/ConfigFile.h"
 #include "app/FileVersion.h"
-#include "ui/gsm/GsmGridView.h"
 #include "app/LongOperationScope.h"
 #include "common/Prompter.h"
 #include "common/TransferRefusal.h"
@@ -254,8 +253,7 @@ void TFormMain::ScannerClick()
 
 ConfigGrids TFormMain::CommittedGrids()
 {
-    if (auto* gsmGrid = m_gsmFrame->findChild<GsmGridView*>(u"sgGsm"_s))
-        gsmGrid->CommitOpenEditor();
+    m_gsmFrame->CommitEdits();
     m_setTarnFrame->CommitEdits();
     return {m_gsmFrame->GsmGrid(),         m_setTarnFrame->OperModel(),
             m_setTarnFrame->GoodsModel(),  m_setTarnFrame->GroupsModel(),

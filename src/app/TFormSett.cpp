@@ -1,6 +1,7 @@
 #include "app/TFormSett.h"
 
 #include "common/ConnectionSettings.h"
+#include "link/ConnectionFromSettings.h"
 #include "link/KktLink.h"
 #include "common/Prompter.h"
 #include "widgets/KeyRuleValidator.h"
@@ -210,11 +211,8 @@ void TFormSett::Button3Click()
         m_prompter.information(u"ВНИМАНИЕ!\r\nНеккоректный параметр!"_s);
         return;
     }
-    KktConnection connection;
-    connection.PortName = m_portList->currentText();
-    connection.Speed = numbers->Speed;
-    connection.TimeOut = numbers->TimeOut;
-    connection.NumKKT = numbers->NumKKT;
+    const KktConnection connection = ConnectionFromSettings(
+        {numbers->NumKKT, {m_portList->currentText(), numbers->Speed, numbers->TimeOut}});
 
     quint8 result = KktResult::Done;
     {

@@ -7,8 +7,8 @@
 #include <array>
 #include <optional>
 
-// One parameter of the register's GSM/Wi-Fi module: its place in table 5 of the
-// register, its row in the grid and the rule for typing into its value cell.
+// One parameter of the register's GSM/Wi-Fi module: its place in the register's
+// GSM table, its row in the grid and the rule for typing into its value cell.
 struct GsmParameter
 {
     enum class Characters
@@ -27,9 +27,6 @@ struct GsmParameter
     Characters characters; // what may be typed
     int maxLength;         // the cell takes no typed character at this length
 };
-
-inline constexpr quint8 kGsmTable = 5;
-inline constexpr int kGsmPieceLength = 24;
 
 // The seven parameters in the order they are written and read.
 const std::array<GsmParameter, 7>& GsmParameters();

@@ -1,53 +1,40 @@
-// Writing and reading the GSM/Wi-Fi parameters through the frame's buttons,
-// against the register emulator on a real pseudo-terminal.
-#include "common/ConnectionSettings.h"
-#include "link/KktLink.h"
-#include "KktSimProcess.h"
-#include "ScriptedPrompter.h"
-#include "link/SerialPortTransport.h"
+// The GSM/Wi-Fi parameter transfer without a window: what goes on the line, what
+// comes back into the grid, the progress, and the failure with its code and the
+// parameter at fault, against the register emulator on a real pseudo-terminal.
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmTransfer.h"
+#include "gsm/GsmTransferPlan.h"
 #include "params/StringGridModel.h"
-#include "ui/gsm/TFrameGsmSetting.h"
+#include "RegisterRequest.h"
+#include "RegisterRig.h"
 
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Grid rows 1..7 in grid order.
-const QStringList kWritten{
-    u"10.0.0.1"_s,
-    u"ofd.example-server.ru:gsm30"_s + u"abc"_s, // 30 characters, small letters
-    u"21101"_s,
-    u"1234"_s,
-    u"internet.mts.ru"_s,
-    u"mts"_s,
-    u"Secret"_s,
-};
+constexpr int kGridRows = 8;
+
+// Grid rows 1..7 in grid order; row 2 is the server name, 30 characters.
+const QStringList kWritten{u"10.0.0.1"_s, u"ofd.example-server.ru:gsm30abc"_s,
+                           u"21101"_s,    u"1234"_s,
+                           u"internet.mts.ru"_s, u"mts"_s,
+                           u"Secret"_s};
 const QStringList kOther{u"1.1.1.1"_s, u"other"_s, u"1"_s, u"9"_s, u"apn"_s, u"login"_s, u"pass"_s};
 
-// What a 'p' request carries.
-struct ParamRequest
+void Fill(StringGridModel& grid, const QStringList& values)
 {
-    quint8 mode, table, row, field;
-    QByteArray text;
-};
-
-ParamRequest Decode(const QByteArray& frame)
-{
-    return {quint8(frame.at(8)), quint8(frame.at(9)), quint8(frame.at(10)), quint8(frame.at(11)),
-            frame.mid(13, 24)};
+    for (int row = 1; row <= 7; ++row)
+        grid.SetCells(GsmTransferPlan::ValueColumn, row, values.at(row - 1));
 }
 
-QByteArray Field(const QByteArray& text)
+QStringList Values(const StringGridModel& grid)
 {
-    return text + QByteArray(24 - text.size(), '\0');
+    QStringList values;
+    for (int row = 1; row <= 7; ++row)
+        values.append(grid.Cells(GsmTransferPlan::ValueColumn, row));
+    return values;
 }
 
 } // namespace
@@ -57,213 +44,179 @@ class TestGsmTransfer final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
     void cleanup();
     void writeThenReadGivesTheValuesBack();
-    void readFailureKeepsLaterRows();
-    void switchedOffStopsAtFirstParameter_data();
-    void switchedOffStopsAtFirstParameter();
-    void secondPressDuringTransferIsIgnored();
-    void openEditorIsWritten();
+    void failureNamesCodeAndParameter_data();
+    void failureNamesCodeAndParameter();
+    void pieceText_data();
+    void pieceText();
+    void failureMessage_data();
+    void failureMessage();
 
 private:
-    bool StartSim(const QStringList& options, qint32 timeOut = 3500);
-    void FillGrid(const QStringList& values);
-    QStringList GridValues() const;
-    QPushButton* Button(const QString& name) const;
-
-    ScriptedPrompter m_prompter;
-    TStructSetting m_settings;
-    std::unique_ptr<KktSimProcess> m_sim;
-    std::unique_ptr<SerialPortTransport> m_transport;
-    std::unique_ptr<KktLink> m_link;
-    std::unique_ptr<TFrameGsmSetting> m_frame;
+    RegisterRig m_rig;
 };
-
-void TestGsmTransfer::init()
-{
-    m_prompter.clear();
-    m_sim = std::make_unique<KktSimProcess>(QStringLiteral(KKT_BIN_DIR));
-}
 
 void TestGsmTransfer::cleanup()
 {
-    m_frame.reset();
-    m_link.reset();
-    m_transport.reset();
-    if (m_sim)
-        QVERIFY(m_sim->stop());
-    m_sim.reset();
-}
-
-bool TestGsmTransfer::StartSim(const QStringList& options, qint32 timeOut)
-{
-    if (!m_sim->start(options)) {
-        qWarning("%s", qPrintable(m_sim->errorString()));
-        return false;
-    }
-    m_settings.Port.Name = m_sim->comName();
-    m_settings.Port.Speed = 19200;
-    m_settings.Port.TimeOut = timeOut;
-    m_settings.NumKKT = 0;
-    m_transport = std::make_unique<SerialPortTransport>(m_sim->programDir());
-    m_link = std::make_unique<KktLink>(*m_transport);
-    m_frame = std::make_unique<TFrameGsmSetting>(m_prompter, *m_link, m_settings);
-    m_frame->InitGsmGrid();
-    m_frame->show();
-    return true;
-}
-
-void TestGsmTransfer::FillGrid(const QStringList& values)
-{
-    for (int row = 1; row <= 7; ++row)
-        m_frame->GsmGrid().SetCells(1, row, values.at(row - 1));
-}
-
-QStringList TestGsmTransfer::GridValues() const
-{
-    QStringList values;
-    for (int row = 1; row <= 7; ++row)
-        values.append(m_frame->GsmGrid().Cells(1, row));
-    return values;
-}
-
-QPushButton* TestGsmTransfer::Button(const QString& name) const
-{
-    return m_frame->findChild<QPushButton*>(name);
+    QVERIFY(m_rig.stop());
 }
 
 void TestGsmTransfer::writeThenReadGivesTheValuesBack()
 {
-    QVERIFY(StartSim({}));
-    QCOMPARE(kWritten.at(1).size(), 30);
-    auto* progress = m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s);
-    QSignalSpy progressValues(progress, &QProgressBar::valueChanged);
+    QVERIFY(m_rig.start());
+    QList<int> percents;
+    GsmTransfer transfer(m_rig.link(), m_rig.connection(),
+                         [&percents](int percent) { percents.append(percent); });
+    StringGridModel grid(2, kGridRows);
+    Fill(grid, kWritten);
 
-    FillGrid(kWritten);
-    Button(u"Button3"_s)->click();
-    QVERIFY2(m_prompter.shown.isEmpty(), qPrintable(m_prompter.texts().join(u'|')));
-    QVERIFY(!progress->isVisible());
-    QCOMPARE(progressValues.last().at(0).toInt(), 100);
+    QVERIFY(!transfer.Run(grid, KktMode::Write));
+    QCOMPARE(percents, (QList<int>{14, 29, 43, 57, 71, 86, 100}));
+    QCOMPARE(Values(grid), kWritten);
 
-    // Parameters 1 to 7 in number order; the name in three pieces of 24.
-    const QList<QByteArray> requests = m_sim->rxFrames();
+    // Parameters 1 to 7 in number order, attribute '0', the name in three pieces.
+    const QList<QByteArray> requests = m_rig.sim().rxFrames();
     QCOMPARE(requests.size(), 9);
     const QList<std::pair<int, int>> rowAndField{{1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2},
                                                  {4, 0}, {5, 0}, {6, 0}, {7, 0}};
     for (qsizetype i = 0; i < requests.size(); ++i) {
-        const ParamRequest request = Decode(requests.at(i));
+        const RegisterRequest request = DecodeRequest(requests.at(i));
+        QCOMPARE(request.command, 'p');
         QCOMPARE(request.mode, 0);
         QCOMPARE(request.table, 5);
         QCOMPARE(request.row, rowAndField.at(i).first);
         QCOMPARE(request.field, rowAndField.at(i).second);
+        QCOMPARE(request.attribute, '0');
     }
-    QCOMPARE(Decode(requests.at(2)).text, Field("OFD.EXAMPLE-SERVER.RU:GS"));
-    QCOMPARE(Decode(requests.at(3)).text, Field("M30ABC"));
-    QCOMPARE(Decode(requests.at(4)).text, Field(""));
-    QCOMPARE(Decode(requests.at(6)).text, Field("internet.mts.ru"));
+    QCOMPARE(DecodeRequest(requests.at(1)).text, ParamField("21101"));
+    QCOMPARE(DecodeRequest(requests.at(2)).text, ParamField("OFD.EXAMPLE-SERVER.RU:GS"));
+    QCOMPARE(DecodeRequest(requests.at(3)).text, ParamField("M30ABC"));
+    QCOMPARE(DecodeRequest(requests.at(4)).text, ParamField(""));
+    // APN, login and password go as typed.
+    QCOMPARE(DecodeRequest(requests.at(8)).text, ParamField("Secret"));
 
-    FillGrid(kOther);
-    progressValues.clear();
-    Button(u"Button4"_s)->click();
-    QVERIFY2(m_prompter.shown.isEmpty(), qPrintable(m_prompter.texts().join(u'|')));
+    percents.clear();
+    StringGridModel readBack(2, kGridRows);
+    Fill(readBack, kOther);
+    QVERIFY(!transfer.Run(readBack, KktMode::Read));
     QStringList expected = kWritten;
-    expected[1] = expected.at(1).toUpper(); // sent in the register's capitals
-    QCOMPARE(GridValues(), expected);
-    QCOMPARE(m_sim->rxFrames().size(), 18);
-    QList<int> percents;
-    for (const QList<QVariant>& value : std::as_const(progressValues))
-        percents.append(value.at(0).toInt());
-    QCOMPARE(percents, (QList<int>{0, 14, 29, 43, 57, 71, 86, 100}));
-    QVERIFY(!progress->isVisible());
+    expected[1] = expected.at(1).toUpper(); // the register's capitals
+    QCOMPARE(Values(readBack), expected);
+    QCOMPARE(percents, (QList<int>{14, 29, 43, 57, 71, 86, 100}));
+    const QList<QByteArray> all = m_rig.sim().rxFrames();
+    QCOMPARE(all.size(), 18);
+    for (qsizetype i = 9; i < all.size(); ++i) {
+        QCOMPARE(DecodeRequest(all.at(i)).mode, 1);
+        QCOMPARE(DecodeRequest(all.at(i)).row, rowAndField.at(i - 9).first);
+        QCOMPARE(DecodeRequest(all.at(i)).field, rowAndField.at(i - 9).second);
+    }
 }
 
-void TestGsmTransfer::readFailureKeepsLaterRows()
+// The emulator answers every request from the k-th on with status 7. What went
+// before stays done: a read fills the rows before the parameter at fault with
+// the emulator's empty values and leaves that one and the later ones alone.
+void TestGsmTransfer::failureNamesCodeAndParameter_data()
 {
-    // Writing takes 9 requests; reading fails at parameter 5, the 7th read request.
-    QVERIFY(StartSim({u"--status"_s, u"7"_s, u"--status-from"_s, u"16"_s}));
-    FillGrid(kWritten);
-    Button(u"Button3"_s)->click();
-    QVERIFY(m_prompter.shown.isEmpty());
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<int>("failingRequest");
+    QTest::addColumn<int>("gridRow");
+    QTest::addColumn<int>("percentsReported");
 
-    FillGrid(kOther);
-    Button(u"Button4"_s)->click();
-    QCOMPARE(
-        m_prompter.texts(),
-        QStringList{
-            u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр APN строка для подключения к сети Интернет!"_s});
-    QVERIFY(m_prompter.shown.first().kind == ScriptedPrompter::Kind::Error);
-    const QStringList expected{kWritten.at(0), kWritten.at(1).toUpper(),
-                               kWritten.at(2), kWritten.at(3),
-                               kOther.at(4),   kOther.at(5),
-                               kOther.at(6)};
-    QCOMPARE(GridValues(), expected);
-    QCOMPARE(m_sim->rxFrames().size(), 16);
-    QVERIFY(!m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s)->isVisible());
+    QTest::newRow("write, first") << true << 1 << 1 << 0;
+    QTest::newRow("write, name's first piece") << true << 3 << 2 << 2;
+    QTest::newRow("write, name's last piece") << true << 5 << 2 << 2;
+    QTest::newRow("write, PIN") << true << 6 << 4 << 3;
+    QTest::newRow("write, password") << true << 9 << 7 << 6;
+    QTest::newRow("read, port") << false << 2 << 3 << 1;
+    QTest::newRow("read, name's second piece") << false << 4 << 2 << 2;
+    QTest::newRow("read, APN") << false << 7 << 5 << 4;
 }
 
-void TestGsmTransfer::switchedOffStopsAtFirstParameter_data()
+void TestGsmTransfer::failureNamesCodeAndParameter()
 {
-    QTest::addColumn<QString>("button");
+    QFETCH(bool, write);
+    QFETCH(int, failingRequest);
+    QFETCH(int, gridRow);
+    QFETCH(int, percentsReported);
+    QVERIFY(m_rig.start({u"--status"_s, u"7"_s, u"--status-from"_s,
+                         QString::number(failingRequest)}));
+    int reported = 0;
+    GsmTransfer transfer(m_rig.link(), m_rig.connection(), [&reported](int) { ++reported; });
+    StringGridModel grid(2, kGridRows);
+    Fill(grid, kOther);
+
+    const auto failure = transfer.Run(grid, write ? KktMode::Write : KktMode::Read);
+    QVERIFY(failure);
+    QCOMPARE(failure->Code, 7);
+    QCOMPARE(failure->GridRow, gridRow);
+    QCOMPARE(reported, percentsReported);
+    QCOMPARE(m_rig.sim().rxFrames().size(), failingRequest);
+
+    QStringList expected = kOther;
+    if (!write) {
+        for (const GsmParameter& parameter : GsmParameters()) {
+            if (parameter.gridRow == gridRow)
+                break;
+            expected[parameter.gridRow - 1].clear();
+        }
+    }
+    QCOMPARE(Values(grid), expected);
+}
+
+void TestGsmTransfer::pieceText_data()
+{
+    QTest::addColumn<int>("gridRow");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("pieces");
+
+    const QString name72 = QString(24, u'a') + QString(24, u'b') + QString(24, u'c');
+    QTest::newRow("one piece goes whole") << 5 << QString(30, u'x') << QStringList{QString(30, u'x')};
+    QTest::newRow("name, short") << 2 << u"ofd.ru"_s << QStringList{u"ofd.ru"_s, {}, {}};
+    QTest::newRow("name, full") << 2 << name72
+                                << QStringList{QString(24, u'a'), QString(24, u'b'),
+                                               QString(24, u'c')};
+    QTest::newRow("name, 25") << 2 << QString(24, u'a') + u'b'
+                              << QStringList{QString(24, u'a'), u"b"_s, {}};
+}
+
+void TestGsmTransfer::pieceText()
+{
+    QFETCH(int, gridRow);
+    QFETCH(QString, value);
+    QFETCH(QStringList, pieces);
+    const GsmParameter* parameter = GsmParameterAtRow(gridRow);
+    QVERIFY(parameter);
+    QCOMPARE(parameter->pieces, pieces.size());
+    for (int piece = 0; piece < parameter->pieces; ++piece)
+        QCOMPARE(GsmTransferPlan::PieceText(*parameter, value, piece), pieces.at(piece));
+}
+
+void TestGsmTransfer::failureMessage_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<int>("gridRow");
     QTest::addColumn<QString>("message");
-    QTest::newRow("write") << u"Button3"_s
-                           << u"ВНИМАНИЕ!\r\nНе удалось записать параметр IP адрес сервера!"_s;
-    QTest::newRow("read") << u"Button4"_s
-                          << u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр IP адрес сервера!"_s;
+
+    QTest::newRow("write IP") << true << 1
+                              << u"ВНИМАНИЕ!\r\nНе удалось записать параметр IP адрес сервера!"_s;
+    QTest::newRow("read name") << false << 2
+                               << u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр Имя сервера!"_s;
+    QTest::newRow("write port") << true << 3
+                                << u"ВНИМАНИЕ!\r\nНе удалось записать параметр Порт сервера!"_s;
+    QTest::newRow("read password")
+        << false << 7
+        << u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр Пароль для подключения к сети Интернет!"_s;
 }
 
-void TestGsmTransfer::switchedOffStopsAtFirstParameter()
+void TestGsmTransfer::failureMessage()
 {
-    QFETCH(QString, button);
+    QFETCH(bool, write);
+    QFETCH(int, gridRow);
     QFETCH(QString, message);
-    QVERIFY(StartSim({u"--silent"_s}, 300));
-    FillGrid(kOther);
-
-    Button(button)->click();
-    QCOMPARE(m_prompter.texts(), QStringList{message});
-    QVERIFY(m_prompter.shown.first().kind == ScriptedPrompter::Kind::Error);
-    QTRY_COMPARE(m_sim->rxFrames().size(), 1);
-    QCOMPARE(GridValues(), kOther);
+    QCOMPARE(GsmTransferPlan::FailureMessage(write ? KktMode::Write : KktMode::Read, gridRow),
+             message);
 }
 
-void TestGsmTransfer::secondPressDuringTransferIsIgnored()
-{
-    QVERIFY(StartSim({}));
-    FillGrid(kWritten);
-    // Events are processed between commands, so these presses land mid-transfer.
-    QTimer::singleShot(0, Button(u"Button3"_s), &QPushButton::click);
-    QTimer::singleShot(0, Button(u"Button4"_s), &QPushButton::click);
-    QSignalSpy finished(m_frame.get(), &TFrameGsmSetting::TransferFinished);
-
-    Button(u"Button3"_s)->click();
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(m_sim->rxFrames().size(), 9);
-    for (const QByteArray& request : m_sim->rxFrames())
-        QCOMPARE(Decode(request).mode, 0);
-    QVERIFY(!m_frame->IsTransferring());
-
-    Button(u"Button4"_s)->click(); // once the transfer has ended, a press works again
-    QCOMPARE(finished.size(), 2);
-    QCOMPARE(m_sim->rxFrames().size(), 18);
-}
-
-void TestGsmTransfer::openEditorIsWritten()
-{
-    QVERIFY(StartSim({}));
-    FillGrid(kWritten);
-    auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
-    const QModelIndex password = m_frame->GsmGrid().index(7, 1);
-    view->setCurrentIndex(password);
-    if (!view->indexWidget(password))
-        view->edit(password);
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(password));
-    QVERIFY(editor);
-    editor->setText(u"typed"_s);
-
-    Button(u"Button3"_s)->click();
-    QCOMPARE(m_frame->GsmGrid().Cells(1, 7), u"typed"_s);
-    QCOMPARE(Decode(m_sim->rxFrames().at(8)).text, Field("typed"));
-}
-
-QTEST_MAIN(TestGsmTransfer)
+QTEST_GUILESS_MAIN(TestGsmTransfer)
 #include "tst_gsmtransfer.moc"

@@ -5,6 +5,7 @@
 #include "CtlCommandLine.h"
 #include "CtlRunner.h"
 #include "exchange/GoodsConverter.h"
+#include "link/ConnectionFromSettings.h"
 #include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
@@ -62,11 +63,10 @@ int main(int argc, char* argv[])
 
     const QString programDir = QCoreApplication::applicationDirPath();
     const TStructSetting saved = savedSettings(programDir);
-    KktConnection connection;
-    connection.PortName = request.port.value_or(saved.Port.Name);
-    connection.Speed = request.speed.value_or(saved.Port.Speed);
-    connection.TimeOut = request.timeout.value_or(saved.Port.TimeOut);
-    connection.NumKKT = request.kktNumber.value_or(saved.NumKKT);
+    const KktConnection connection = ConnectionFromSettings(
+        {request.kktNumber.value_or(saved.NumKKT),
+         {request.port.value_or(saved.Port.Name), request.speed.value_or(saved.Port.Speed),
+          request.timeout.value_or(saved.Port.TimeOut)}});
     if (connection.PortName.isEmpty()) {
         err << "kktctl: no port: give --port COMn or choose one in kktprog's settings\n";
         return kUsageError;

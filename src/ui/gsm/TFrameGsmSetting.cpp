@@ -1,14 +1,16 @@
 #include "ui/gsm/TFrameGsmSetting.h"
 
-#include "common/ConnectionSettings.h"
-#include "ui/gsm/GsmGridView.h"
-#include "gsm/GsmParameter.h"
-#include "common/ProgressPercent.h"
 #include "common/Prompter.h"
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmTransfer.h"
+#include "gsm/GsmTransferPlan.h"
 #include "gsm/ServerConnection.h"
+#include "link/ConnectionFromSettings.h"
+#include "ui/gsm/GsmGridView.h"
+#include "widgets/FrameControls.h"
 #include "widgets/KeyRuleValidator.h"
+#include "widgets/TransferGuard.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,16 +18,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
+using namespace FrameControls;
 
 namespace {
 
-constexpr int kValueColumn = 1;
+constexpr int kValueColumn = GsmTransferPlan::ValueColumn;
 constexpr int kLabelColumnWidth = 250;
 constexpr int kValueColumnWidth = 595;
 constexpr int kCellPadding = 12;
@@ -55,15 +57,6 @@ QString HelpText()
         .join(u'\n');
 }
 
-QFrame* Separator(const QString& name, QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 } // namespace
 
 TFrameGsmSetting::TFrameGsmSetting(Prompter& prompter, KktLink& link,
@@ -84,12 +77,7 @@ TFrameGsmSetting::~TFrameGsmSetting()
 
 void TFrameGsmSetting::CreateControls()
 {
-    auto* title = new QLabel(u"Параметры GSM/Wi-Fi"_s, this);
-    title->setObjectName(u"Label1"_s);
-    QFont titleFont(u"Times New Roman"_s);
-    titleFont.setPixelSize(21);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto* title = NewTitle(u"Label1"_s, u"Параметры GSM/Wi-Fi"_s, this);
 
     m_sgGsm = new GsmGridView(this);
     m_sgGsm->setObjectName(u"sgGsm"_s);
@@ -104,39 +92,38 @@ void TFrameGsmSetting::CreateControls()
     memo->setBackgroundRole(QPalette::Window);
     memo->viewport()->setBackgroundRole(QPalette::Window);
 
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(u"ProgressBar1"_s);
-    m_progressBar->setRange(0, 100);
-    m_progressBar->setTextVisible(false);
-    m_progressBar->hide();
+    auto* progressBar = new QProgressBar(this);
+    progressBar->setObjectName(u"ProgressBar1"_s);
+    progressBar->setRange(0, 100);
+    progressBar->setTextVisible(false);
+    progressBar->hide();
+    m_transfer = new TransferGuard(*progressBar, this);
+    connect(m_transfer, &TransferGuard::Finished, this, &TFrameGsmSetting::TransferFinished);
 
-    auto* writeButton = new QPushButton(u"Записать в ККТ"_s, this);
-    writeButton->setObjectName(u"Button3"_s);
+    auto* writeButton = NewButton(u"Button3"_s, u"Записать в ККТ"_s, this);
     connect(writeButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button3Click);
-    auto* readButton = new QPushButton(u"Прочитать из ККТ"_s, this);
-    readButton->setObjectName(u"Button4"_s);
+    auto* readButton = NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this);
     connect(readButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button4Click);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_progressBar, 1);
+    bottom->addWidget(progressBar, 1);
     bottom->addStretch(1);
     bottom->addWidget(writeButton);
     bottom->addWidget(readButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title, 0, Qt::AlignRight);
-    layout->addWidget(Separator(u"Bevel1"_s, this));
+    layout->addWidget(NewRule(u"Bevel1"_s, this));
     layout->addWidget(m_sgGsm);
     layout->addWidget(memo, 1);
-    layout->addWidget(Separator(u"Bevel2"_s, this));
+    layout->addWidget(NewRule(u"Bevel2"_s, this));
     layout->addLayout(bottom);
 }
 
 // The server test sits outside the layout at its own place and stays hidden.
 void TFrameGsmSetting::CreateServerTestControls()
 {
-    auto* label = new QLabel(u"IP адрес сервера:"_s, this);
-    label->setObjectName(u"Label2"_s);
+    auto* label = NewLabel(u"Label2"_s, u"IP адрес сервера:"_s, this);
     label->move(423, 48);
 
     m_serverAddress = new QLineEdit(this);
@@ -145,13 +132,11 @@ void TFrameGsmSetting::CreateServerTestControls()
     new KeyRuleValidator(*m_serverAddress,
                          [] { return KeyRule::DigitsAndPoints(KeyRule::NoLimit); });
 
-    auto* byName = new QPushButton(u"Получить IP по имени"_s, this);
-    byName->setObjectName(u"Button1"_s);
+    auto* byName = NewButton(u"Button1"_s, u"Получить IP по имени"_s, this);
     byName->setGeometry(680, 42, 137, 25);
     connect(byName, &QPushButton::clicked, this, &TFrameGsmSetting::Button1Click);
 
-    auto* check = new QPushButton(u"Проверить соединение"_s, this);
-    check->setObjectName(u"Button2"_s);
+    auto* check = NewButton(u"Button2"_s, u"Проверить соединение"_s, this);
     check->setGeometry(680, 68, 137, 25);
     connect(check, &QPushButton::clicked, this, &TFrameGsmSetting::Button2Click);
 
@@ -188,97 +173,29 @@ void TFrameGsmSetting::Button4Click()
     Transfer(KktMode::Read);
 }
 
-void TFrameGsmSetting::Transfer(KktMode mode)
-{
-    // Events are processed between commands, so a second press can arrive here
-    // while a transfer runs: it is ignored.
-    if (m_transferring)
-        return;
-    m_transferring = true;
-    const auto finished = qScopeGuard([this] {
-        m_progressBar->hide();
-        m_transferring = false;
-        Q_EMIT TransferFinished();
-    });
-    RunTransfer(mode);
-    m_progressBar->hide();
-    QCoreApplication::processEvents();
-}
-
-void TFrameGsmSetting::RunTransfer(KktMode mode)
+void TFrameGsmSetting::CommitEdits()
 {
     m_sgGsm->CommitOpenEditor();
-    const KktConnection connection = Connection();
-    m_progressBar->setValue(0);
-    m_progressBar->show();
-    QCoreApplication::processEvents();
-
-    const auto& parameters = GsmParameters();
-    for (const GsmParameter& parameter : parameters) {
-        std::optional<QString> value;
-        if (mode == KktMode::Write) {
-            if (!WriteParameter(connection, parameter)) {
-                m_prompter.error(u"ВНИМАНИЕ!\r\nНе удалось записать параметр "_s +
-                                 parameter.messageName.toString() + u'!');
-                return;
-            }
-        } else {
-            value = ReadParameter(connection, parameter);
-            if (!value) {
-                m_prompter.error(u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр "_s +
-                                 parameter.messageName.toString() + u'!');
-                return;
-            }
-        }
-        m_progressBar->setValue(ProgressPercent(parameter.number, int(parameters.size())));
-        QCoreApplication::processEvents();
-        if (value)
-            m_grid.SetCells(kValueColumn, parameter.gridRow, *value);
-    }
 }
 
-bool TFrameGsmSetting::WriteParameter(const KktConnection& connection,
-                                      const GsmParameter& parameter)
+bool TFrameGsmSetting::IsTransferring() const
 {
-    const QString value = m_grid.Cells(kValueColumn, parameter.gridRow);
-    for (int piece = 0; piece < parameter.pieces; ++piece) {
-        // A value of several pieces goes 24 characters to a field; the register
-        // cuts a single piece to its field by itself.
-        QString text =
-            parameter.pieces == 1 ? value : value.mid(piece * kGsmPieceLength, kGsmPieceLength);
-        quint8 attribute = '0';
-        if (m_link.ExchangeParam(connection, KktMode::Write, kGsmTable, parameter.number,
-                                 quint8(piece), attribute, text,
-                                 parameter.convert) != KktResult::Done)
-            return false;
-    }
-    return true;
+    return m_transfer->IsRunning();
 }
 
-std::optional<QString> TFrameGsmSetting::ReadParameter(const KktConnection& connection,
-                                                       const GsmParameter& parameter)
+void TFrameGsmSetting::Transfer(KktMode mode)
 {
-    QString value;
-    for (int piece = 0; piece < parameter.pieces; ++piece) {
-        QString text;
-        quint8 attribute = '0';
-        if (m_link.ExchangeParam(connection, KktMode::Read, kGsmTable, parameter.number,
-                                 quint8(piece), attribute, text,
-                                 parameter.convert) != KktResult::Done)
-            return std::nullopt;
-        value += text;
-    }
-    return value;
-}
-
-KktConnection TFrameGsmSetting::Connection() const
-{
-    KktConnection connection;
-    connection.PortName = m_settings.Port.Name;
-    connection.Speed = m_settings.Port.Speed;
-    connection.TimeOut = m_settings.Port.TimeOut;
-    connection.NumKKT = m_settings.NumKKT;
-    return connection;
+    const auto running = m_transfer->Begin();
+    if (!running)
+        return;
+    // An open editor would otherwise be written late, or over what is read.
+    CommitEdits();
+    m_transfer->ShowProgress();
+    GsmTransfer transfer(m_link, ConnectionFromSettings(m_settings),
+                         [this](int percent) { m_transfer->SetProgress(percent); });
+    if (const auto failure = transfer.Run(m_grid, mode))
+        m_prompter.error(GsmTransferPlan::FailureMessage(mode, failure->GridRow));
+    m_transfer->HideProgress();
 }
 
 void TFrameGsmSetting::Button1Click()
@@ -289,7 +206,7 @@ void TFrameGsmSetting::Button1Click()
 void TFrameGsmSetting::Button2Click()
 {
     m_prompter.information(kInternetOnly);
-    m_sgGsm->CommitOpenEditor();
+    CommitEdits();
     const auto port = ServerConnection::ParsePort(m_grid.Cells(kValueColumn, kServerPortRow));
     if (!port) {
         m_prompter.information(u"ВНИМАНИЕ!\r\nНеверно задан порт ОФД сервера!"_s);

@@ -4,13 +4,11 @@
 #include "params/StringGridModel.h"
 
 #include <QFrame>
-#include <optional>
 
 class GsmGridView;
 class Prompter;
 class QLineEdit;
-class QProgressBar;
-struct GsmParameter;
+class TransferGuard;
 struct TStructSetting;
 
 // The GSM/Wi-Fi module parameters: a two-column grid of seven values that are
@@ -32,7 +30,11 @@ public:
     StringGridModel& GsmGrid() { return m_grid; }
     const StringGridModel& GsmGrid() const { return m_grid; }
 
-    bool IsTransferring() const { return m_transferring; }
+    // Hands the text of an open cell editor to the grid, so that what the user
+    // sees is what is read.
+    void CommitEdits();
+    // True while a write or read runs; the window waits for TransferFinished.
+    bool IsTransferring() const;
 
     void Button3Click(); // "Записать в ККТ"
     void Button4Click(); // "Прочитать из ККТ"
@@ -47,19 +49,13 @@ private:
     void CreateControls();
     void CreateServerTestControls();
     void Transfer(KktMode mode);
-    void RunTransfer(KktMode mode);
-    bool WriteParameter(const KktConnection& connection, const GsmParameter& parameter);
-    std::optional<QString> ReadParameter(const KktConnection& connection,
-                                         const GsmParameter& parameter);
-    KktConnection Connection() const;
 
     Prompter& m_prompter;
     KktLink& m_link;
     const TStructSetting& m_settings;
     StringGridModel m_grid;
-    bool m_transferring = false;
 
     GsmGridView* m_sgGsm = nullptr;
-    QProgressBar* m_progressBar = nullptr;
+    TransferGuard* m_transfer = nullptr;
     QLineEdit* m_serverAddress = nullptr;
 };

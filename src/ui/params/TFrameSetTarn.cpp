@@ -2,6 +2,7 @@
 
 #include "widgets/BusyCursor.h"
 #include "widgets/CircleShape.h"
+#include "widgets/FrameControls.h"
 #include "exchange/ExchangeResult.h"
 #include "exchange/GoodsBaseFile.h"
 #include "params/KeyRule.h"
@@ -16,6 +17,8 @@
 #include "params/TarnWriteCheck.h"
 #include "common/TransferRefusal.h"
 #include "exchange/XlsTool.h"
+#include "link/ConnectionFromSettings.h"
+#include "widgets/TransferGuard.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -25,11 +28,11 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace FrameControls;
 
 namespace {
 
@@ -55,29 +58,6 @@ QLineEdit* NewDigitBox(const QString& name, const QString& text, int maxLength, 
     // The box's maximum length limits it; the rule keeps it to digits.
     new KeyRuleValidator(*box, [] { return KeyRule::Digits(KeyRule::NoLimit); });
     return box;
-}
-
-QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QLabel* NewLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QFrame* NewRule(const QString& name, QWidget* parent)
-{
-    auto* rule = new QFrame(parent);
-    rule->setObjectName(name);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    return rule;
 }
 
 // The maroon bold notices of the goods tab.
@@ -113,6 +93,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
                              QWidget* parent)
     : QFrame(parent), m_prompter(prompter), m_link(link), m_settings(settings),
       m_pageControl(new QTabWidget(this)), m_progressBar(new QProgressBar(this)),
+      m_transfer(new TransferGuard(*m_progressBar, this)),
       m_button3(NewButton(u"Button3"_s, u"Записать в ККТ"_s, this)),
       m_button4(NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this)),
       m_xlsReaderProgram(XlsTool::DefaultReaderProgram())
@@ -121,11 +102,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     setFocusPolicy(Qt::TabFocus);
     resize(903, 587);
 
-    auto* title = NewLabel(u"Label1"_s, u"Параметры Tarn"_s, this);
-    QFont titleFont(u"Times New Roman"_s);
-    titleFont.setPixelSize(21);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto* title = NewTitle(u"Label1"_s, u"Параметры Tarn"_s, this);
 
     m_pageControl->setObjectName(u"PageControl1"_s);
     m_progressBar->setObjectName(u"ProgressBar1"_s);
@@ -135,6 +112,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     QSizePolicy keepPlace = m_progressBar->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_progressBar->setSizePolicy(keepPlace);
+    connect(m_transfer, &TransferGuard::Finished, this, &TFrameSetTarn::TransferFinished);
     m_button3->setFixedWidth(kKktButtonWidth);
     m_button4->setFixedWidth(kKktButtonWidth);
 
@@ -252,11 +230,12 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     upperRow->addWidget(m_edit11);
     upperRow->addWidget(button6);
     upperRow->addStretch(1);
-    auto* shape1 = new CircleShape(sheet);
-    shape1->setObjectName(u"Shape1"_s);
-    shape1->setFixedSize(15, 15);
-    upperRow->addWidget(shape1);
-    upperRow->addWidget(NewLabel(u"Label14"_s, u"Сканер шрих-кода"_s, sheet));
+    m_shape1 = new CircleShape(sheet);
+    m_shape1->setObjectName(u"Shape1"_s);
+    m_shape1->setFixedSize(15, 15);
+    upperRow->addWidget(m_shape1);
+    m_label14 = NewLabel(u"Label14"_s, u"Сканер шрих-кода"_s, sheet);
+    upperRow->addWidget(m_label14);
     sheetLayout.addLayout(upperRow);
 
     auto* button1 = NewButton(u"Button1"_s, u"Сохранить в файл"_s, sheet);
@@ -344,7 +323,7 @@ bool TFrameSetTarn::eventFilter(QObject* watched, QEvent* event)
 // what the user sees, and a load is not overwritten by an editor closing late.
 void TFrameSetTarn::Button1Click()
 {
-    if (TransferRefusal::Refused(m_transferring, m_prompter))
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
         return;
     CommitEdits();
     const QString fileName = m_prompter.saveFileName(kSaveGoodsFilter, kGoodsSuffix);
@@ -358,7 +337,7 @@ void TFrameSetTarn::Button1Click()
 
 void TFrameSetTarn::Button2Click()
 {
-    if (TransferRefusal::Refused(m_transferring, m_prompter))
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
         return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kOpenGoodsFilter);
@@ -380,18 +359,16 @@ void TFrameSetTarn::Button4Click()
     Transfer(KktMode::Read);
 }
 
+bool TFrameSetTarn::IsTransferring() const
+{
+    return m_transfer->IsRunning();
+}
+
 void TFrameSetTarn::Transfer(KktMode mode)
 {
-    // Events are processed between commands, so a second press can arrive here
-    // while a transfer runs: it is ignored.
-    if (m_transferring)
+    const auto running = m_transfer->Begin();
+    if (!running)
         return;
-    m_transferring = true;
-    const auto finished = qScopeGuard([this] {
-        m_progressBar->hide();
-        m_transferring = false;
-        Q_EMIT TransferFinished();
-    });
 
     const auto grid = TarnGrid(m_pageControl->currentIndex());
     Tab& tab = TabOf(grid);
@@ -403,19 +380,15 @@ void TFrameSetTarn::Transfer(KktMode mode)
     const int to = tab.To->text().toInt();
     if (mode == KktMode::Write && !WritableRange(tab, grid, from, to))
         return;
-    m_progressBar->setValue(0);
-    m_progressBar->show();
-    QCoreApplication::processEvents();
-
-    TarnTransfer transfer(m_link, Connection(),
-                          [this](int percent) { m_progressBar->setValue(percent); });
+    m_transfer->ShowProgress();
+    TarnTransfer transfer(m_link, ConnectionFromSettings(m_settings),
+                          [this](int percent) { m_transfer->SetProgress(percent); });
     const std::optional<TarnTransfer::Failure> failure =
         transfer.Run(grid, *tab.Cells, mode, from, to);
     if (failure)
         m_prompter.error(
             TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow));
-    m_progressBar->hide();
-    QCoreApplication::processEvents();
+    m_transfer->HideProgress();
 }
 
 bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)
@@ -465,11 +438,11 @@ bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)
 
 void TFrameSetTarn::Button5Click()
 {
-    if (m_transferring)
+    if (IsTransferring())
         return;
     if (!m_prompter.confirm(u"Внимание!\r\nВы действительно хотите очистить базу в ККТ!"_s))
         return;
-    KktConnection connection = Connection();
+    KktConnection connection = ConnectionFromSettings(m_settings);
     connection.TimeOut = kClearTimeOutMs;
     quint8 status = 0;
     const quint8 result = m_link.ClearKktGoodsBase(connection, status);
@@ -477,16 +450,6 @@ void TFrameSetTarn::Button5Click()
         m_prompter.error(u"Внимание!\r\nОшибка очистки базы - "_s + QString::number(result) + u'!');
     else
         m_prompter.information(u"База успешно очищена!"_s);
-}
-
-KktConnection TFrameSetTarn::Connection() const
-{
-    KktConnection connection;
-    connection.PortName = m_settings.Port.Name;
-    connection.Speed = m_settings.Port.Speed;
-    connection.TimeOut = m_settings.Port.TimeOut;
-    connection.NumKKT = m_settings.NumKKT;
-    return connection;
 }
 
 void TFrameSetTarn::Button6Click()
@@ -521,7 +484,7 @@ void TFrameSetTarn::Button7MouseUp(QMouseEvent& event)
 
 void TFrameSetTarn::N11Click()
 {
-    if (TransferRefusal::Refused(m_transferring, m_prompter))
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
         return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kOneCFilter);
@@ -535,7 +498,7 @@ void TFrameSetTarn::N11Click()
 
 void TFrameSetTarn::N12Click()
 {
-    if (TransferRefusal::Refused(m_transferring, m_prompter))
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
         return;
     CommitEdits();
     const QString fileName = m_prompter.saveFileName(kOneCFilter, kOneCSuffix);
@@ -549,7 +512,7 @@ void TFrameSetTarn::N12Click()
 
 void TFrameSetTarn::N1xls1Click()
 {
-    if (TransferRefusal::Refused(m_transferring, m_prompter))
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
         return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kXlsFilter);

@@ -8,8 +8,10 @@
 #include <QFrame>
 #include <array>
 
+class CircleShape;
 struct ExchangeResult;
 class QBoxLayout;
+class QLabel;
 class Prompter;
 class QLineEdit;
 class QMenu;
@@ -19,6 +21,7 @@ class QPushButton;
 class QTabWidget;
 class StringGridModel;
 class TarnGridView;
+class TransferGuard;
 
 // The editor of the Tarn parameter set: five tabs, each with one string grid and
 // its range boxes, and the buttons that write the active tab to the register or
@@ -43,7 +46,7 @@ public:
     // True while a write or read of a tab runs. Events are processed between its
     // commands, so the window must not be closed then: it waits for
     // TransferFinished.
-    bool IsTransferring() const { return m_transferring; }
+    bool IsTransferring() const;
     // The workbook reader program of the Excel import; by default the one
     // installed beside the running program.
     void SetXlsReaderProgram(const QString& program) { m_xlsReaderProgram = program; }
@@ -59,6 +62,10 @@ public:
     RememberedCell GroupsCell() const { return Cell(TarnGrid::Groups); }
     RememberedCell ClicheCell() const { return Cell(TarnGrid::Cliche); }
     RememberedCell AgentsCell() const { return Cell(TarnGrid::Agents); }
+
+    // The goods tab's scanner light Shape1 and its label Label14.
+    CircleShape& ScannerShape() { return *m_shape1; }
+    QLabel& ScannerLabel() { return *m_label14; }
 
 Q_SIGNALS:
     // The goods tab has become visible: the scanner reader may start.
@@ -103,7 +110,6 @@ private:
     // True when the register can take every row of the range as it stands.
     // Otherwise it has selected the first cell at fault and said what is wrong.
     bool WritableRange(Tab& tab, TarnGrid grid, int from, int to);
-    KktConnection Connection() const;
     // Shows what a file operation has to say: its error, or its information text.
     void Report(const ExchangeResult& result);
     void Button6Click();
@@ -122,12 +128,14 @@ private:
     std::array<Tab, 5> m_tabs;
     QTabWidget* m_pageControl;
     QProgressBar* m_progressBar;
+    TransferGuard* m_transfer;
     QPushButton* m_button3;
     QPushButton* m_button4;
     QPushButton* m_button5 = nullptr;
     QPushButton* m_button7 = nullptr;
     QLineEdit* m_edit11 = nullptr;
+    CircleShape* m_shape1 = nullptr;
+    QLabel* m_label14 = nullptr;
     QMenu* m_popupMenu = nullptr;
-    bool m_transferring = false;
     QString m_xlsReaderProgram;
 };

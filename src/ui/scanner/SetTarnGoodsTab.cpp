@@ -6,14 +6,7 @@
 
 #include <QLabel>
 
-using namespace Qt::Literals::StringLiterals;
-
-SetTarnGoodsTab::SetTarnGoodsTab(TFrameSetTarn& frame)
-    : m_frame(frame), m_shape1(frame.findChild<CircleShape*>(u"Shape1"_s)),
-      m_label14(frame.findChild<QLabel*>(u"Label14"_s))
-{
-    Q_ASSERT(m_shape1 && m_label14);
-}
+SetTarnGoodsTab::SetTarnGoodsTab(TFrameSetTarn& frame) : m_frame(frame) {}
 
 StringGridModel& SetTarnGoodsTab::GoodsModel()
 {
@@ -32,7 +25,8 @@ void SetTarnGoodsTab::EnableKktButtons(bool enabled)
 
 void SetTarnGoodsTab::ShowScannerIndicator(const ScannerIndicator& indicator)
 {
-    m_shape1->SetBrushColor(ScannerIndicatorColour(indicator.ShapeColour));
-    m_shape1->setVisible(indicator.ShapeVisible);
-    m_label14->setVisible(indicator.LabelVisible);
+    CircleShape& shape = m_frame.ScannerShape();
+    shape.SetBrushColor(ScannerIndicatorColour(indicator.ShapeColour));
+    shape.setVisible(indicator.ShapeVisible);
+    m_frame.ScannerLabel().setVisible(indicator.LabelVisible);
 }

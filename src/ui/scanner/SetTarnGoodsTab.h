@@ -2,8 +2,6 @@
 
 #include "scanner/ScannerGoodsTab.h"
 
-class CircleShape;
-class QLabel;
 class TFrameSetTarn;
 
 // The goods tab of the parameter-set frame as the scanner sees it: the goods grid,
@@ -21,6 +19,4 @@ public:
 
 private:
     TFrameSetTarn& m_frame;
-    CircleShape* m_shape1;
-    QLabel* m_label14;
 };

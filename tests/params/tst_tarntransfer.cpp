@@ -1,12 +1,10 @@
 // Writing the parameter editor's tabs to the register, reading them back and
 // clearing the goods base, through the frame's buttons, against the register
 // emulator on a real pseudo-terminal.
-#include "common/ConnectionSettings.h"
-#include "link/KktLink.h"
-#include "KktSimProcess.h"
-#include "ScriptedPrompter.h"
-#include "link/SerialPortTransport.h"
 #include "params/StringGridModel.h"
+#include "RegisterRequest.h"
+#include "RegisterRig.h"
+#include "ScriptedPrompter.h"
 #include "ui/params/TFrameSetTarn.h"
 #include "params/ValueLists.h"
 
@@ -26,19 +24,6 @@ namespace {
 constexpr char kParam = 'p';
 constexpr char kGoods = 'T';
 constexpr char kClear = 'c';
-
-// What a request says, by the register's frame layout.
-struct Request
-{
-    char Command;
-    int Mode, Table, Row, Field, Attribute;
-};
-
-Request Decode(const QByteArray& frame)
-{
-    return {frame.at(6),          quint8(frame.at(8)),  quint8(frame.at(9)),
-            quint8(frame.at(10)), quint8(frame.at(11)), quint8(frame.at(12))};
-}
 
 QString Font(int n)
 {
@@ -162,43 +147,31 @@ private:
     QList<int> ProgressValues(const QSignalSpy& spy) const;
 
     ScriptedPrompter m_prompter;
-    TStructSetting m_settings;
-    std::unique_ptr<KktSimProcess> m_sim;
-    std::unique_ptr<SerialPortTransport> m_transport;
-    std::unique_ptr<KktLink> m_link;
+    std::unique_ptr<RegisterRig> m_rig;
+    KktSimProcess* m_sim = nullptr;
     std::unique_ptr<TFrameSetTarn> m_frame;
 };
 
 void TestTarnTransfer::init()
 {
     m_prompter.clear();
-    m_sim = std::make_unique<KktSimProcess>(QStringLiteral(KKT_BIN_DIR));
+    m_rig = std::make_unique<RegisterRig>();
+    m_sim = &m_rig->sim();
 }
 
 void TestTarnTransfer::cleanup()
 {
     m_frame.reset();
-    m_link.reset();
-    m_transport.reset();
-    if (m_sim && m_sim->isRunning())
-        QVERIFY(m_sim->stop());
-    m_sim.reset();
+    QVERIFY(m_rig->stop());
+    m_rig.reset();
 }
 
 bool TestTarnTransfer::StartSim(const QStringList& options, qint32 timeOut)
 {
-    if (!m_sim->start(options)) {
-        qWarning("%s", qPrintable(m_sim->errorString()));
+    if (!m_rig->start(options, timeOut, 3))
         return false;
-    }
-    m_settings.Port.Name = m_sim->comName();
-    m_settings.Port.Speed = 19200;
-    m_settings.Port.TimeOut = timeOut;
-    m_settings.NumKKT = 3;
     if (!m_frame) {
-        m_transport = std::make_unique<SerialPortTransport>(m_sim->programDir());
-        m_link = std::make_unique<KktLink>(*m_transport);
-        m_frame = std::make_unique<TFrameSetTarn>(m_prompter, *m_link, m_settings);
+        m_frame = std::make_unique<TFrameSetTarn>(m_prompter, m_rig->link(), m_rig->settings());
         m_frame->InitGrids();
         m_frame->show();
     }
@@ -305,16 +278,16 @@ void TestTarnTransfer::writeThenReadGivesTheGridBack()
     const QList<QByteArray> answers = m_sim->txFrames();
     QCOMPARE(requests.size(), 2 * written);
     for (qsizetype i = 0; i < written; ++i) {
-        const Request write = Decode(requests.at(i));
-        const Request read = Decode(requests.at(written + i));
-        QCOMPARE(write.Mode, 0);
-        QCOMPARE(read.Mode, 1);
-        QCOMPARE(read.Command, write.Command);
-        QCOMPARE(read.Table, write.Table);
-        QCOMPARE(read.Row, write.Row);
-        if (write.Command == kParam) {
-            QCOMPARE(read.Field, write.Field);
-            QCOMPARE(read.Attribute, i == 0 ? 0 : int(quint8(answers.at(written + i - 1).at(8))));
+        const RegisterRequest write = DecodeRequest(requests.at(i));
+        const RegisterRequest read = DecodeRequest(requests.at(written + i));
+        QCOMPARE(write.mode, 0);
+        QCOMPARE(read.mode, 1);
+        QCOMPARE(read.command, write.command);
+        QCOMPARE(read.table, write.table);
+        QCOMPARE(read.row, write.row);
+        if (write.command == kParam) {
+            QCOMPARE(read.field, write.field);
+            QCOMPARE(read.attribute, i == 0 ? 0 : int(quint8(answers.at(written + i - 1).at(8))));
         }
     }
     QVERIFY(!m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s)->isVisible());
@@ -372,16 +345,16 @@ void TestTarnTransfer::commandsInOrder()
         const QList<QByteArray> requests = m_sim->rxFrames().mid(before);
         QCOMPARE(requests.size(), commands.size());
         for (qsizetype i = 0; i < requests.size(); ++i) {
-            const Request request = Decode(requests.at(i));
-            QCOMPARE(request.Mode, button == u"Button3"_s ? 0 : 1);
+            const RegisterRequest request = DecodeRequest(requests.at(i));
+            QCOMPARE(request.mode, button == u"Button3"_s ? 0 : 1);
             if (page == 1) {
-                QCOMPARE(request.Command, kGoods);
+                QCOMPARE(request.command, kGoods);
                 QCOMPARE(quint8(requests.at(i).at(9)) | quint8(requests.at(i).at(10)) << 8,
                          commands.at(i).at(1));
                 continue;
             }
-            QCOMPARE(request.Command, kParam);
-            QCOMPARE((QList<int>{request.Table, request.Row, request.Field}), commands.at(i));
+            QCOMPARE(request.command, kParam);
+            QCOMPARE((QList<int>{request.table, request.row, request.field}), commands.at(i));
         }
         QCOMPARE(ProgressValues(progressValues), progress);
     }
@@ -703,7 +676,7 @@ void TestTarnTransfer::pressesAndCloseDuringTransfer()
     const QList<QByteArray> requests = m_sim->rxFrames();
     QCOMPARE(requests.size(), 30);
     for (const QByteArray& request : requests)
-        QCOMPARE(Decode(request).Mode, 0);
+        QCOMPARE(DecodeRequest(request).mode, 0);
 
     Press(u"Button4"_s); // once it has ended, a press works again
     QCOMPARE(finished.size(), 2);

@@ -1,0 +1,17 @@
+#include "RegisterRequest.h"
+
+namespace {
+constexpr int kFieldLength = 24;
+} // namespace
+
+RegisterRequest DecodeRequest(const QByteArray& frame)
+{
+    return {frame.at(6),          quint8(frame.at(8)),  quint8(frame.at(9)),
+            quint8(frame.at(10)), quint8(frame.at(11)), quint8(frame.at(12)),
+            frame.mid(13, kFieldLength)};
+}
+
+QByteArray ParamField(const QByteArray& text)
+{
+    return text + QByteArray(kFieldLength - text.size(), '\0');
+}

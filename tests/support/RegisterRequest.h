@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+// What a request frame to the register says, by the frame's layout: the command
+// letter and, for the parameter, goods and clear commands, the bytes after it.
+// A text parameter request carries its 24-byte text field last.
+struct RegisterRequest
+{
+    char command;
+    int mode, table, row, field, attribute;
+    QByteArray text;
+};
+
+RegisterRequest DecodeRequest(const QByteArray& frame);
+
+// A text as the 24-byte field of a parameter request carries it.
+QByteArray ParamField(const QByteArray& text);
