@@ -6,6 +6,7 @@
 #include "app/LongOperationScope.h"
 #include "common/Prompter.h"
 #include "common/SettingsFile.h"
+#include "common/TransferRefusal.h"
 #include "ui/scanner/RunScannerSettings.h"
 #include "scanner/ScannerController.h"
 #include "ui/scanner/SetTarnGoodsTab.h"
@@ -295,7 +296,9 @@ ConfigGrids TFormMain::CommittedGrids()
 
 void TFormMain::N7Click()
 {
-    if (!m_setTarnFrame)
+    // A transfer processes events between its commands: a save under a read
+    // would keep a half-read grid.
+    if (!m_setTarnFrame || TransferRefusal::Refused(TransferRunning(), m_prompter))
         return;
     const QString fileName = m_prompter.saveFileName(kConfigFilter, kConfigSuffix);
     if (fileName.isEmpty())
@@ -314,7 +317,7 @@ void TFormMain::N8Click()
 {
     // A register transfer processes events between its commands; loading the
     // grids under it would mix the file with the register's values.
-    if (!m_setTarnFrame || TransferRunning())
+    if (!m_setTarnFrame || TransferRefusal::Refused(TransferRunning(), m_prompter))
         return;
     QString fileName = m_prompter.openFileName(kConfigFilter);
     if (fileName.isEmpty())

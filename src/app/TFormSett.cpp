@@ -4,6 +4,7 @@
 #include "link/ConnectionFromSettings.h"
 #include "link/KktLink.h"
 #include "common/Prompter.h"
+#include "widgets/KeyRuleValidator.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -31,11 +31,10 @@ std::optional<qint32> ToInteger(const QString& text)
     return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
-QLineEdit* DigitsEdit(const QString& name, QWidget* parent)
+QLineEdit* Edit(const QString& name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edit));
     return edit;
 }
 
@@ -46,6 +45,13 @@ QLabel* Buddy(const QString& caption, QWidget* box, QWidget* parent)
     label->setBuddy(box);
     box->setAccessibleName(QString(caption).remove(u':'));
     return label;
+}
+
+// Typed, composed and pasted text alike: digits only. Attached once the box
+// shows the settings, which may hold what typing cannot (a negative number).
+void HoldToDigits(QLineEdit& edit)
+{
+    new KeyRuleValidator(edit, [] { return KeyRule::Digits(KeyRule::NoLimit); });
 }
 
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
@@ -81,6 +87,8 @@ TFormSett::TFormSett(const QList<ComPortInfo>& ports, PortComboBox::Lister liste
     CreateControls();
     FormShow(ports);
     m_portList->SetLister(std::move(lister));
+    HoldToDigits(*m_timeOutEdit);
+    HoldToDigits(*m_numKktEdit);
     SetUpKeyboard();
     ConnectChanges();
 }
@@ -115,8 +123,8 @@ void TFormSett::CreateControls()
     m_portList->setObjectName(u"ComboBox1"_s);
     m_speedList = new QComboBox(panel);
     m_speedList->setObjectName(u"ComboBox2"_s);
-    m_timeOutEdit = DigitsEdit(u"Edit1"_s, panel);
-    m_numKktEdit = DigitsEdit(u"Edit2"_s, panel);
+    m_timeOutEdit = Edit(u"Edit1"_s, panel);
+    m_numKktEdit = Edit(u"Edit2"_s, panel);
     m_checkButton = Button(u"Button3"_s, u"Проверить связь с ККТ"_s, panel);
 
     auto* fields = new QGridLayout(panel);

@@ -71,3 +71,19 @@ bool GsmKeyAccepted(int gridRow, qsizetype cellLength, QChar key)
         return false;
     return key == kBackspace || Windows1251::canEncode(key);
 }
+
+std::optional<KeyRule> GsmNumberRule(int gridRow)
+{
+    const GsmParameter* parameter = GsmParameterAtRow(gridRow);
+    if (!parameter)
+        return std::nullopt;
+    switch (parameter->characters) {
+    case GsmParameter::Characters::Any:
+        break;
+    case GsmParameter::Characters::Digits:
+        return KeyRule::Digits(parameter->maxLength);
+    case GsmParameter::Characters::DigitsAndPoint:
+        return KeyRule::DigitsAndPoints(parameter->maxLength);
+    }
+    return std::nullopt;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "params/KeyRule.h"
+
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <optional>
 
 // One parameter of the register's GSM/Wi-Fi module: its place in the register's
 // GSM table, its row in the grid and the rule for typing into its value cell.
@@ -37,3 +40,7 @@ bool GsmParameterIsSecret(quint8 number);
 // Whether a typed character (u'\b' for Backspace) goes into the value cell of the
 // grid row, given the length the cell holds now.
 bool GsmKeyAccepted(int gridRow, qsizetype cellLength, QChar key);
+
+// The rule a paste into the value cell of a number row (address, port, PIN) is
+// held to, whole or not at all; nothing for the text rows.
+std::optional<KeyRule> GsmNumberRule(int gridRow);

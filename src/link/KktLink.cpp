@@ -25,7 +25,6 @@ constexpr qsizetype kParamAnswerLength = 36;
 constexpr qsizetype kGoodsAnswerLength = 46;
 
 constexpr int kMaxAttempts = 10;
-constexpr qsizetype kTextFieldLength = 24;
 
 // Where the text of a text parameter command lies in its request and answer.
 constexpr qsizetype kParamRequestTextOffset = 13;
@@ -52,13 +51,13 @@ quint64 getLittleEndian(const TKktFrame& frame, int offset, int width)
 
 void putText(TKktFrame& frame, int offset, QByteArrayView text)
 {
-    const qsizetype length = std::min(text.size(), kTextFieldLength);
+    const qsizetype length = std::min(text.size(), KktField::TextLength);
     std::copy_n(text.begin(), length, frame.Data.begin() + offset);
 }
 
 QByteArrayView textField(const TKktFrame& frame, int offset)
 {
-    return QByteArrayView(frame.Data.data() + offset, kTextFieldLength);
+    return QByteArrayView(frame.Data.data() + offset, KktField::TextLength);
 }
 
 // Upper-cased by the code page's rule and mapped to the register's character set.
@@ -311,7 +310,7 @@ quint8 KktLink::ExchangeGoodsItem(const KktConnection& connection, KktMode mode,
             return KktResult::BadNumber;
         }
     }
-    const QByteArray name = reading ? QByteArray() : kktText(item.Name.left(kTextFieldLength));
+    const QByteArray name = reading ? QByteArray() : kktText(item.Name.left(KktField::TextLength));
 
     Request request;
     request.command = kCommandGoodsItem;

@@ -44,6 +44,12 @@ struct TKktGoodsItem
     quint8 Department = 0;
 };
 
+// What the register's fields hold: a text of 24 characters, a barcode of 48 bits.
+namespace KktField {
+inline constexpr qsizetype TextLength = 24;
+inline constexpr quint64 MaxBarcode = (quint64(1) << 48) - 1;
+} // namespace KktField
+
 // Command results besides the register's own status bytes.
 namespace KktResult {
 inline constexpr quint8 Done = 0;

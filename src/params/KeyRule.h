@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 // What a cell or an edit box takes from the keyboard: which characters, whether
@@ -19,8 +20,17 @@ public:
     static KeyRule FontText(QStringView fontCell);
     // '0' to '9' only.
     static KeyRule Digits(int limit) { return KeyRule(Accepts::Digits, false, limit); }
-    // Digits and one '.', the only decimal separator of a price.
+    // Digits and one '.', the only decimal separator of a price; a ',' counts as
+    // '.', since many keyboards put the decimal comma where the point is expected.
     static KeyRule Price(int limit) { return KeyRule(Accepts::Price, false, limit); }
+    // Digits and any number of '.', as in an IPv4 address.
+    static KeyRule DigitsAndPoints(int limit)
+    {
+        return KeyRule(Accepts::DigitsAndPoints, false, limit);
+    }
+
+    // The same rule with its limit no longer than maxLength (a box's own maximum).
+    KeyRule LimitedTo(int maxLength) const;
 
     // The character the text receives when the user types typed into a cell that
     // holds currentText, or a null character when it is refused. The limit looks
@@ -28,6 +38,19 @@ public:
     QChar Accept(QChar typed, QStringView currentText) const;
     // How long the text may grow: NoLimit or a number of characters.
     int Limit() const { return m_limit; }
+
+    // A cell that holds a number. A paste changes such a cell whole or not at all:
+    // dropping the characters it refuses would turn "1e5" into 15.
+    bool HoldsNumber() const { return m_accepts != Accepts::Anything; }
+
+    // What a number cell makes of pasted text put between the texts it keeps
+    // (kept: the cell's text without the part the paste replaces).
+    struct NumberPaste
+    {
+        QString Text;    // the pasted text as the cell takes it ("," in a price as ".")
+        QString Refusal; // why the cell refuses it; empty when it takes it
+    };
+    NumberPaste PasteNumber(QStringView kept, QStringView pasted) const;
 
     bool operator==(const KeyRule&) const = default;
 
@@ -37,6 +60,7 @@ private:
         Anything,
         Digits,
         Price,
+        DigitsAndPoints,
     };
 
     constexpr KeyRule(Accepts accepts, bool upperCase, int limit)

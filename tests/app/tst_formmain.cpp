@@ -1,5 +1,6 @@
 // The main window: start-up with its messages, the menu through a run, the
-// frames in the content area, the caption, and closing (also mid-transfer).
+// frames in the content area, the caption, closing (also mid-transfer), the
+// file actions refused while a transfer runs, and the status line.
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"
 #include "app/FileVersion.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,8 +25,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,6 +41,7 @@ namespace {
 const QString kSettingsMessage =
     u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
     u"Попробуйте запустить программу от имени Администратора!"_s;
+const QString kBusyMessage = u"ВНИМАНИЕ!\r\nИдет обмен с ККТ!\r\nДождитесь его окончания."_s;
 const QString kNoPortsMessage =
     u"ВНИМАНИЕ!\r\nНа ПК не обнаружено ни одного COM порта!\r\nСвязь с ККТ не будет установлена!"_s;
 
@@ -105,6 +111,9 @@ private Q_SLOTS:
     void closeDuringTransferYesStopsAndCloses();
     void exchangeLogOneLinePerCommandWithoutSecrets();
     void transferSettingsRemembered();
+    void fileActionsDuringTransferAreRefused_data();
+    void fileActionsDuringTransferAreRefused();
+    void refusedPasteShowsOnTheStatusLine();
 
 private:
     QAction* Item(TFormMain& window, const QString& name) const;
@@ -116,6 +125,8 @@ private:
 void TestFormMain::init()
 {
     m_prompter.clear();
+    // A refused action leaves its file name unasked.
+    m_prompter.fileNames.clear();
 }
 
 QAction* TestFormMain::Item(TFormMain& window, const QString& name) const
@@ -487,8 +498,9 @@ void TestFormMain::closeDuringTarnTransferAsksAndLoadIsRefused()
     frame->findChild<QPushButton*>(u"Button3"_s)->click();
 
     QCOMPARE(closedMidTransfer, std::optional<bool>(false));
-    // Only the close's question: not even the open dialog.
-    QCOMPARE(m_prompter.texts(), QStringList{u"Прервать передачу и выйти?"_s});
+    // The load's refusal, then the close's question: not even the open dialog.
+    QCOMPARE(m_prompter.texts(), (QStringList{kBusyMessage, u"Прервать передачу и выйти?"_s}));
+    QCOMPARE(m_prompter.fileNames.size(), 1);
     QCOMPARE(frame->OperModel().Cells(3, 1), u"ИВАНОВ"_s);
     QCOMPARE(sim.rxFrames().size(), 10); // two operators, five fields each
     QCoreApplication::processEvents();   // the queued end of the transfer
@@ -626,6 +638,153 @@ void TestFormMain::transferSettingsRemembered()
     window.show();
     QVERIFY(window.SetTarnFrame()->findChild<QCheckBox*>(u"CheckVerify"_s)->isChecked());
     QVERIFY(!Item(window, u"ExchangeLog"_s)->isChecked());
+}
+
+void TestFormMain::fileActionsDuringTransferAreRefused_data()
+{
+    QTest::addColumn<QString>("action"); // a goods tab button or a menu item
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("loads"); // else it saves
+
+    const QString read = u"Button4"_s;
+    const QString write = u"Button3"_s;
+    QTest::newRow("goods file load during a read") << u"Button2"_s << read << u"dbtarn"_s << true;
+    QTest::newRow("goods file save during a read") << u"Button1"_s << read << u"dbtarn"_s << false;
+    QTest::newRow("goods file load during a write") << u"Button2"_s << write << u"dbtarn"_s << true;
+    QTest::newRow("1C import during a write") << u"N11"_s << write << u"1cdb"_s << true;
+    QTest::newRow("1C export during a read") << u"N12"_s << read << u"1cdb"_s << false;
+    QTest::newRow("Excel import during a read") << u"N1xls1"_s << read << u"xls"_s << true;
+    QTest::newRow("configuration save during a read") << u"N7"_s << read << u"conf"_s << false;
+    QTest::newRow("configuration load during a write") << u"N8"_s << write << u"conf"_s << true;
+}
+
+void TestFormMain::fileActionsDuringTransferAreRefused()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, transfer);
+    QFETCH(QString, suffix);
+    QFETCH(bool, loads);
+
+    // Each command waits, so the transfer gives the window time between them.
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--delay"_s, u"30"_s}), qPrintable(sim.errorString()));
+    TStructSetting settings;
+    settings.Port.Name = sim.comName();
+    settings.Port.TimeOut = 1000;
+    QVERIFY(SaveSettings(ProgSettPath(sim.programDir()), settings));
+    TFormMain window(sim.programDir(), m_prompter);
+    window.SetConfigPause(std::chrono::milliseconds(0));
+    window.show();
+    ApplySettingsDialog(window, int(window.ComList().indexOf(sim.comName())));
+    Item(window, u"NTarn1"_s)->trigger();
+    TFrameSetTarn& frame = *window.SetTarnFrame();
+    frame.findChild<QTabWidget*>(u"PageControl1"_s)->setCurrentIndex(1);
+    frame.findChild<QLineEdit*>(u"Edit3"_s)->setText(u"1"_s);
+    frame.findChild<QLineEdit*>(u"Edit4"_s)->setText(u"3"_s);
+    StringGridModel& goods = frame.GoodsModel();
+    const auto fill = [&goods](const QString& name) {
+        for (int row = 1; row <= 3; ++row)
+            goods.SetCells(1, row, name + QString::number(row));
+    };
+    const auto names = [&goods] {
+        return QStringList{goods.Cells(1, 1), goods.Cells(1, 2), goods.Cells(1, 3)};
+    };
+    const auto press = [&frame](const QString& button) {
+        frame.findChild<QPushButton*>(button)->click();
+    };
+    // A goods tab button, an item of its 1C menu or one of the window's menu.
+    const auto run = [&](const QString& name) {
+        if (auto* button = frame.findChild<QPushButton*>(name))
+            button->click();
+        else if (auto* item = frame.findChild<QAction*>(name))
+            item->trigger();
+        else
+            Item(window, name)->trigger();
+    };
+
+    // The register holds one set of names; a file of another set is at hand.
+    fill(u"РЕГИСТР "_s);
+    press(u"Button3"_s);
+    const QString file = QDir(sim.programDir()).filePath(u"other."_s + suffix);
+    if (loads && suffix == u"xls"_s) {
+        QVERIFY(
+            QFile::copy(QStringLiteral(KKT_TEST_DATA_DIR "/exchange/workbooks/goods.xls"), file));
+    } else if (loads) {
+        const QString save = suffix == u"dbtarn"_s ? u"Button1"_s
+                             : suffix == u"1cdb"_s ? u"N12"_s
+                                                   : u"N7"_s;
+        fill(u"ФАЙЛ "_s);
+        m_prompter.fileNames.enqueue(file);
+        run(save);
+        QVERIFY2(QFile::exists(file), qPrintable(m_prompter.texts().join(u'|')));
+    }
+    fill(transfer == u"Button4"_s ? u"?"_s : u"НОВЫЙ "_s);
+    const QStringList expected = transfer == u"Button4"_s
+                                     ? QStringList{u"РЕГИСТР 1"_s, u"РЕГИСТР 2"_s, u"РЕГИСТР 3"_s}
+                                     : names();
+    m_prompter.clear();
+    m_prompter.fileNames.clear();
+    m_prompter.fileNames.enqueue(file + (loads ? QString() : u".new"_s));
+    const qsizetype sentBefore = sim.rxFrames().size();
+
+    // Pressed between the first and the second command.
+    std::optional<bool> transferring;
+    auto* progress = frame.findChild<QProgressBar*>(u"ProgressBar1"_s);
+    const QMetaObject::Connection hook =
+        connect(progress, &QProgressBar::valueChanged, &window, [&](int value) {
+            if (value == 0 || transferring)
+                return;
+            transferring = frame.IsTransferring();
+            run(action);
+        });
+    press(transfer);
+    disconnect(hook);
+
+    QCOMPARE(transferring, std::optional<bool>(true));
+    QCOMPARE(m_prompter.texts(), QStringList{kBusyMessage});
+    QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Information);
+    QCOMPARE(m_prompter.fileNames.size(), 1); // no file dialog was shown
+    QVERIFY(!QFile::exists(file + u".new"_s));
+    QCOMPARE(names(), expected);
+    QCOMPARE(sim.rxFrames().size() - sentBefore, 3);
+
+    // The register holds what it held, or what was written, untouched by the file.
+    fill(u"?"_s);
+    press(u"Button4"_s);
+    QCOMPARE(names(), expected);
+    QCOMPARE(m_prompter.texts(), QStringList{kBusyMessage});
+    QVERIFY(sim.stop());
+}
+
+void TestFormMain::refusedPasteShowsOnTheStatusLine()
+{
+    QTemporaryDir dir;
+    TFormMain window(dir.path(), m_prompter, Ports({u"COM1"_s}));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.ShowFrame(window.SetTarnFrame());
+    TFrameSetTarn& frame = *window.SetTarnFrame();
+    frame.findChild<QTabWidget*>(u"PageControl1"_s)->setCurrentIndex(1);
+    auto* goods = frame.findChild<QTableView*>(u"SGBase"_s);
+    frame.GoodsModel().SetCells(4, 2, u"0.00"_s);
+    const QModelIndex price = frame.GoodsModel().index(2, 4);
+    QTest::mouseClick(goods->viewport(), Qt::LeftButton, {}, goods->visualRect(price).center());
+    auto* editor = qobject_cast<QLineEdit*>(goods->indexWidget(price));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), u"0.00"_s);
+    editor->selectAll();
+
+    QGuiApplication::clipboard()->setText(u"1e5"_s);
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QCOMPARE(editor->text(), u"0.00"_s);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             u"Вставка отменена: цена вводится цифрами с одной точкой."_s);
+    QVERIFY(m_prompter.shown.isEmpty());
+
+    QGuiApplication::clipboard()->setText(u"35,50"_s);
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QCOMPARE(editor->text(), u"35.50"_s);
 }
 
 QTEST_MAIN(TestFormMain)

@@ -7,7 +7,10 @@
 #include "link/SerialPortTransport.h"
 #include "app/TFormSett.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +56,9 @@ private Q_SLOTS:
     void numberBoxEnablesBothButtons();
     void choosingPortOrSpeedEnablesApply();
     void boxesTakeDigitsOnly();
+    void composedAndPastedText_data();
+    void composedAndPastedText();
+    void negativeNumberFromTheFileIsShownAsItIs();
     void linkCheck_data();
     void linkCheck();
     void cancelChangesNothing();
@@ -243,6 +249,49 @@ void TestFormSett::boxesTakeDigitsOnly()
         QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, u"Я"_s, Qt::NoModifier);
         QCOMPARE(edit->text(), u"1234"_s);
     }
+}
+
+void TestFormSett::composedAndPastedText_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("composed"); // else pasted
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    // Composed characters go one at a time, as typed keys do; a paste goes in
+    // whole or not at all.
+    QTest::newRow("time-out: composed") << u"Edit1"_s << true << u"45中文x0"_s << u"1450"_s;
+    QTest::newRow("number: composed") << u"Edit2"_s << true << u"-7 ٣"_s << u"17"_s;
+    QTest::newRow("time-out: pasted digits") << u"Edit1"_s << false << u"000"_s << u"1000"_s;
+    QTest::newRow("number: pasted sign refused") << u"Edit2"_s << false << u"-7"_s << u"1"_s;
+}
+
+void TestFormSett::composedAndPastedText()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, composed);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    Open({u"COM1"_s}, Settings(u"COM1"_s, 19200, 1, 1));
+    auto* edit = Control<QLineEdit>(box);
+    QCOMPARE(edit->text(), u"1"_s);
+    edit->setFocus();
+    edit->end(false);
+    if (composed) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::Paste);
+    }
+    QCOMPARE(edit->text(), after);
+}
+
+void TestFormSett::negativeNumberFromTheFileIsShownAsItIs()
+{
+    // ProgSett.ini may hold what the boxes cannot be typed into.
+    Open({u"COM1"_s}, Settings(u"COM1"_s, 19200, 3500, -5));
+    QCOMPARE(Control<QLineEdit>(u"Edit2"_s)->text(), u"-5"_s);
 }
 
 void TestFormSett::linkCheck_data()

@@ -1,15 +1,18 @@
 // The GSM/Wi-Fi grid as the user meets it: labels and help text, and what can
-// be typed or pasted into each value cell.
+// be typed, composed or pasted into each value cell.
 #include "common/ConnectionSettings.h"
 #include "link/KktLink.h"
 #include "ScriptedPrompter.h"
+#include "StatusTips.h"
 #include "link/SerialPortTransport.h"
 #include "params/StringGridModel.h"
+#include "ui/gsm/GsmGridView.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void typing();
     void pasteTakesOnlyWhatCouldBeTyped_data();
     void pasteTakesOnlyWhatCouldBeTyped();
+    void composingGoesAsTyping_data();
+    void composingGoesAsTyping();
     void clickingFromCellToCellKeepsWhatWasTyped();
 
 private:
@@ -200,10 +205,21 @@ void TestGsmGrid::pasteTakesOnlyWhatCouldBeTyped_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("pin keeps four digits") << 4 << u"12ab3456"_s << u"1234"_s;
-    QTest::newRow("ip drops letters") << 1 << u"ip 10.0.0.1"_s << u"10.0.0.1"_s;
-    QTest::newRow("apn keeps 24") << 5 << QString(30, u'z') << QString(24, u'z');
-    QTest::newRow("name drops characters outside the code page") << 2 << u"aΩb"_s << u"ab"_s;
+    QTest::addColumn<QString>("status"); // what the status line is told, if anything
+    const QString refused = u"Вставка отменена: "_s;
+    const QString digits = refused + u"поле принимает только цифры."_s;
+    // A number row takes a paste whole or not at all.
+    QTest::newRow("pin refuses letters") << 4 << u"12ab"_s << QString() << digits;
+    QTest::newRow("pin refuses a fifth digit")
+        << 4 << u"12345"_s << QString() << refused + u"поле принимает не более 4 знаков."_s;
+    QTest::newRow("pin takes four digits") << 4 << u"1234"_s << u"1234"_s << QString();
+    QTest::newRow("ip refuses letters") << 1 << u"ip 10.0.0.1"_s << QString()
+                                        << refused + u"поле принимает только цифры и точки."_s;
+    QTest::newRow("ip takes an address") << 1 << u"10.0.0.1"_s << u"10.0.0.1"_s << QString();
+    QTest::newRow("port refuses a point") << 3 << u"80.1"_s << QString() << digits;
+    QTest::newRow("apn keeps 24") << 5 << QString(30, u'z') << QString(24, u'z') << QString();
+    QTest::newRow("name drops characters outside the code page")
+        << 2 << u"aΩb"_s << u"ab"_s << QString();
 }
 
 void TestGsmGrid::pasteTakesOnlyWhatCouldBeTyped()
@@ -211,12 +227,50 @@ void TestGsmGrid::pasteTakesOnlyWhatCouldBeTyped()
     QFETCH(int, row);
     QFETCH(QString, clipboard);
     QFETCH(QString, expected);
+    QFETCH(QString, status);
 
     QGuiApplication::clipboard()->setText(clipboard);
     QLineEdit* editor = OpenEditor(row, QString());
     QVERIFY(editor);
+    StatusTips tips(*m_frame);
     QTest::keySequence(editor, QKeySequence::Paste);
     QCOMPARE(editor->text(), expected);
+    QCOMPARE(tips.texts, status.isEmpty() ? QStringList() : QStringList{status});
+}
+
+void TestGsmGrid::composingGoesAsTyping_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("pin keeps the digits") << 4 << QString() << u"45中文x"_s << u"45"_s;
+    QTest::newRow("pin stops at four") << 4 << u"12"_s << u"345"_s << u"1234"_s;
+    QTest::newRow("ip keeps digits and points") << 1 << u"10"_s << u".0,0 1"_s << u"10.001"_s;
+    QTest::newRow("port refuses a point") << 3 << u"80"_s << u".8"_s << u"808"_s;
+    QTest::newRow("name drops characters outside the code page")
+        << 2 << u"ofd"_s << u".ру中"_s << u"ofd.ру"_s;
+    QTest::newRow("apn drops line breaks") << 5 << u"inet"_s << u"\r\n.ru"_s << u"inet.ru"_s;
+    QTest::newRow("login stops at 24")
+        << 6 << QString(22, u'a') << u"bcd"_s << QString(22, u'a') + u"bc"_s;
+}
+
+void TestGsmGrid::composingGoesAsTyping()
+{
+    QFETCH(int, row);
+    QFETCH(QString, start);
+    QFETCH(QString, committed);
+    QFETCH(QString, expected);
+
+    QLineEdit* editor = OpenEditor(row, start);
+    QVERIFY(editor);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(editor, &commit);
+    QCOMPARE(editor->text(), expected);
+    auto* view = m_frame->findChild<GsmGridView*>(u"sgGsm"_s);
+    view->CommitOpenEditor();
+    QCOMPARE(m_frame->GsmGrid().Cells(1, row), expected);
 }
 
 void TestGsmGrid::clickingFromCellToCellKeepsWhatWasTyped()

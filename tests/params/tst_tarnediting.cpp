@@ -153,8 +153,10 @@ void TestTarnEditing::typing_data()
         << g << 4 << 5 << QString() << 0 << u"12.5"_s << u"."_s << u"12.5"_s;
     QTest::newRow("price: digit after point")
         << g << 4 << 5 << QString() << 0 << u"12.5"_s << u"0"_s << u"12.50"_s;
-    QTest::newRow("price: comma refused")
-        << g << 4 << 5 << QString() << 0 << u"12"_s << u","_s << u"12"_s;
+    QTest::newRow("price: comma is the point")
+        << g << 4 << 5 << QString() << 0 << u"12"_s << u","_s << u"12."_s;
+    QTest::newRow("price: comma after the point refused")
+        << g << 4 << 5 << QString() << 0 << u"12.5"_s << u","_s << u"12.5"_s;
     QTest::newRow("price: 14th character refused")
         << g << 4 << 5 << QString() << 0 << Digits(13) << u"1"_s << Digits(13);
     QTest::newRow("department: 2nd digit")
@@ -289,11 +291,16 @@ void TestTarnEditing::pasting_data()
         << g << 1 << Letters(24) << 0 << 24 << u"аб"_s << Letters(24);
     QTest::newRow("name: line breaks and tabs refused")
         << g << 1 << QString() << 0 << 0 << u"А\tБ\r\nВ"_s << u"АБВ"_s;
-    QTest::newRow("barcode: digits only")
-        << g << 3 << u"46"_s << 2 << 0 << u"07 1234-5x"_s << u"460712345"_s;
+    // A number cell takes a paste whole or not at all.
+    QTest::newRow("barcode: anything but digits refuses the paste")
+        << g << 3 << u"46"_s << 2 << 0 << u"07 1234-5x"_s << u"46"_s;
     QTest::newRow("barcode: over a selection in the middle")
-        << g << 3 << u"4600"_s << 1 << 2 << u"7a8"_s << u"4780"_s;
-    QTest::newRow("price: one point") << g << 4 << u"1"_s << 1 << 0 << u"2.5.0"_s << u"12.50"_s;
+        << g << 3 << u"4600"_s << 1 << 2 << u"78"_s << u"4780"_s;
+    QTest::newRow("barcode: a letter over a selection refuses the paste")
+        << g << 3 << u"4600"_s << 1 << 2 << u"7a8"_s << u"4600"_s;
+    QTest::newRow("price: a second point refuses the paste")
+        << g << 4 << u"1"_s << 1 << 0 << u"2.5.0"_s << u"1"_s;
+    QTest::newRow("price: one point") << g << 4 << u"1"_s << 1 << 0 << u"2.50"_s << u"12.50"_s;
     QTest::newRow("price: over the point")
         << g << 4 << u"12.50"_s << 2 << 1 << u"3.4"_s << u"123.450"_s;
     QTest::newRow("password: emoji refused")
@@ -354,9 +361,12 @@ void TestTarnEditing::boxes()
     TarnFrameFixture::Type(edit, typed);
     QCOMPARE(edit.text(), after);
 
-    // A paste keeps the digits only.
+    // A paste with anything but digits in it changes nothing; digits go in.
     edit.clear();
     QGuiApplication::clipboard()->setText(u"4ж\U0001F600"_s);
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    QCOMPARE(edit.text(), QString());
+    QGuiApplication::clipboard()->setText(u"4"_s);
     QTest::keySequence(&edit, QKeySequence::Paste);
     QCOMPARE(edit.text(), u"4"_s);
 }

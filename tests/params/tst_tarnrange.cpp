@@ -1,7 +1,7 @@
 // The range boxes of the five tabs: what the write and read buttons say about a
 // range that is not valid, and where they put the focus. The frame's register
 // link leads nowhere, so a valid range ends in the first command's failure.
-#include "ui/params/KeyRuleValidator.h"
+#include "widgets/KeyRuleValidator.h"
 #include "TarnFrameFixture.h"
 
 #include <QLineEdit>

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void goodsCellThatDoesNotConvert_data();
     void goodsCellThatDoesNotConvert();
     void groupFeatureOutsideTheList();
+    void writeCheckSendsNothing_data();
+    void writeCheckSendsNothing();
     void readPriceBeyondTheCell();
     void clearGoodsBase_data();
     void clearGoodsBase();
@@ -478,14 +481,18 @@ void TestTarnTransfer::goodsCellThatDoesNotConvert_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
-    QTest::newRow("barcode") << 3 << u"4600000000017X"_s;
-    QTest::newRow("price beyond 32 bits") << 4 << u"21474836.48"_s;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("barcode") << 3 << u"4600000000017X"_s
+                             << u"\"Штрих-код\" - не число от 0 до 281474976710655."_s;
+    QTest::newRow("price beyond 32 bits")
+        << 4 << u"21474836.48"_s << u"\"Цена за единицу\" - больше 21474836.47."_s;
 }
 
 void TestTarnTransfer::goodsCellThatDoesNotConvert()
 {
     QFETCH(int, column);
     QFETCH(QString, text);
+    QFETCH(QString, reason);
     QVERIFY(StartSim({}));
     Show(1, 1, 5);
     FillRows(1, 1, 5);
@@ -493,8 +500,9 @@ void TestTarnTransfer::goodsCellThatDoesNotConvert()
     Press(u"Button3"_s);
     QCOMPARE(
         m_prompter.texts(),
-        QStringList{Advised(u"Внимание!\r\nОшибка (5) при записи базы. Товар номер 3 !"_s, 5)});
-    QCOMPARE(m_sim->rxFrames().size(), 2); // nothing on the line for item 3
+        QStringList{u"Внимание!\r\nОшибка (5) при записи базы. Товар номер 3 !\r\n"_s + reason});
+    // The range is checked before the first command: nothing goes on the line.
+    QCOMPARE(m_sim->rxFrames().size(), 0);
 }
 
 void TestTarnTransfer::groupFeatureOutsideTheList()
@@ -504,15 +512,89 @@ void TestTarnTransfer::groupFeatureOutsideTheList()
     FillRows(2, 1, 3);
     Cells(2).SetCells(3, 2, u"12 - Другой признак"_s);
     Press(u"Button3"_s);
-    QCOMPARE(
-        m_prompter.texts(),
-        QStringList{Advised(
-            u"Внимание!\r\nОшибка (5) при записи признака предмета расчета с номером 2 !"_s, 5)});
-    // Group 1 whole, then group 2's name; no code for group 2.
-    const QList<QByteArray> requests = m_sim->rxFrames();
-    QCOMPARE(requests.size(), 3);
-    QCOMPARE(DecodeRequest(requests.at(2)).row, 2);
-    QCOMPARE(DecodeRequest(requests.at(2)).field, 0);
+    QCOMPARE(m_prompter.texts(),
+             QStringList{
+                 u"Внимание!\r\nОшибка (5) при записи признака предмета расчета с номером 2 !\r\n"
+                 u"\"Признак предмета расчета\" - значение не из списка."_s});
+    // No code for group 2, nor anything else: the range is checked first.
+    QCOMPARE(m_sim->rxFrames().size(), 0);
+}
+
+void TestTarnTransfer::writeCheckSendsNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("cell"); // column, row
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fixed"); // a text the register takes
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message");
+
+    const QString goods = u"Внимание!\r\nОшибка (5) при записи базы. Товар номер "_s;
+    const QString longText = QString(25, u'Ж');
+    QTest::newRow("negative price loaded from a file")
+        << 1 << QList<int>{4, 3} << u"-10.00"_s << u"10.00"_s << 1 << 5
+        << goods + u"3 !\r\n\"Цена за единицу\" - меньше нуля."_s;
+    QTest::newRow("price that is no number at the last item")
+        << 1 << QList<int>{4, 6000} << u"1e5"_s << u"15"_s << 5998 << 6000
+        << goods + u"6000 !\r\n\"Цена за единицу\" - не число."_s;
+    QTest::newRow("long name") << 1 << QList<int>{1, 2} << longText << longText.left(24) << 2 << 2
+                               << goods + u"2 !\r\n\"Наименование\" - текст длиннее 24 знаков."_s;
+    QTest::newRow("operator position")
+        << 0 << QList<int>{1, 4} << longText << u"Кассир"_s << 2 << 6
+        << u"Внимание!\r\nОшибка (5) при записи оператора с номером 4 !\r\n"
+           u"\"Должность\" - текст длиннее 24 знаков."_s;
+    QTest::newRow("feature outside the list")
+        << 2 << QList<int>{3, 3} << u"12 - Другой признак"_s << u"04 - УСЛУГА"_s << 1 << 8
+        << u"Внимание!\r\nОшибка (5) при записи признака предмета расчета с номером 3 !\r\n"
+           u"\"Признак предмета расчета\" - значение не из списка."_s;
+    QTest::newRow("cliche line")
+        << 3 << QList<int>{1, 21} << longText << u"Спасибо"_s << 20 << 21
+        << u"Внимание!\r\nОшибка (5) при записи строки клише с номером 21 !\r\n"
+           u"\"Наименование\" - текст длиннее 24 знаков."_s;
+}
+
+void TestTarnTransfer::writeCheckSendsNothing()
+{
+    QFETCH(int, page);
+    QFETCH(QList<int>, cell);
+    QFETCH(QString, text);
+    QFETCH(QString, fixed);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+    QVERIFY(StartSim({}));
+    Show(page, from, to);
+    const int column = cell.at(0);
+    const int row = cell.at(1);
+    Cells(page).SetCells(column, row, text);
+    auto* progress = m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s);
+    QSignalSpy progressValues(progress, &QProgressBar::valueChanged);
+
+    Press(u"Button3"_s);
+    QCOMPARE(m_prompter.texts(), QStringList{message});
+    QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Error);
+    QCOMPARE(m_sim->rxFrames().size(), 0);
+    QCOMPARE(progressValues.size(), 0); // the progress bar never came up
+    // The cell at fault is the grid's current and remembered one, in view.
+    auto* grid = m_frame->findChild<QTabWidget*>(u"PageControl1"_s)
+                     ->currentWidget()
+                     ->findChild<QTableView*>();
+    QVERIFY(grid);
+    QCOMPARE(grid->currentIndex(), Cells(page).index(row, column));
+    const QList<RememberedCell> remembered{m_frame->OperCell(), m_frame->GoodsCell(),
+                                           m_frame->GroupsCell(), m_frame->ClicheCell()};
+    QCOMPARE(remembered.at(page), (RememberedCell{column, row}));
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+    QCOMPARE(Cells(page).Cells(column, row), text);
+
+    // Once the cell holds what the register takes, the range goes whole.
+    m_prompter.clear();
+    Cells(page).SetCells(column, row, fixed);
+    Press(u"Button3"_s);
+    QVERIFY2(m_prompter.shown.isEmpty(), qPrintable(m_prompter.texts().join(u'|')));
+    const int commands = page == 0 ? 5 : page == 2 ? 2 : 1;
+    QCOMPARE(m_sim->rxFrames().size(), (to - from + 1) * commands);
 }
 
 void TestTarnTransfer::readPriceBeyondTheCell()

@@ -1,29 +1,20 @@
 #include "ui/gsm/GsmCellEditor.h"
 
 #include "gsm/GsmParameter.h"
+#include "widgets/PasteGate.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
-#include <memory>
-
-using namespace Qt::Literals::StringLiterals;
 
 GsmCellEditor::GsmCellEditor(int gridRow, QWidget* parent) : QLineEdit(parent), m_gridRow(gridRow)
 {
     setFrame(false);
     setAcceptDrops(false);
+    new PasteGate(*this, [this](const QString& pasted) { return Paste(pasted); });
 }
 
 void GsmCellEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste)) {
-        PasteTyped();
-        return;
-    }
     const bool backspace = event->key() == Qt::Key_Backspace;
     const QString typed = backspace ? QString(u'\b') : event->text();
     // Control characters are shortcuts and moves; the rule is about characters.
@@ -35,14 +26,23 @@ void GsmCellEditor::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-void GsmCellEditor::contextMenuEvent(QContextMenuEvent* event)
+void GsmCellEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    if (QAction* paste = menu->findChild<QAction*>(u"edit-paste"_s)) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &GsmCellEditor::PasteTyped);
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
     }
-    menu->exec(event->globalPos());
+    // As if each character were typed: the length grows with what is taken.
+    QString taken;
+    for (QChar key : committed) {
+        if (key >= u' ' && GsmKeyAccepted(m_gridRow, text().size() + taken.size(), key))
+            taken.append(key);
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(taken, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
 }
 
 bool GsmCellEditor::TypedTextAccepted(const QString& typed) const
@@ -56,15 +56,20 @@ bool GsmCellEditor::TypedTextAccepted(const QString& typed) const
     return true;
 }
 
-void GsmCellEditor::PasteTyped()
+QString GsmCellEditor::Paste(const QString& pasted)
 {
-    if (isReadOnly())
-        return;
+    const QString kept = PasteGate::KeptText(*this);
+    if (const std::optional<KeyRule> number = GsmNumberRule(m_gridRow)) {
+        const KeyRule::NumberPaste paste = number->PasteNumber(kept, pasted);
+        if (paste.Refusal.isEmpty())
+            insert(paste.Text);
+        return paste.Refusal;
+    }
     QString accepted;
-    const qsizetype keptLength = text().size() - selectedText().size();
-    for (QChar key : QGuiApplication::clipboard()->text()) {
-        if (key >= u' ' && GsmKeyAccepted(m_gridRow, keptLength + accepted.size(), key))
+    for (QChar key : pasted) {
+        if (key >= u' ' && GsmKeyAccepted(m_gridRow, kept.size() + accepted.size(), key))
             accepted.append(key);
     }
     insert(accepted);
+    return {};
 }

@@ -2,8 +2,10 @@
 
 #include <QLineEdit>
 
-// The editor of a value cell of the GSM/Wi-Fi grid: typed characters pass the
-// input rule of the cell's row; a paste is taken as if its characters were typed.
+// The editor of a value cell of the GSM/Wi-Fi grid: typed and composed
+// characters pass the input rule of the cell's row one at a time. A paste into
+// a text row is taken as if its characters were typed; a number row takes a
+// paste whole or not at all, and the window's status bar says why not.
 class GsmCellEditor final : public QLineEdit
 {
     Q_OBJECT
@@ -13,11 +15,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     bool TypedTextAccepted(const QString& typed) const;
-    void PasteTyped();
+    // Inserts what the cell takes of a paste; the reason when it takes nothing.
+    QString Paste(const QString& pasted);
 
     int m_gridRow;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/gsm/GsmGridView.h"
 #include "widgets/FrameControls.h"
+#include "widgets/KeyRuleValidator.h"
 #include "widgets/TransferGuard.h"
 #include "gsm/GsmParameter.h"
 #include "gsm/GsmTransfer.h"
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -130,8 +130,8 @@ void TFrameGsmSetting::CreateServerTestControls()
     m_serverAddress = new QLineEdit(this);
     m_serverAddress->setObjectName(u"Edit2"_s);
     m_serverAddress->setGeometry(520, 44, 153, 21);
-    m_serverAddress->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9.]*"_s), m_serverAddress));
+    new KeyRuleValidator(*m_serverAddress,
+                         [] { return KeyRule::DigitsAndPoints(KeyRule::NoLimit); });
 
     auto* byName = NewButton(u"Button1"_s, u"Получить IP по имени"_s, this);
     byName->setGeometry(680, 42, 137, 25);

@@ -7,7 +7,7 @@
 #include "exchange/ExchangeResult.h"
 #include "exchange/GoodsBaseFile.h"
 #include "params/KeyRule.h"
-#include "ui/params/KeyRuleValidator.h"
+#include "widgets/KeyRuleValidator.h"
 #include "exchange/OneCExchangeFile.h"
 #include "common/Prompter.h"
 #include "params/StringGridModel.h"
@@ -15,6 +15,8 @@
 #include "ui/params/TarnGridView.h"
 #include "params/TarnTransfer.h"
 #include "params/TarnTransferPlan.h"
+#include "params/TarnWriteCheck.h"
+#include "common/TransferRefusal.h"
 #include "exchange/XlsTool.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/KktResultWords.h"
@@ -359,6 +361,8 @@ bool TFrameSetTarn::eventFilter(QObject* watched, QEvent* event)
 // what the user sees, and a load is not overwritten by an editor closing late.
 void TFrameSetTarn::Button1Click()
 {
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.saveFileName(kSaveGoodsFilter, kGoodsSuffix);
     if (fileName.isEmpty())
@@ -371,6 +375,8 @@ void TFrameSetTarn::Button1Click()
 
 void TFrameSetTarn::Button2Click()
 {
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kOpenGoodsFilter);
     if (fileName.isEmpty())
@@ -418,6 +424,8 @@ void TFrameSetTarn::Transfer(KktMode mode)
         return;
     const int from = tab.From->text().toInt();
     const int to = tab.To->text().toInt();
+    if (mode == KktMode::Write && !WritableRange(tab, grid, from, to))
+        return;
     const int first = FirstRow(grid, mode, from, to);
     m_stopButton->show();
     m_escape->setEnabled(true);
@@ -510,6 +518,19 @@ void TFrameSetTarn::SetVerifyAfterWrite(bool on)
     m_verifyBox->setChecked(on);
 }
 
+bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)
+{
+    const std::optional<TarnWriteCheck::Fault> fault =
+        TarnWriteCheck::FirstFault(grid, *tab.Cells, from, to);
+    if (!fault)
+        return true;
+    tab.Grid->setFocus();
+    tab.Grid->SelectCell(fault->Column, fault->Row);
+    tab.Grid->scrollTo(tab.Grid->currentIndex());
+    m_prompter.error(TarnWriteCheck::Message(grid, *fault));
+    return false;
+}
+
 bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)
 {
     const auto refuse = [this](QLineEdit& box, const QString& message) {
@@ -591,6 +612,8 @@ void TFrameSetTarn::Button7MouseUp(QMouseEvent& event)
 
 void TFrameSetTarn::N11Click()
 {
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kOneCFilter);
     if (fileName.isEmpty())
@@ -604,6 +627,8 @@ void TFrameSetTarn::N11Click()
 
 void TFrameSetTarn::N12Click()
 {
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.saveFileName(kOneCFilter, kOneCSuffix);
     if (fileName.isEmpty())
@@ -616,6 +641,8 @@ void TFrameSetTarn::N12Click()
 
 void TFrameSetTarn::N1xls1Click()
 {
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
+        return;
     CommitEdits();
     const QString fileName = m_prompter.openFileName(kXlsFilter);
     if (fileName.isEmpty())

@@ -126,6 +126,9 @@ private:
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
+    // True when the register can take every row of the range as it stands.
+    // Otherwise it has selected the first cell at fault and said what is wrong.
+    bool WritableRange(Tab& tab, TarnGrid grid, int from, int to);
     // Shows what a file operation has to say: its error, or its information text.
     void Report(const ExchangeResult& result);
     void Button6Click();

@@ -1,6 +1,6 @@
 #include "ui/params/TarnCellDelegate.h"
 
-#include "ui/params/KeyRuleValidator.h"
+#include "widgets/KeyRuleValidator.h"
 #include "params/StringGridModel.h"
 #include "params/TarnEditRules.h"
 #include "params/TarnGridLayout.h"

@@ -1,4 +1,6 @@
-#include "ui/params/KeyRuleValidator.h"
+#include "widgets/KeyRuleValidator.h"
+
+#include "widgets/PasteGate.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +13,25 @@ KeyRuleValidator::KeyRuleValidator(QLineEdit& edit, RuleSource rule)
             [this](const QString& text) { m_accepted = text; });
     edit.setValidator(this);
     edit.installEventFilter(this);
+    new PasteGate(edit, [this](const QString& pasted) { return Paste(pasted); });
+}
+
+QString KeyRuleValidator::Paste(const QString& pasted)
+{
+    const KeyRule rule = m_rule();
+    if (!rule.HoldsNumber()) {
+        m_edit.insert(pasted); // judged character by character as it goes in
+        return {};
+    }
+    // The box's own maximum would otherwise cut the paste short unseen.
+    const KeyRule::NumberPaste paste =
+        rule.LimitedTo(m_edit.maxLength()).PasteNumber(PasteGate::KeptText(m_edit), pasted);
+    if (!paste.Refusal.isEmpty())
+        return paste.Refusal;
+    m_pasteJudged = true;
+    m_edit.insert(paste.Text);
+    m_pasteJudged = false;
+    return {};
 }
 
 void KeyRuleValidator::SetTextUnchecked(const QString& text)
@@ -22,7 +43,7 @@ void KeyRuleValidator::SetTextUnchecked(const QString& text)
 QValidator::State KeyRuleValidator::validate(QString& input, int& pos) const
 {
     const QString& before = m_accepted;
-    if (input == before)
+    if (input == before || m_pasteJudged)
         return Acceptable;
 
     // The change replaced before[prefix, before.size() - suffix) with the middle of input.
