@@ -4,6 +4,7 @@
 #include "exchange/GoodsBaseFile.h"
 #include "exchange/GoodsGrid.h"
 #include "exchange/OneCExchangeFile.h"
+#include "exchange/SpreadsheetGoods.h"
 #include "params/StringGridModel.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ Format formatOf(const QString& path)
         return Format::GoodsBase;
     if (suffix == u"1cdb")
         return Format::OneC;
-    if (suffix == u"xls")
+    if (SpreadsheetGoods::CanImport(path))
         return Format::Excel;
     return Format::Unknown;
 }
@@ -50,9 +51,11 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
     const Format output = formatOf(outPath);
     if (input == Format::Unknown)
         return ExchangeResult::Failure(
-            unknownFormatMessage(inPath, u"*.dbtarn, *.1cdb или *.xls"_s));
-    if (output != Format::GoodsBase && output != Format::OneC)
-        return ExchangeResult::Failure(unknownFormatMessage(outPath, u"*.dbtarn или *.1cdb"_s));
+            unknownFormatMessage(inPath, u"*.dbtarn, *.1cdb, *.xls, *.xlsx, *.ods или *.csv"_s));
+    const bool toSpreadsheet = SpreadsheetGoods::CanExport(outPath);
+    if (output != Format::GoodsBase && output != Format::OneC && !toSpreadsheet)
+        return ExchangeResult::Failure(
+            unknownFormatMessage(outPath, u"*.dbtarn, *.1cdb, *.xlsx или *.csv"_s));
     // Loading a goods base file creates a missing one; a conversion must not.
     if (!QFileInfo::exists(inPath))
         return ExchangeResult::Failure(FileBytes::ReadFailedMessage(inPath, u"файл не найден"_s));
@@ -67,7 +70,7 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
         loaded = OneCExchangeFile::Import(goods, inPath);
         break;
     case Format::Excel:
-        loaded = XlsTool::LoadGoodsFromXls(inPath, goods, xlsReaderProgram);
+        loaded = SpreadsheetGoods::Import(inPath, goods, xlsReaderProgram);
         break;
     case Format::Unknown:
         Q_UNREACHABLE();
@@ -75,7 +78,8 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
     if (!loaded.ok)
         return loaded;
 
-    const ExchangeResult saved = output == Format::GoodsBase
+    const ExchangeResult saved = toSpreadsheet ? SpreadsheetGoods::Export(goods, outPath)
+                                 : output == Format::GoodsBase
                                      ? GoodsBaseFile::Save(goods, outPath)
                                      : OneCExchangeFile::Export(goods, outPath);
     return saved.ok ? ExchangeResult::Success() : saved;

@@ -82,17 +82,22 @@ ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
     if (!reply->readable)
         return ExchangeResult::Failure(failureMessage(fileName, reply->error));
 
+    FillGoods(reply->rows, goods);
+    return ExchangeResult::Success();
+}
+
+void FillGoods(const QList<XlsGoodsRow>& rows, StringGridModel& goods)
+{
     using namespace GoodsGrid;
     Reset(goods);
     int item = 0;
-    for (const XlsGoodsRow& row : reply->rows) {
+    for (const XlsGoodsRow& row : rows) {
         ++item;
         goods.SetCells(BarcodeColumn, item, row.barcode);
         goods.SetCells(NameColumn, item, row.name);
         goods.SetCells(DepartmentColumn, item, row.department);
         goods.SetCells(PriceColumn, item, NormalizeXlsPrice(row.price));
     }
-    return ExchangeResult::Success();
 }
 
 QString NormalizeXlsPrice(const QString& cellText)

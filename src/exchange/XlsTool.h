@@ -1,7 +1,9 @@
 #pragma once
 
 #include "exchange/ExchangeResult.h"
+#include "exchange/XlsGoodsRow.h"
 
+#include <QList>
 #include <QString>
 
 class StringGridModel;
@@ -23,6 +25,10 @@ QString DefaultReaderProgram();
 // no goods row. No message on success.
 ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
                                 const QString& readerProgram = DefaultReaderProgram());
+
+// Resets the goods and fills goods row n from rows[n - 1] (sheet row n + 1):
+// the barcode, name and department as they are, the price normalised.
+void FillGoods(const QList<XlsGoodsRow>& rows, StringGridModel& goods);
 
 // A price cell's text as a price with '.': "15" -> "15.00", "12,5" -> "12.5",
 // "12.345" unchanged; an empty text, a word or "1,234.56" -> "0.00".

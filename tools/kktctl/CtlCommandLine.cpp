@@ -70,8 +70,9 @@ Commands:
                                      name, font 0, barcode 0, price 0, dept 0)
   clear                              clear the goods base
   goods convert IN OUT               convert a goods base file: IN is *.dbtarn,
-                                     *.1cdb or *.xls, OUT is *.dbtarn or *.1cdb;
-                                     OUT is written only when IN was read whole
+                                     *.1cdb, *.xls, *.xlsx, *.ods or *.csv, OUT
+                                     is *.dbtarn, *.1cdb, *.xlsx or *.csv; OUT is
+                                     written only when IN was read whole
 
 Options:
   --port COMn    the register's port; a name starting with "/" is a device path
