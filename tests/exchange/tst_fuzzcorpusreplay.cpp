@@ -14,6 +14,9 @@ enum class Target
     OneCImport,
     XlsImport,
     XlsReply,
+    XlsxRows,
+    OdsRows,
+    CsvRows,
 };
 
 struct CorpusFolder
@@ -28,7 +31,10 @@ QList<CorpusFolder> corpusFolders()
     return {{Target::IniReader, ExchangeData(u"corpus/ini"_s)},
             {Target::OneCImport, ExchangeData(u"corpus/onec"_s)},
             {Target::XlsImport, ExchangeData(u"workbooks"_s)},
-            {Target::XlsReply, ExchangeData(u"corpus/xls-reply"_s)}};
+            {Target::XlsReply, ExchangeData(u"corpus/xls-reply"_s)},
+            {Target::XlsxRows, ExchangeData(u"corpus/xlsx"_s)},
+            {Target::OdsRows, ExchangeData(u"corpus/ods"_s)},
+            {Target::CsvRows, ExchangeData(u"corpus/csv"_s)}};
 }
 
 } // namespace
@@ -83,6 +89,15 @@ void TestFuzzCorpusReplay::replay()
         break;
     case Target::XlsReply:
         FuzzEntries::XlsReply(input);
+        break;
+    case Target::XlsxRows:
+        FuzzEntries::XlsxRows(input);
+        break;
+    case Target::OdsRows:
+        FuzzEntries::OdsRows(input);
+        break;
+    case Target::CsvRows:
+        FuzzEntries::CsvRows(input);
         break;
     }
 }
