@@ -11,6 +11,7 @@
 #include "common/TmyIniFile.h"
 #include "params/ValueLists.h"
 #include "exchange/XlsReaderProtocol.h"
+#include "exchange/XlsSheetReader.h"
 #include "exchange/XlsTool.h"
 #include "exchange/CsvGoodsFile.h"
 #include "exchange/OdsSheetReader.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <cstdlib>
+#include <gsf/gsf-input-memory.h>
 
 namespace FuzzEntries {
 
@@ -148,6 +150,45 @@ inline void XlsImport(QByteArrayView input, const QString& readerProgram)
     }
     Require(result.message.isEmpty(), "no message after an import");
     for (int item = 1; item <= kItemCount; ++item) {
+        Require(goods.Cells(FontColumn, item) == ValueLists::NarrowFont, "fonts stay narrow");
+        Require(DecimalText::IsDecimalNumber(goods.Cells(PriceColumn, item)),
+                "prices are decimal numbers");
+    }
+}
+
+// The workbook reader itself, in process: whatever the bytes of the file, it
+// reads the same rows (or fails for the same reason) every time, at most one
+// row per goods item, and the rows it gives go through the reply and into the
+// grid with narrow fonts, decimal prices and a report of at most eleven lines.
+inline void XlsWorkbook(QByteArrayView input)
+{
+    const auto read = [input](QString& error) {
+        GsfInput* file = gsf_input_memory_new(reinterpret_cast<const guint8*>(input.data()),
+                                              gsf_off_t(input.size()), FALSE);
+        std::optional<QList<XlsGoodsRow>> rows = XlsSheetReader::ReadGoodsRows(file, error);
+        g_object_unref(file);
+        return rows;
+    };
+    QString error;
+    const std::optional<QList<XlsGoodsRow>> rows = read(error);
+    QString againError;
+    Require(read(againError) == rows && againError == error, "a workbook reads the same twice");
+    if (!rows) {
+        Require(!error.isEmpty(), "a failure gives its reason");
+        return;
+    }
+    Require(rows->size() <= GoodsGrid::kItemCount, "at most one row per goods item");
+    const XlsReaderReply reply{true, QString(), *rows};
+    Require(XlsReaderProtocol::Decode(XlsReaderProtocol::Encode(reply)) == reply,
+            "the rows go through the reply unchanged");
+
+    using namespace GoodsGrid;
+    StringGridModel goods(kColumnCount, kRowCount);
+    const ExchangeResult result = XlsTool::LoadGoodsFromRows(*rows, goods);
+    Require(result.ok && result.message.isEmpty(), "rows always load");
+    Require(result.changes.size() <= 11, "the report is short");
+    // Items after the rows keep the reset values, which the import tests check.
+    for (int item = 1; item <= rows->size(); ++item) {
         Require(goods.Cells(FontColumn, item) == ValueLists::NarrowFont, "fonts stay narrow");
         Require(DecimalText::IsDecimalNumber(goods.Cells(PriceColumn, item)),
                 "prices are decimal numbers");

@@ -1,7 +1,9 @@
-// bench_exchange [RUNS]: times saving and loading the exchange files of a full
-// parameter set (every goods item with a 24-character name, a barcode and a
-// price; every other grid filled) and prints the median and the best of RUNS runs
-// (default 9); the median is held against the target. The configuration file is also read by
+// bench_exchange [RUNS [OTHER_XLS_READER]]: times saving and loading the exchange
+// files of a full parameter set (every goods item with a 24-character name, a
+// barcode and a price; every other grid filled) and prints the median and the
+// best of RUNS runs (default 9); the median is held against the target. Given
+// another build of the workbook reader program, the Excel import runs with both,
+// alternating, and their ratio is printed. The configuration file is also read by
 // Python's configparser in the same run for comparison. The wait window's 1000 ms pause belongs to
 // the window, not to the file work timed here.
 
@@ -93,6 +95,48 @@ void require(const ExchangeResult& result)
     }
 }
 
+#ifdef KKT_BENCH_WORKBOOK
+// The Excel import of 6000 rows, the reader program started for each run. With
+// another reader program both run in turn, so that a busy machine slows both alike.
+void benchExcelImport(int runs, StringGridModel& goods, const QString& otherReader)
+{
+    const QString workbook = QStringLiteral(KKT_BENCH_WORKBOOK);
+    const auto importWith = [&](const QString& reader) {
+        return [&, reader] {
+            require(XlsTool::LoadGoodsFromXls(workbook, goods, reader));
+        };
+    };
+    const std::function<void()> ours = importWith(XlsTool::DefaultReaderProgram());
+    if (otherReader.isEmpty()) {
+        report("Excel import, 6000 rows", measure(runs, ours), 30);
+        return;
+    }
+    const std::function<void()> other = importWith(otherReader);
+    std::vector<double> ourTimes;
+    std::vector<double> otherTimes;
+    ours();
+    other();
+    for (int run = 0; run < runs; ++run) {
+        for (auto [work, times] : {std::pair{&ours, &ourTimes}, std::pair{&other, &otherTimes}}) {
+            QElapsedTimer timer;
+            timer.start();
+            (*work)();
+            times->push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const auto timing = [](std::vector<double>& times) {
+        std::sort(times.begin(), times.end());
+        return Timing{times[times.size() / 2], times.front()};
+    };
+    const Timing ourTiming = timing(ourTimes);
+    const Timing otherTiming = timing(otherTimes);
+    report("Excel import, 6000 rows", ourTiming, 30);
+    report("  with the other reader", otherTiming, 30);
+    std::printf("%-28s %.2f (median), %.2f (best)\n", "  ratio ours / other",
+                ourTiming.median / otherTiming.median, ourTiming.best / otherTiming.best);
+}
+#endif
+
 #ifdef KKT_PYTHON
 // The median time Python's configparser takes to read the file, in ms.
 std::optional<double> configParserMs(const QString& path, int runs)
@@ -127,7 +171,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 9;
     if (runs < 1) {
-        std::fputs("usage: bench_exchange [RUNS]\n", stderr);
+        std::fputs("usage: bench_exchange [RUNS [OTHER_XLS_READER]]\n", stderr);
         return 2;
     }
     QTemporaryDir folder;
@@ -169,13 +213,7 @@ int main(int argc, char* argv[])
            measure(runs, [&] { require(OneCExchangeFile::Import(target.SGBase, oneC)); }), 20);
 
 #ifdef KKT_BENCH_WORKBOOK
-    report("Excel import, 6000 rows",
-           measure(runs,
-                   [&] {
-                       require(XlsTool::LoadGoodsFromXls(QStringLiteral(KKT_BENCH_WORKBOOK),
-                                                         target.SGBase));
-                   }),
-           150);
+    benchExcelImport(runs, target.SGBase, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
 #endif
     return 0;
 }

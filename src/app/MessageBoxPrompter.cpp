@@ -43,6 +43,11 @@ void MessageBoxPrompter::error(const QString& text)
     ShowBox(Parent(), QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
+void MessageBoxPrompter::warning(const QString& text)
+{
+    ShowBox(Parent(), QMessageBox::Warning, text, QMessageBox::Ok);
+}
+
 void MessageBoxPrompter::question(const QString& text)
 {
     ShowBox(Parent(), QMessageBox::Question, text, QMessageBox::Ok);

@@ -14,6 +14,7 @@ public:
 
     void information(const QString& text) override;
     void error(const QString& text) override;
+    void warning(const QString& text) override;
     void question(const QString& text) override;
     bool confirm(const QString& text) override;
     QString openFileName(const QString& filter) override;

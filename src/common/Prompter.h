@@ -11,6 +11,7 @@ public:
 
     virtual void information(const QString& text) = 0;              // OK button
     virtual void error(const QString& text) = 0;                    // OK button
+    virtual void warning(const QString& text) = 0;                  // OK button
     virtual void question(const QString& text) = 0;                 // question icon, OK button
     virtual bool confirm(const QString& text) = 0;                  // Yes (true) or No
     // An empty text when the user cancels.

@@ -82,7 +82,7 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
                                  : output == Format::GoodsBase
                                      ? GoodsBaseFile::Save(goods, outPath)
                                      : OneCExchangeFile::Export(goods, outPath);
-    return saved.ok ? ExchangeResult::Success() : saved;
+    return saved.ok ? ExchangeResult::Success({}, loaded.changes) : saved;
 }
 
 } // namespace GoodsConverter

@@ -10,7 +10,8 @@
 // *.1cdb, *.xlsx or *.csv out. The output is written only when the input was read completely.
 namespace GoodsConverter {
 
-// Success has no message; a failure carries the text to show. Workbooks are read
+// Success has no message but the values the import replaced or cut; a failure
+// carries the text to show. Workbooks are read
 // by the reader program given.
 ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
                                 const QString& xlsReaderProgram = XlsTool::DefaultReaderProgram());

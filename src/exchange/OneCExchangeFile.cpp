@@ -3,11 +3,13 @@
 #include "exchange/DecimalText.h"
 #include "exchange/FileBytes.h"
 #include "exchange/GoodsGrid.h"
+#include "exchange/ImportReport.h"
 #include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 #include "common/Windows1251.h"
 
 #include <array>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,6 +51,14 @@ bool isAcceptable(const TtmpStringData& record)
     return number && *number >= 1 && *number <= GoodsGrid::kItemCount &&
            DecimalText::IsDecimalNumber(record.price) &&
            (record.font == ValueLists::NarrowFont || record.font == ValueLists::WideFont);
+}
+
+// The file line (from 1) of the record at index (from 0): item lines start
+// after the start marker, and the end marker's line holds no record.
+int lineOfRecord(qsizetype index)
+{
+    const qsizetype lineFromZero = index + 1;
+    return int(lineFromZero < kEndMarkerLine ? lineFromZero + 1 : lineFromZero + 2);
 }
 
 void appendField(QByteArray& bytes, const QString& text)
@@ -131,16 +141,26 @@ ExchangeResult ImportBytes(StringGridModel& goods, QByteArrayView bytes)
 
     using namespace GoodsGrid;
     Reset(goods);
-    // A later record for the same item overwrites an earlier one.
-    for (const TtmpStringData& record : *records) {
+    // A later record for the same item overwrites an earlier one; the report
+    // names the line an item got its values from.
+    std::vector<int> lineOfItem(kItemCount + 1, 0);
+    for (qsizetype index = 0; index < records->size(); ++index) {
+        const TtmpStringData& record = records->at(index);
         const int item = *DecimalText::ToWholeNumber(record.number);
         goods.SetCells(NameColumn, item, record.name);
         goods.SetCells(FontColumn, item, record.font);
         goods.SetCells(BarcodeColumn, item, record.barcode);
         goods.SetCells(PriceColumn, item, record.price);
         goods.SetCells(DepartmentColumn, item, record.department);
+        lineOfItem[item] = lineOfRecord(index);
     }
-    return ExchangeResult::Success(u"Загружено %1 позиций!"_s.arg(records->size()));
+    ImportReport report;
+    for (int item = 1; item <= kItemCount; ++item) {
+        if (lineOfItem[item] != 0)
+            report.CheckItem(goods, item, lineOfItem[item]);
+    }
+    return ExchangeResult::Success(u"Загружено %1 позиций!"_s.arg(records->size()),
+                                   report.Lines());
 }
 
 ExchangeResult Import(StringGridModel& goods, const QString& fileName)

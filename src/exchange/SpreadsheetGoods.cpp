@@ -78,8 +78,7 @@ ExchangeResult Import(const QString& fileName, StringGridModel& goods,
     const std::optional<QList<XlsGoodsRow>> rows = readRows(bytes, reason);
     if (!rows)
         return ExchangeResult::Failure(failureMessage(fileName, reason));
-    XlsTool::FillGoods(*rows, goods);
-    return ExchangeResult::Success();
+    return XlsTool::LoadGoodsFromRows(*rows, goods);
 }
 
 ExchangeResult Export(const StringGridModel& goods, const QString& fileName)

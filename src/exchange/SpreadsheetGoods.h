@@ -17,7 +17,8 @@ bool CanExport(const QString& fileName);
 
 // The workbook import for every format: the whole file is read first, so a
 // file that cannot be read leaves the grid as it was and the failure names
-// the file and the reason. No message on success.
+// the file and the reason. No message on success; the values replaced or cut
+// on the way are listed in the result's changes.
 ExchangeResult Import(const QString& fileName, StringGridModel& goods,
                       const QString& xlsReaderProgram = XlsTool::DefaultReaderProgram());
 

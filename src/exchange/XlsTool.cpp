@@ -2,12 +2,14 @@
 
 #include "exchange/DecimalText.h"
 #include "exchange/GoodsGrid.h"
+#include "exchange/ImportReport.h"
 #include "params/StringGridModel.h"
 #include "exchange/XlsReaderProtocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +20,25 @@ namespace {
 
 // A reader that hangs on a damaged workbook is ended after this time.
 constexpr int kReaderTimeoutMs = 30000;
+
+const QString kNoPrice = u"0.00"_s;
+
+// A price cell's text as a price, or nothing when it holds no number.
+std::optional<QString> priceOf(const QString& cellText)
+{
+    if (cellText.contains(u'.') || cellText.contains(u',')) {
+        QString price = cellText;
+        const qsizetype comma = price.indexOf(u',');
+        if (comma >= 0)
+            price[comma] = u'.';
+        if (DecimalText::IsDecimalNumber(price))
+            return price;
+        return std::nullopt;
+    }
+    if (DecimalText::ToWholeNumber(cellText))
+        return cellText + u".00"_s;
+    return std::nullopt;
+}
 
 QString failureMessage(const QString& fileName, const QString& reason)
 {
@@ -81,36 +102,33 @@ ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
         return ExchangeResult::Failure(failureMessage(fileName, reason));
     if (!reply->readable)
         return ExchangeResult::Failure(failureMessage(fileName, reply->error));
-
-    FillGoods(reply->rows, goods);
-    return ExchangeResult::Success();
+    return LoadGoodsFromRows(reply->rows, goods);
 }
 
-void FillGoods(const QList<XlsGoodsRow>& rows, StringGridModel& goods)
+ExchangeResult LoadGoodsFromRows(const QList<XlsGoodsRow>& rows, StringGridModel& goods)
 {
     using namespace GoodsGrid;
     Reset(goods);
-    int item = 0;
-    for (const XlsGoodsRow& row : rows) {
-        ++item;
+    ImportReport report;
+    const int itemCount = int(std::min<qsizetype>(rows.size(), kItemCount));
+    for (int item = 1; item <= itemCount; ++item) {
+        const XlsGoodsRow& row = rows[item - 1];
+        const int sheetRow = item + 1;
         goods.SetCells(BarcodeColumn, item, row.barcode);
         goods.SetCells(NameColumn, item, row.name);
         goods.SetCells(DepartmentColumn, item, row.department);
-        goods.SetCells(PriceColumn, item, NormalizeXlsPrice(row.price));
+        const std::optional<QString> price = priceOf(row.price);
+        goods.SetCells(PriceColumn, item, price.value_or(kNoPrice));
+        if (!price && !row.price.isEmpty())
+            report.PriceReplaced(item, sheetRow, row.price);
+        report.CheckItem(goods, item, sheetRow);
     }
+    return ExchangeResult::Success({}, report.Lines());
 }
 
 QString NormalizeXlsPrice(const QString& cellText)
 {
-    const QString noPrice = u"0.00"_s;
-    if (cellText.contains(u'.') || cellText.contains(u',')) {
-        QString price = cellText;
-        const qsizetype comma = price.indexOf(u',');
-        if (comma >= 0)
-            price[comma] = u'.';
-        return DecimalText::IsDecimalNumber(price) ? price : noPrice;
-    }
-    return DecimalText::ToWholeNumber(cellText) ? cellText + u".00"_s : noPrice;
+    return priceOf(cellText).value_or(kNoPrice);
 }
 
 } // namespace XlsTool

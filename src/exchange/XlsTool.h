@@ -22,13 +22,14 @@ QString DefaultReaderProgram();
 // the grid as it was and the failure names the file and the reason. Otherwise
 // the goods are reset and sheet row r fills goods row r - 1: C the barcode,
 // D the name, E the department, F the price (normalised); rows after 6001 have
-// no goods row. No message on success.
+// no goods row. No message on success; the values replaced or cut on the way are
+// listed in the result's changes.
 ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
                                 const QString& readerProgram = DefaultReaderProgram());
 
-// Resets the goods and fills goods row n from rows[n - 1] (sheet row n + 1):
-// the barcode, name and department as they are, the price normalised.
-void FillGoods(const QList<XlsGoodsRow>& rows, StringGridModel& goods);
+// The step after reading, shared by every sheet format: resets the goods and
+// fills goods item n from rows[n - 1], sheet row n + 1, as above.
+ExchangeResult LoadGoodsFromRows(const QList<XlsGoodsRow>& rows, StringGridModel& goods);
 
 // A price cell's text as a price with '.': "15" -> "15.00", "12,5" -> "12.5",
 // "12.345" unchanged; an empty text, a word or "1,234.56" -> "0.00".

@@ -26,6 +26,8 @@ public:
     // holds currentText, or a null character when it is refused. The limit looks
     // at the whole current text, whatever part of it is selected.
     QChar Accept(QChar typed, QStringView currentText) const;
+    // How long the text may grow: NoLimit or a number of characters.
+    int Limit() const { return m_limit; }
 
     bool operator==(const KeyRule&) const = default;
 

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void parsesTheCommand();
     void convertsAsTheLibraryDoes_data();
     void convertsAsTheLibraryDoes();
+    void convertsSpreadsheetProgramWorkbooks_data();
+    void convertsSpreadsheetProgramWorkbooks();
     void spreadsheetsImportAsLibreOfficeWroteThem_data();
     void spreadsheetsImportAsLibreOfficeWroteThem();
     void rejectedInputLeavesTheOutput_data();
@@ -111,10 +113,47 @@ void KktctlGoodsTest::convertsAsTheLibraryDoes()
     const Run run = runKktctl({u"goods"_s, u"convert"_s, input, outPath});
 
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(run.err, QString());
+    // What the import replaced or cut, one line each, and nothing else.
+    QString changes;
+    for (const QString& change : expected.changes)
+        changes += change + u'\n';
+    QCOMPARE(run.err, changes);
     const QByteArray converted = bytesOf(outPath);
     QVERIFY(!converted.isEmpty());
     QCOMPARE(converted, bytesOf(expectedPath));
+}
+
+void KktctlGoodsTest::convertsSpreadsheetProgramWorkbooks_data()
+{
+    // Saved by LibreOffice Calc (make_libreoffice_workbooks.py); the expected
+    // files written from the cells' values by make_golden.py.
+    QTest::addColumn<QString>("workbook");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("changes");
+    QTest::newRow("formula results: number, text, boolean, error")
+        << u"formulas.xls"_s << u"formulas.1cdb"_s
+        << u"товар 4 (строка 5): цена «#N/A» не число, записана 0.00\n"
+           u"товар 4 (строка 5): отдел «#DIV/0!» не число от 0 до 255, в ККТ уйдёт 0\n"_s;
+    QTest::newRow("dimensions record claiming fewer rows")
+        << u"short-dimensions.xls"_s << u"short-dimensions.1cdb"_s << QString();
+}
+
+void KktctlGoodsTest::convertsSpreadsheetProgramWorkbooks()
+{
+    QFETCH(QString, workbook);
+    QFETCH(QString, expected);
+    QFETCH(QString, changes);
+    const QString outPath = m_dir.filePath(expected);
+
+    const Run run = runKktctl(
+        {u"goods"_s, u"convert"_s, exchangeData(u"workbooks/"_s + workbook), outPath});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, changes);
+    const QByteArray converted = bytesOf(outPath);
+    QVERIFY(!converted.isEmpty());
+    QCOMPARE(converted, bytesOf(exchangeData(u"golden/"_s + expected)));
 }
 
 void KktctlGoodsTest::spreadsheetsImportAsLibreOfficeWroteThem_data()
@@ -135,8 +174,12 @@ void KktctlGoodsTest::spreadsheetsImportAsLibreOfficeWroteThem()
 
     const Run run = runKktctl({u"goods"_s, u"convert"_s, input, outPath});
 
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString());
+    // The same cells in every format, so the same values the register cannot take.
+    QCOMPARE(run.err, u"товар 5 (строка 6): штрих-код «Молоко 3,2% «Домик»» не число, в ККТ не "
+                      u"запишется\n"
+                      u"товар 5 (строка 6): отдел «TRUE» не число от 0 до 255, в ККТ уйдёт 0\n"_s);
     QCOMPARE(bytesOf(outPath), bytesOf(exchangeData(u"spreadsheets/expected.1cdb"_s)));
 }
 
@@ -155,6 +198,9 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
         << withBom << u"bom.1cdb"_s << u"Структура файла не соответствует стандарту!"_s << true;
     QTest::newRow("not a workbook") << QByteArray("plain text, not a workbook\r\n") << u"text.xls"_s
                                     << u"Не удалось загрузить книгу Excel"_s << true;
+    QTest::newRow("workbook saved with a password")
+        << bytesOf(exchangeData(u"workbooks/password.xls"_s)) << u"locked.xls"_s
+        << u"книга защищена паролем"_s << true;
     QTest::newRow("missing input")
         << QByteArray() << u"absent.dbtarn"_s << u"файл не найден"_s << true;
     const QByteArray xlsx = bytesOf(exchangeData(u"spreadsheets/goods.xlsx"_s));

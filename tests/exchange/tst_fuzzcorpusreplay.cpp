@@ -14,6 +14,7 @@ enum class Target
     OneCImport,
     XlsImport,
     XlsReply,
+    XlsWorkbook,
     XlsxRows,
     OdsRows,
     CsvRows,
@@ -32,6 +33,7 @@ QList<CorpusFolder> corpusFolders()
             {Target::OneCImport, ExchangeData(u"corpus/onec"_s)},
             {Target::XlsImport, ExchangeData(u"workbooks"_s)},
             {Target::XlsReply, ExchangeData(u"corpus/xls-reply"_s)},
+            {Target::XlsWorkbook, ExchangeData(u"workbooks"_s)},
             {Target::XlsxRows, ExchangeData(u"corpus/xlsx"_s)},
             {Target::OdsRows, ExchangeData(u"corpus/ods"_s)},
             {Target::CsvRows, ExchangeData(u"corpus/csv"_s)}};
@@ -66,7 +68,8 @@ void TestFuzzCorpusReplay::replay_data()
     for (const CorpusFolder& corpus : corpusFolders()) {
         const QDir folder(corpus.folder);
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-            QTest::addRow("%s/%s", qPrintable(folder.dirName()), qPrintable(name))
+            QTest::addRow("%d %s/%s", int(corpus.target), qPrintable(folder.dirName()),
+                          qPrintable(name))
                 << corpus.target << folder.filePath(name);
         }
     }
@@ -89,6 +92,9 @@ void TestFuzzCorpusReplay::replay()
         break;
     case Target::XlsReply:
         FuzzEntries::XlsReply(input);
+        break;
+    case Target::XlsWorkbook:
+        FuzzEntries::XlsWorkbook(input);
         break;
     case Target::XlsxRows:
         FuzzEntries::XlsxRows(input);

@@ -129,7 +129,7 @@ void TestGoodsConverter::failureWritesNothing_data()
     QTest::newRow("unreadable workbook")
         << truncated << oneC
         << u"Не удалось загрузить книгу Excel \"%1\":\r\n"
-           u"книга повреждена или записана в неподдерживаемом формате (FreeXL -8)"_s.arg(
+           u"книга повреждена или не является книгой Excel 97-2003 (*.xls)"_s.arg(
                native(truncated));
 }
 

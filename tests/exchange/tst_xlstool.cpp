@@ -1,6 +1,6 @@
-#include "exchange/FreeXlWorkbook.h"
 #include "KnownGrids.h"
 #include "TestFiles.h"
+#include "exchange/XlsCellText.h"
 #include "exchange/XlsReaderProtocol.h"
 #include "exchange/XlsTool.h"
 
@@ -34,10 +34,17 @@ private Q_SLOTS:
     void goodsWorkbookFillsRows_data();
     void goodsWorkbookFillsRows();
     void goodsWorkbookResetsTheRest();
+    void goodsWorkbookReportsWhatItReplaced();
+    void formulaResults_data();
+    void formulaResults();
     void headingsOnlyResetsEveryItem();
+    void sheetRowsBeyondTheDimensionsAreRead();
     void sheetRowsAfter6001AreIgnored();
     void unreadableWorkbookLeavesGridUnchanged_data();
     void unreadableWorkbookLeavesGridUnchanged();
+    void crashedReaderLeavesGridUnchanged();
+    void damagedButWholeWorkbookIsRead_data();
+    void damagedButWholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
     void readerReplyDecodesOnlyWhole();
     void numberText_data();
@@ -109,6 +116,53 @@ void TestXlsTool::goodsWorkbookResetsTheRest()
     QCOMPARE(m_imported->SGBase.Cells(1, 0), u"Наименование"_s);
 }
 
+void TestXlsTool::goodsWorkbookReportsWhatItReplaced()
+{
+    KnownGrids grids;
+    const ExchangeResult result =
+        XlsTool::LoadGoodsFromXls(workbook(u"goods.xls"_s), grids.SGBase, XlsReader());
+    QCOMPARE(result.changes,
+             (QList<QString>{
+                 u"товар 5 (строка 6): цена «2024-03-15» не число, записана 0.00"_s,
+                 u"товар 5 (строка 6): штрих-код «2024-03-15» не число, в ККТ не запишется"_s,
+                 u"товар 8 (строка 9): цена «1,234.56» не число, записана 0.00"_s,
+                 u"товар 9 (строка 10): отдел «-8» не число от 0 до 255, в ККТ уйдёт 248"_s,
+                 u"товар 10 (строка 11): штрих-код «1E+20» не число, в ККТ не запишется"_s,
+                 u"товар 10 (строка 11): отдел «Отдел 9» не число от 0 до 255, в ККТ уйдёт 0"_s}));
+}
+
+void TestXlsTool::formulaResults_data()
+{
+    // Saved by LibreOffice Calc: the results it stored for each formula.
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QList<QString>>("row"); // name, font, barcode, price, department
+    QTest::newRow("number results: barcode, department, whole price")
+        << 1 << QList<QString>{u"Хлеб"_s, u"Узкий"_s, u"4600000000017"_s, u"120.00"_s, u"2"_s};
+    QTest::newRow("text result, rounded price")
+        << 2 << QList<QString>{u"Молоко"_s, u"Узкий"_s, u"4600000000024"_s, u"287.5"_s, u"3"_s};
+    QTest::newRow("boolean results as plain booleans")
+        << 3 << QList<QString>{u"Истина"_s, u"Узкий"_s, QString(), u"0.00"_s, u"1"_s};
+    QTest::newRow("error results") << 4
+                                   << QList<QString>{u"Ошибка"_s, u"Узкий"_s, QString(),
+                                                     u"0.00"_s, u"#DIV/0!"_s};
+    QTest::newRow("empty text result, fractional price")
+        << 5 << QList<QString>{u"Пустой текст"_s, u"Узкий"_s, QString(), u"12.5"_s, QString()};
+    QTest::newRow("plain booleans")
+        << 6 << QList<QString>{u"Логическое значение"_s, u"Узкий"_s, QString(), u"0.00"_s, u"1"_s};
+    QTest::newRow("after the last row") << 7 << resetRow();
+}
+
+void TestXlsTool::formulaResults()
+{
+    QFETCH(int, item);
+    QFETCH(QList<QString>, row);
+    KnownGrids grids;
+    const ExchangeResult result =
+        XlsTool::LoadGoodsFromXls(workbook(u"formulas.xls"_s), grids.SGBase, XlsReader());
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(Row(grids.SGBase, item), row);
+}
+
 void TestXlsTool::headingsOnlyResetsEveryItem()
 {
     KnownGrids grids;
@@ -117,6 +171,18 @@ void TestXlsTool::headingsOnlyResetsEveryItem()
         XlsTool::LoadGoodsFromXls(workbook(u"headings-only.xls"_s), grids.SGBase, XlsReader()).ok);
     for (int item = 1; item <= 6000; ++item)
         QCOMPARE(Row(grids.SGBase, item), resetRow());
+}
+
+void TestXlsTool::sheetRowsBeyondTheDimensionsAreRead()
+{
+    // The book's dimensions record claims 3 rows; it has 12.
+    KnownGrids grids;
+    QVERIFY(
+        XlsTool::LoadGoodsFromXls(workbook(u"short-dimensions.xls"_s), grids.SGBase, XlsReader())
+            .ok);
+    QCOMPARE(Row(grids.SGBase, 11), (QList<QString>{u"Товар 11"_s, u"Узкий"_s,
+                                                    u"4600000000011"_s, u"11.25"_s, u"3"_s}));
+    QCOMPARE(Row(grids.SGBase, 12), resetRow());
 }
 
 void TestXlsTool::sheetRowsAfter6001AreIgnored()
@@ -146,12 +212,8 @@ void TestXlsTool::unreadableWorkbookLeavesGridUnchanged_data()
     QTest::newRow("text file named .xls")
         << workbook(u"not-a-workbook.xls"_s) << u"книга повреждена"_s;
     QTest::newRow("truncated workbook") << workbook(u"truncated.xls"_s) << u"книга повреждена"_s;
-    // FreeXL reads past its buffers on these: the reader program fails or ends.
-    QTest::newRow("directory name longer than its field")
-        << workbook(u"damaged-directory.xls"_s) << QString();
-    QTest::newRow("workbook that breaks FreeXL")
-        << workbook(u"breaks-freexl.xls"_s)
-        << u"книга повреждена: программа чтения книг завершилась сбоем"_s;
+    QTest::newRow("saved with a password")
+        << workbook(u"password.xls"_s) << u":\r\nкнига защищена паролем"_s;
 }
 
 void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
@@ -170,6 +232,41 @@ void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
              qPrintable(result.message));
     QVERIFY2(result.message.contains(reason), qPrintable(result.message));
     QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::crashedReaderLeavesGridUnchanged()
+{
+    KnownGrids grids;
+    grids.FillKnown();
+    const QList<QString> before = Snapshot(grids.SGBase);
+
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(
+        workbook(u"goods.xls"_s), grids.SGBase, QStringLiteral(KKT_CRASHING_READER));
+
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.endsWith(u"книга повреждена: программа чтения книг завершилась сбоем"_s),
+             qPrintable(result.message));
+    QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::damagedButWholeWorkbookIsRead_data()
+{
+    QTest::addColumn<QString>("path");
+    // A directory entry whose name claims more than its field holds, and a
+    // book with thirteen bytes changed in a cell, the strings and the directory.
+    QTest::newRow("directory name longer than its field") << workbook(u"damaged-directory.xls"_s);
+    QTest::newRow("bytes changed in cells and strings") << workbook(u"breaks-freexl.xls"_s);
+}
+
+void TestXlsTool::damagedButWholeWorkbookIsRead()
+{
+    QFETCH(QString, path);
+    KnownGrids grids;
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase, XlsReader());
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(Row(grids.SGBase, 1),
+             (QList<QString>{u"Хлеб «Бородинский»"_s, u"Узкий"_s, u"4600000000017"_s, u"25.5"_s,
+                             u"1"_s}));
 }
 
 void TestXlsTool::missingReaderProgramLeavesGridUnchanged()
@@ -220,7 +317,7 @@ void TestXlsTool::numberText()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(FreeXlWorkbook::NumberText(value), text);
+    QCOMPARE(XlsCellText::NumberText(value), text);
 }
 
 void TestXlsTool::normalizeXlsPrice_data()

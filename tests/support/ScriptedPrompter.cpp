@@ -10,6 +10,11 @@ void ScriptedPrompter::error(const QString& text)
     shown.append({Kind::Error, text});
 }
 
+void ScriptedPrompter::warning(const QString& text)
+{
+    shown.append({Kind::Warning, text});
+}
+
 void ScriptedPrompter::question(const QString& text)
 {
     shown.append({Kind::Question, text});

@@ -12,7 +12,7 @@
 class ScriptedPrompter final : public Prompter
 {
 public:
-    enum class Kind { Information, Error, Question, Confirm, OpenFile, SaveFile };
+    enum class Kind { Information, Error, Question, Confirm, OpenFile, SaveFile, Warning };
     struct Shown
     {
         Kind kind;
@@ -21,6 +21,7 @@ public:
 
     void information(const QString& text) override;
     void error(const QString& text) override;
+    void warning(const QString& text) override;
     void question(const QString& text) override;
     bool confirm(const QString& text) override;
     QString openFileName(const QString& filter) override;

@@ -53,6 +53,8 @@ int main(int argc, char* argv[])
             err << "kktctl: " << converted.message << '\n';
             return kConversionFailed;
         }
+        for (const QString& change : converted.changes)
+            err << change << '\n';
         return 0;
     }
     case CtlCommandLine::Outcome::Run:

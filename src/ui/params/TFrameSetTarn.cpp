@@ -563,6 +563,8 @@ void TFrameSetTarn::Report(const ExchangeResult& result)
         m_prompter.error(result.message);
     else if (!result.message.isEmpty())
         m_prompter.information(result.message);
+    if (!result.changes.isEmpty())
+        m_prompter.warning(result.changes.join(u"\r\n"_s));
 }
 
 void TFrameSetTarn::TabSheet2Show()

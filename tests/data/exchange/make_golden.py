@@ -5,6 +5,9 @@ that tests/exchange/KnownGrids.cpp fills, without using the program's code:
     golden.dbtarn  the goods base file of the known goods grid
     golden.1cdb    its 1C exchange file
     golden.conf    the configuration file of all known grids, saved as a new file
+    formulas.1cdb, short-dimensions.1cdb
+                   the 1C exchange files of the goods that the workbooks of
+                   make_libreoffice_workbooks.py hold, as their cells show them
 
 Run it from any folder; it rewrites the files in golden/.
 """
@@ -77,10 +80,11 @@ def goods_base_file():
                      for n in range(1, ITEMS + 1)])
 
 
-def one_c_file():
+def one_c_file(goods=None):
+    goods = goods or GOODS
     text = "\x01" + CRLF
     for n in range(1, ITEMS + 1):
-        name, font, barcode, price, department = GOODS[n]
+        name, font, barcode, price, department = goods[n]
         fields = [str(n), name, font, barcode, price or "0.0", department]
         text += "\x02" + "\t".join(fields) + "\x03" + CRLF
     return text + "\x04" + CRLF
@@ -134,7 +138,37 @@ def config_file():
     return ini_text(sections)
 
 
+# A workbook import resets every item, then sheet row n + 1 fills item n: C the
+# barcode, D the name, E the department, F the price (a whole number gets ".00",
+# anything but a number "0.00"). Formulas give the results the book stored.
+IMPORT_RESET = ["", NARROW, "", "0.00", "0"]
+
+
+def imported(rows):
+    """rows: [(barcode, name, department, price)] from sheet row 2 on"""
+    goods = {n: IMPORT_RESET for n in range(1, ITEMS + 1)}
+    for n, (barcode, name, department, price) in enumerate(rows, start=1):
+        goods[n] = [name, NARROW, barcode, price, department]
+    return goods
+
+
+FORMULAS = imported([
+    ("4600000000017", "Хлеб", "2", "120.00"),        # =4600000000000+17, =1+1, =A2*1.2
+    ("4600000000024", "Молоко", "3", "287.5"),       # ="Мол"&"око", =ROUND(A3*1.15;2)
+    ("", "Истина", "1", "0.00"),                     # =1>0, =1<0
+    ("", "Ошибка", "#DIV/0!", "0.00"),               # =1/0, =NA()
+    ("", "Пустой текст", "", "12.5"),                # ="", =A2/8
+    ("", "Логическое значение", "1", "0.00"),        # TRUE, FALSE typed in
+])
+
+SHORT_DIMENSIONS = imported([
+    ("%d" % (4600000000000 + n), "Товар %d" % n, "%d" % (n % 3 + 1), "%.2f" % (n + 0.25))
+    for n in range(1, 12)])
+
+
 if __name__ == "__main__":
     write("golden.dbtarn", goods_base_file())
     write("golden.1cdb", one_c_file())
     write("golden.conf", config_file())
+    write("formulas.1cdb", one_c_file(FORMULAS))
+    write("short-dimensions.1cdb", one_c_file(SHORT_DIMENSIONS))
