@@ -13,6 +13,9 @@
 #include "exchange/XlsReaderProtocol.h"
 #include "exchange/XlsSheetReader.h"
 #include "exchange/XlsTool.h"
+#include "exchange/CsvGoodsFile.h"
+#include "exchange/OdsSheetReader.h"
+#include "exchange/XlsxSheetReader.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -202,6 +205,64 @@ inline void XlsReply(QByteArrayView input)
     Require(reply->rows.size() <= GoodsGrid::kItemCount, "at most one row per goods item");
     Require(XlsReaderProtocol::Decode(XlsReaderProtocol::Encode(*reply)) == reply,
             "a decoded reply encodes to itself");
+}
+
+// The spreadsheet readers (.xlsx, .ods, .csv): a file is read or refused with
+// a reason, never more rows than goods items, and every price becomes a
+// decimal number. The rows of a CSV survive the CSV export of the grid.
+using SheetRowReader = std::optional<QList<XlsGoodsRow>> (*)(QByteArrayView, QString&);
+
+inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool roundTrip)
+{
+    QString error;
+    const std::optional<QList<XlsGoodsRow>> rows = readRows(input, error);
+    if (!rows) {
+        Require(!error.isEmpty(), "a refused file has a reason");
+        return;
+    }
+    Require(rows->size() <= GoodsGrid::kItemCount, "at most one row per goods item");
+    for (const XlsGoodsRow& row : *rows)
+        Require(DecimalText::IsDecimalNumber(XlsTool::NormalizeXlsPrice(row.price)),
+                "prices become decimal numbers");
+    if (!roundTrip)
+        return;
+    // One grid for every input: only the rows read are compared.
+    using namespace GoodsGrid;
+    static StringGridModel goods(kColumnCount, kRowCount);
+    for (int item = 1; item <= rows->size(); ++item) {
+        const XlsGoodsRow& row = rows->at(item - 1);
+        goods.SetCells(BarcodeColumn, item, row.barcode);
+        goods.SetCells(NameColumn, item, row.name);
+        goods.SetCells(DepartmentColumn, item, row.department);
+        goods.SetCells(PriceColumn, item, XlsTool::NormalizeXlsPrice(row.price));
+    }
+    QString again;
+    const std::optional<QList<XlsGoodsRow>> exported =
+        CsvGoodsFile::ReadGoodsRows(CsvGoodsFile::ExportBytes(goods), again);
+    Require(exported && exported->size() == kItemCount, "the export of an import is read whole");
+    for (int item = 1; item <= rows->size(); ++item) {
+        const XlsGoodsRow& row = exported->at(item - 1);
+        Require(row.barcode == goods.Cells(BarcodeColumn, item) &&
+                    row.name == goods.Cells(NameColumn, item) &&
+                    row.department == goods.Cells(DepartmentColumn, item) &&
+                    XlsTool::NormalizeXlsPrice(row.price) == goods.Cells(PriceColumn, item),
+                "CSV round trip");
+    }
+}
+
+inline void XlsxRows(QByteArrayView input)
+{
+    SpreadsheetRows(input, XlsxSheetReader::ReadGoodsRows, false);
+}
+
+inline void OdsRows(QByteArrayView input)
+{
+    SpreadsheetRows(input, OdsSheetReader::ReadGoodsRows, false);
+}
+
+inline void CsvRows(QByteArrayView input)
+{
+    SpreadsheetRows(input, CsvGoodsFile::ReadGoodsRows, true);
 }
 
 } // namespace FuzzEntries

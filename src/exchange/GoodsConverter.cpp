@@ -4,6 +4,7 @@
 #include "exchange/GoodsBaseFile.h"
 #include "exchange/GoodsGrid.h"
 #include "exchange/OneCExchangeFile.h"
+#include "exchange/SpreadsheetGoods.h"
 #include "params/StringGridModel.h"
 
 #include <QDir>
@@ -14,6 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace GoodsConverter {
 
 namespace {
+
+const QString kReadableFormats = u"*.dbtarn, *.1cdb, *.xls, *.xlsx, *.ods или *.csv"_s;
+const QString kWritableFormats = u"*.dbtarn, *.1cdb, *.xlsx или *.csv"_s;
 
 enum class Format
 {
@@ -30,7 +34,7 @@ Format formatOf(const QString& path)
         return Format::GoodsBase;
     if (suffix == u"1cdb")
         return Format::OneC;
-    if (suffix == u"xls")
+    if (SpreadsheetGoods::CanImport(path))
         return Format::Excel;
     return Format::Unknown;
 }
@@ -47,7 +51,7 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
                                 const QString& xlsReaderProgram)
 {
     if (formatOf(inPath) != Format::Unknown && !CanSave(outPath))
-        return ExchangeResult::Failure(unknownFormatMessage(outPath, u"*.dbtarn или *.1cdb"_s));
+        return ExchangeResult::Failure(unknownFormatMessage(outPath, kWritableFormats));
     StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
     const ExchangeResult loaded = LoadGoods(inPath, goods, xlsReaderProgram);
     if (!loaded.ok)
@@ -70,15 +74,17 @@ ExchangeResult LoadGoods(const QString& inPath, StringGridModel& goods,
     case Format::OneC:
         return OneCExchangeFile::Import(goods, inPath);
     case Format::Excel:
-        return XlsTool::LoadGoodsFromXls(inPath, goods, xlsReaderProgram);
+        return SpreadsheetGoods::Import(inPath, goods, xlsReaderProgram);
     case Format::Unknown:
         break;
     }
-    return ExchangeResult::Failure(unknownFormatMessage(inPath, u"*.dbtarn, *.1cdb или *.xls"_s));
+    return ExchangeResult::Failure(unknownFormatMessage(inPath, kReadableFormats));
 }
 
 ExchangeResult SaveGoods(const StringGridModel& goods, const QString& outPath)
 {
+    if (SpreadsheetGoods::CanExport(outPath))
+        return SpreadsheetGoods::Export(goods, outPath);
     switch (formatOf(outPath)) {
     case Format::GoodsBase:
         return GoodsBaseFile::Save(goods, outPath);
@@ -88,13 +94,14 @@ ExchangeResult SaveGoods(const StringGridModel& goods, const QString& outPath)
     case Format::Unknown:
         break;
     }
-    return ExchangeResult::Failure(unknownFormatMessage(outPath, u"*.dbtarn или *.1cdb"_s));
+    return ExchangeResult::Failure(unknownFormatMessage(outPath, kWritableFormats));
 }
 
 bool CanSave(const QString& outPath)
 {
     const Format output = formatOf(outPath);
-    return output == Format::GoodsBase || output == Format::OneC;
+    return output == Format::GoodsBase || output == Format::OneC ||
+           SpreadsheetGoods::CanExport(outPath);
 }
 
 } // namespace GoodsConverter

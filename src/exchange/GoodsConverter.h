@@ -8,8 +8,8 @@
 class StringGridModel;
 
 // Converts a goods base between its files without a window: the formats follow
-// the extensions, *.dbtarn, *.1cdb or *.xls (reading only) in, *.dbtarn or
-// *.1cdb out. The output is written only when the input was read completely.
+// the extensions, *.dbtarn, *.1cdb, *.xls, *.xlsx, *.ods or *.csv in, *.dbtarn,
+// *.1cdb, *.xlsx or *.csv out. The output is written only when the input was read completely.
 namespace GoodsConverter {
 
 // Success has no message but the values the import replaced or cut; a failure

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void convertsAsTheLibraryDoes();
     void convertsSpreadsheetProgramWorkbooks_data();
     void convertsSpreadsheetProgramWorkbooks();
+    void spreadsheetsImportAsLibreOfficeWroteThem_data();
+    void spreadsheetsImportAsLibreOfficeWroteThem();
     void rejectedInputLeavesTheOutput_data();
     void rejectedInputLeavesTheOutput();
     void badArguments_data();
@@ -153,6 +156,33 @@ void KktctlGoodsTest::convertsSpreadsheetProgramWorkbooks()
     QCOMPARE(converted, bytesOf(exchangeData(u"golden/"_s + expected)));
 }
 
+void KktctlGoodsTest::spreadsheetsImportAsLibreOfficeWroteThem_data()
+{
+    QTest::addColumn<QString>("input");
+    // Written by LibreOffice from one workbook (make_spreadsheets.py): formulas,
+    // a date, shared strings, merged cells, a hidden heading row, an empty row,
+    // a second sheet and Cyrillic texts.
+    for (const char* name : {"goods.xlsx", "goods.ods", "goods.csv", "goods-comma.csv",
+                             "goods-tab.csv", "goods-bom.csv", "goods-1251.csv"})
+        QTest::newRow(name) << exchangeData(u"spreadsheets/"_s + QLatin1StringView(name));
+}
+
+void KktctlGoodsTest::spreadsheetsImportAsLibreOfficeWroteThem()
+{
+    QFETCH(QString, input);
+    const QString outPath = m_dir.filePath(QFileInfo(input).fileName() + u".1cdb"_s);
+
+    const Run run = runKktctl({u"goods"_s, u"convert"_s, input, outPath});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString());
+    // The same cells in every format, so the same values the register cannot take.
+    QCOMPARE(run.err, u"товар 5 (строка 6): штрих-код «Молоко 3,2% «Домик»» не число, в ККТ не "
+                      u"запишется\n"
+                      u"товар 5 (строка 6): отдел «TRUE» не число от 0 до 255, в ККТ уйдёт 0\n"_s);
+    QCOMPARE(bytesOf(outPath), bytesOf(exchangeData(u"spreadsheets/expected.1cdb"_s)));
+}
+
 void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
 {
     QTest::addColumn<QByteArray>("inputBytes");
@@ -173,6 +203,13 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
         << u"книга защищена паролем"_s << true;
     QTest::newRow("missing input")
         << QByteArray() << u"absent.dbtarn"_s << u"файл не найден"_s << true;
+    const QByteArray xlsx = bytesOf(exchangeData(u"spreadsheets/goods.xlsx"_s));
+    QTest::newRow("truncated xlsx")
+        << xlsx.first(xlsx.size() / 2) << u"cut.xlsx"_s
+        << u"архив ZIP повреждён или неполон"_s << true;
+    QTest::newRow("CSV in KOI8-R")
+        << bytesOf(exchangeData(u"spreadsheets/goods-koi8-r.csv"_s)) << u"koi8.csv"_s
+        << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s << true;
 }
 
 void KktctlGoodsTest::rejectedInputLeavesTheOutput()

@@ -15,6 +15,9 @@ enum class Target
     XlsImport,
     XlsReply,
     XlsWorkbook,
+    XlsxRows,
+    OdsRows,
+    CsvRows,
 };
 
 struct CorpusFolder
@@ -30,7 +33,10 @@ QList<CorpusFolder> corpusFolders()
             {Target::OneCImport, ExchangeData(u"corpus/onec"_s)},
             {Target::XlsImport, ExchangeData(u"workbooks"_s)},
             {Target::XlsReply, ExchangeData(u"corpus/xls-reply"_s)},
-            {Target::XlsWorkbook, ExchangeData(u"workbooks"_s)}};
+            {Target::XlsWorkbook, ExchangeData(u"workbooks"_s)},
+            {Target::XlsxRows, ExchangeData(u"corpus/xlsx"_s)},
+            {Target::OdsRows, ExchangeData(u"corpus/ods"_s)},
+            {Target::CsvRows, ExchangeData(u"corpus/csv"_s)}};
 }
 
 } // namespace
@@ -89,6 +95,15 @@ void TestFuzzCorpusReplay::replay()
         break;
     case Target::XlsWorkbook:
         FuzzEntries::XlsWorkbook(input);
+        break;
+    case Target::XlsxRows:
+        FuzzEntries::XlsxRows(input);
+        break;
+    case Target::OdsRows:
+        FuzzEntries::OdsRows(input);
+        break;
+    case Target::CsvRows:
+        FuzzEntries::CsvRows(input);
         break;
     }
 }

@@ -110,12 +110,12 @@ void TestGoodsConverter::failureWritesNothing_data()
     const QString script = ExchangeData(u"make_golden.py"_s);
     QTest::newRow("unknown input format")
         << script << oneC
-        << u"Неизвестный формат файла \"%1\": ожидается *.dbtarn, *.1cdb или *.xls"_s.arg(
+        << u"Неизвестный формат файла \"%1\": ожидается *.dbtarn, *.1cdb, *.xls, *.xlsx, *.ods или *.csv"_s.arg(
                native(script));
     const QString workbook = m_failures.filePath(u"out.xls"_s);
     QTest::newRow("no export to Excel")
         << goodsBase << workbook
-        << u"Неизвестный формат файла \"%1\": ожидается *.dbtarn или *.1cdb"_s.arg(
+        << u"Неизвестный формат файла \"%1\": ожидается *.dbtarn, *.1cdb, *.xlsx или *.csv"_s.arg(
                native(workbook));
     const QString missing = m_failures.filePath(u"нет.dbtarn"_s);
     QTest::newRow("missing input")

@@ -2,6 +2,7 @@
 // Excel import, driven through the frame with scripted file dialogs.
 #include "params/StringGridModel.h"
 #include "TarnFrameFixture.h"
+#include "exchange/GoodsGrid.h"
 #include "exchange/XlsTool.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@ namespace {
 const QString kSaveGoods = u"Файлы БД (*.dbtarn)"_s;
 const QString kOpenGoods = u"Байлы БД (*.dbtarn)"_s;
 const QString kOneC = u"Файлы обмена с 1С (*.1cdb)"_s;
+const QString kWorkbooks = u"Файлы обмена с 1С (*.xls *.xlsx *.ods *.csv)"_s;
 
 QStringList GoodsCells(const StringGridModel& goods)
 {
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void rejectedOneCFileLeavesTheGrid();
     void unreadableFileIsReported();
     void excelImport();
+    void spreadsheetExportThenImport_data();
+    void spreadsheetExportThenImport();
 
 private:
     // A fresh folder for each test function.
@@ -107,7 +111,9 @@ void TestTarnFiles::cancelledDialogsChangeNothing_data()
     QTest::newRow("load") << u"Button2"_s << kOpenGoods;
     QTest::newRow("1C import") << u"N11"_s << kOneC;
     QTest::newRow("1C export") << u"N12"_s << kOneC;
-    QTest::newRow("Excel import") << u"N1xls1"_s << u"Файлы обмена с 1С (*.xls)"_s;
+    QTest::newRow("Excel import") << u"N1xls1"_s << kWorkbooks;
+    QTest::newRow("Excel export") << u"exportXlsxAction"_s << u"Книги Excel (*.xlsx)"_s;
+    QTest::newRow("CSV export") << u"exportCsvAction"_s << u"Файлы CSV (*.csv)"_s;
 }
 
 void TestTarnFiles::cancelledDialogsChangeNothing()
@@ -208,7 +214,7 @@ void TestTarnFiles::excelImport()
     fixture.Find<QAction>(u"N1xls1"_s).trigger();
     // One warning after the import lists the values it replaced or the register would cut.
     QCOMPARE(fixture.Prompter().texts(),
-             (QStringList{u"Файлы обмена с 1С (*.xls)"_s,
+             (QStringList{kWorkbooks,
                           u"товар 5 (строка 6): цена «2024-03-15» не число, записана 0.00\r\n"
                           u"товар 5 (строка 6): штрих-код «2024-03-15» не число, в ККТ не запишется\r\n"
                           u"товар 8 (строка 9): цена «1,234.56» не число, записана 0.00\r\n"
@@ -226,6 +232,45 @@ void TestTarnFiles::excelImport()
                           goods.Cells(4, 777), goods.Cells(5, 777)}),
              (QStringList{QString(), u"Узкий"_s, QString(), u"0.00"_s, u"0"_s}));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestTarnFiles::spreadsheetExportThenImport_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("xlsx") << u"exportXlsxAction"_s << u"Книги Excel (*.xlsx)"_s << u"товары.xlsx"_s;
+    QTest::newRow("csv") << u"exportCsvAction"_s << u"Файлы CSV (*.csv)"_s << u"товары.csv"_s;
+}
+
+void TestTarnFiles::spreadsheetExportThenImport()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, filter);
+    QFETCH(QString, fileName);
+    TarnFrameFixture fixture;
+    StringGridModel& goods = fixture.Frame().GoodsModel();
+    GoodsGrid::Reset(goods); // empty items as an import leaves them
+    FillSomeGoods(goods);
+    QStringList exported = GoodsCells(goods);
+    const QString path = m_folder->filePath(fileName);
+    fixture.Prompter().fileNames.enqueue(path);
+    fixture.Find<QAction>(action).trigger();
+    QCOMPARE(fixture.Prompter().texts(), (QStringList{filter, u"Файл успешно сохранен!"_s}));
+    QCOMPARE(fixture.Prompter().shown.first().kind, ScriptedPrompter::Kind::SaveFile);
+    QCOMPARE(fixture.Prompter().shown.last().kind, ScriptedPrompter::Kind::Information);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    goods.SetCells(1, 777, u"другое"_s);
+    fixture.Prompter().clear();
+    fixture.Prompter().fileNames.enqueue(path);
+    fixture.Find<QAction>(u"N1xls1"_s).trigger();
+    QCOMPARE(fixture.Prompter().texts(), QStringList{kWorkbooks});
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // The font is not exported: the import gives every item the narrow one.
+    for (qsizetype font = 1; font < exported.size(); font += 5)
+        exported[font] = u"Узкий"_s;
+    QCOMPARE(GoodsCells(goods), exported);
 }
 
 QTEST_MAIN(TestTarnFiles)

@@ -154,8 +154,9 @@ Commands:
   goods read FILE [--range A-B]      read the register's goods into a goods base
                                      file (*.dbtarn or *.1cdb)
   goods convert IN OUT               convert a goods base file: IN is *.dbtarn,
-                                     *.1cdb or *.xls, OUT is *.dbtarn or *.1cdb;
-                                     OUT is written only when IN was read whole
+                                     *.1cdb, *.xls, *.xlsx, *.ods or *.csv, OUT
+                                     is *.dbtarn, *.1cdb, *.xlsx or *.csv; OUT is
+                                     written only when IN was read whole
   ports                              list this PC's COM names with their devices
   find [--speeds LIST] [--save]      look for a register on every port at every
                                      speed; --save puts the first one found into

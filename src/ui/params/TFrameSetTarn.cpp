@@ -17,6 +17,7 @@
 #include "params/TarnTransferPlan.h"
 #include "params/TarnWriteCheck.h"
 #include "common/TransferRefusal.h"
+#include "exchange/SpreadsheetGoods.h"
 #include "exchange/XlsTool.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/KktResultWords.h"
@@ -52,7 +53,11 @@ const QString kOpenGoodsFilter = u"Байлы БД (*.dbtarn)"_s;
 const QString kGoodsSuffix = u"dbtarn"_s;
 const QString kOneCFilter = u"Файлы обмена с 1С (*.1cdb)"_s;
 const QString kOneCSuffix = u"1cdb"_s;
-const QString kXlsFilter = u"Файлы обмена с 1С (*.xls)"_s;
+const QString kXlsFilter = u"Файлы обмена с 1С (*.xls *.xlsx *.ods *.csv)"_s;
+const QString kXlsxFilter = u"Книги Excel (*.xlsx)"_s;
+const QString kXlsxSuffix = u"xlsx"_s;
+const QString kCsvFilter = u"Файлы CSV (*.csv)"_s;
+const QString kCsvSuffix = u"csv"_s;
 
 QLineEdit* NewDigitBox(const QString& name, const QString& text, int maxLength, QWidget* parent)
 {
@@ -290,6 +295,10 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     m_popupMenu->addSeparator()->setObjectName(u"N2"_s);
     QAction* n1xls1 = m_popupMenu->addAction(u"Загрузить из 1С (формат *.xls)"_s);
     n1xls1->setObjectName(u"N1xls1"_s);
+    QAction* exportXlsx = m_popupMenu->addAction(u"Экспорт в Excel (*.xlsx)…"_s);
+    exportXlsx->setObjectName(u"exportXlsxAction"_s);
+    QAction* exportCsv = m_popupMenu->addAction(u"Экспорт в CSV…"_s);
+    exportCsv->setObjectName(u"exportCsvAction"_s);
     m_popupMenu->addSeparator()->setObjectName(u"N3"_s);
     // "Отмена" only closes the menu.
     m_popupMenu->addAction(u"Отмена"_s)->setObjectName(u"N1"_s);
@@ -308,6 +317,10 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     connect(n11, &QAction::triggered, this, &TFrameSetTarn::N11Click);
     connect(n12, &QAction::triggered, this, &TFrameSetTarn::N12Click);
     connect(n1xls1, &QAction::triggered, this, &TFrameSetTarn::N1xls1Click);
+    connect(exportXlsx, &QAction::triggered, this,
+            [this] { exportGoodsToSpreadsheet(kXlsxFilter, kXlsxSuffix); });
+    connect(exportCsv, &QAction::triggered, this,
+            [this] { exportGoodsToSpreadsheet(kCsvFilter, kCsvSuffix); });
 }
 
 void TFrameSetTarn::InitGrids()
@@ -650,7 +663,21 @@ void TFrameSetTarn::N1xls1Click()
     Report([&] {
         const BusyCursor busy;
         const StringGridModel::MarkedEdit loaded(GoodsModel());
-        return XlsTool::LoadGoodsFromXls(fileName, GoodsModel(), m_xlsReaderProgram);
+        return SpreadsheetGoods::Import(fileName, GoodsModel(), m_xlsReaderProgram);
+    }());
+}
+
+void TFrameSetTarn::exportGoodsToSpreadsheet(const QString& filter, const QString& suffix)
+{
+    if (TransferRefusal::Refused(IsTransferring(), m_prompter))
+        return;
+    CommitEdits();
+    const QString fileName = m_prompter.saveFileName(filter, suffix);
+    if (fileName.isEmpty())
+        return;
+    Report([&] {
+        const BusyCursor busy;
+        return SpreadsheetGoods::Export(GoodsModel(), fileName);
     }());
 }
 

@@ -136,6 +136,8 @@ private:
     void N11Click();
     void N12Click();
     void N1xls1Click();
+    // The goods to a spreadsheet file (*.xlsx or *.csv) the user chooses.
+    void exportGoodsToSpreadsheet(const QString& filter, const QString& suffix);
     void TabSheet2Show();
     void OtherTabSheetShow();
 

@@ -1,0 +1,10 @@
+#include "FuzzEntries.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzEntries::CsvRows(QByteArrayView(data, qsizetype(size)));
+    return 0;
+}

@@ -1,0 +1,380 @@
+// The goods to and from spreadsheet files: the .xlsx, .ods and .csv readers,
+// the .xlsx and .csv exports, round trips of a full base, and damaged,
+// hostile and oversized files.
+
+#include "KnownGrids.h"
+#include "TestFiles.h"
+#include "TestZip.h"
+#include "exchange/CsvGoodsFile.h"
+#include "exchange/GoodsGrid.h"
+#include "exchange/OdsSheetReader.h"
+#include "exchange/SheetCellText.h"
+#include "exchange/SpreadsheetGoods.h"
+#include "exchange/XlsxSheetReader.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <xlsxwriter.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(XlsGoodsRow)
+
+namespace {
+
+const QByteArray kSheetStart =
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const QByteArray kSheetEnd = "</sheetData></worksheet>";
+
+// A full base: Cyrillic names with quotes and separators, kopecks, 13-digit
+// barcodes (some with a leading zero) and departments.
+void fillFullBase(StringGridModel& goods)
+{
+    using namespace GoodsGrid;
+    Reset(goods);
+    for (int item = 1; item <= kItemCount; ++item) {
+        goods.SetCells(NameColumn, item, u"Товар №%1 «Сорт; \"высший\"» ёЁ"_s.arg(item));
+        goods.SetCells(BarcodeColumn, item, u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
+        goods.SetCells(PriceColumn, item, u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
+        goods.SetCells(DepartmentColumn, item, QString::number(item % 16 + 1));
+    }
+    goods.SetCells(BarcodeColumn, 2, u"0460000000002"_s);
+}
+
+std::optional<qint64> peakMemoryBytes()
+{
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        return qint64(usage.ru_maxrss) * 1024;
+#endif
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestSpreadsheetGoods final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void xlsxCells_data();
+    void xlsxCells();
+    void csvReading_data();
+    void csvReading();
+    void dates_data();
+    void dates();
+    void csvExportBytes();
+    void roundTrip_data();
+    void roundTrip();
+    void badFilesLeaveTheGrid_data();
+    void badFilesLeaveTheGrid();
+    void millionRowSheetReadsOnlyTheGoodsRows();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSpreadsheetGoods::xlsxCells_data()
+{
+    QTest::addColumn<QByteArray>("sheetData");
+    QTest::addColumn<QByteArray>("sharedStrings");
+    QTest::addColumn<XlsGoodsRow>("firstItem");
+    QTest::addColumn<int>("rowCount");
+
+    const QByteArray strings =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<si><t>Хлеб</t></si>"
+        "<si><r><t>Мо</t></r><r><t>локо</t></r><rPh><t>подсказка</t></rPh></si>"
+        "<si><t>Строка_x000D_перенос</t></si></sst>";
+    QTest::newRow("shared strings, runs, hints and escapes")
+        << QByteArray("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"D2\" t=\"s\"><v>1</v></c>"
+                      "<c r=\"E2\" t=\"s\"><v>2</v></c><c r=\"F2\" t=\"s\"><v>7</v></c></row>")
+        << strings << XlsGoodsRow{u"Хлеб"_s, u"Молоко"_s, u"Строка\rперенос"_s, QString()} << 1;
+    QTest::newRow("rows and cells without references follow the previous ones")
+        << QByteArray("<row><c><v>1</v></c></row>"
+                      "<row><c/><c/><c><v>4600000000015</v></c>"
+                      "<c t=\"inlineStr\"><is><t>Сыр</t></is></c><c><v>2</v></c><c><v>0.1</v></c></row>")
+        << QByteArray() << XlsGoodsRow{u"4600000000015"_s, u"Сыр"_s, u"2"_s, u"0.1"_s} << 1;
+    QTest::newRow("formula results, booleans, errors, big and small numbers")
+        << QByteArray("<row r=\"2\"><c r=\"C2\" t=\"str\"><f>A1&amp;\"1\"</f><v>x1</v></c>"
+                      "<c r=\"D2\" t=\"b\"><f>TRUE()</f><v>0</v></c>"
+                      "<c r=\"E2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                      "<c r=\"F2\"><v>1E+20</v></c></row>"
+                      "<row r=\"3\"><c r=\"F3\"><v>0.00001</v></c></row>")
+        << QByteArray() << XlsGoodsRow{u"x1"_s, u"FALSE"_s, u"#DIV/0!"_s, u"1E+20"_s} << 2;
+    QTest::newRow("gaps, a row beyond G only and the heading row not read")
+        << QByteArray("<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>Штрих-код</t></is></c></row>"
+                      "<row r=\"5\"><c r=\"H5\"><v>1</v></c></row>")
+        << QByteArray() << XlsGoodsRow{} << 4;
+    QTest::newRow("rows after the last goods item are not read")
+        << QByteArray("<row r=\"6001\"><c r=\"D6001\" t=\"inlineStr\"><is><t>последний</t></is></c></row>"
+                      "<row r=\"6002\"><c r=\"D6002\" t=\"inlineStr\"><is><t>лишний</t></is></c></row>")
+        << QByteArray() << XlsGoodsRow{} << 6000;
+}
+
+void TestSpreadsheetGoods::xlsxCells()
+{
+    QFETCH(QByteArray, sheetData);
+    QFETCH(QByteArray, sharedStrings);
+    QFETCH(XlsGoodsRow, firstItem);
+    QFETCH(int, rowCount);
+    const QByteArray package =
+        TestZip::Package(TestZip::XlsxParts(kSheetStart + sheetData + kSheetEnd, sharedStrings));
+
+    QString error;
+    const std::optional<QList<XlsGoodsRow>> rows = XlsxSheetReader::ReadGoodsRows(package, error);
+
+    QVERIFY2(rows, qPrintable(error));
+    QCOMPARE(rows->size(), rowCount);
+    QCOMPARE(rows->first(), firstItem);
+    if (rowCount == 6000)
+        QCOMPARE(rows->last().name, u"последний"_s);
+}
+
+void TestSpreadsheetGoods::csvReading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<XlsGoodsRow>>("expected");
+
+    QTest::newRow("headings in another order, decimal comma")
+        << QByteArray("Цена;отдел;Наименование;Штрих-код\r\n12,50;3;Хлеб;4600000000015\r\n")
+        << QList<XlsGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, u"3"_s, u"12,50"_s}};
+    QTest::newRow("quoted separators, quotes and line breaks")
+        << QByteArray("Штрих-код;Наименование\n1;\"Сок \"\"Яблоко\"\";\r\n1 л\"\n")
+        << QList<XlsGoodsRow>{{u"1"_s, u"Сок \"Яблоко\";\r\n1 л"_s, QString(), QString()}};
+    QTest::newRow("no headings: columns C to F")
+        << QByteArray("a,b,c,d,e,f\n1,2,0460012345678,Вода,4,15\n,,,,,\n")
+        << QList<XlsGoodsRow>{{u"0460012345678"_s, u"Вода"_s, u"4"_s, u"15"_s}};
+    QTest::newRow("TAB, Windows-1251")
+        << QByteArray("\xd6\xe5\xed\xe0\t\xcd\xe0\xe8\xec\xe5\xed\xee\xe2\xe0\xed\xe8\xe5\n"
+                      "7,5\t\xd1\xfb\xf0 \xab\xd0\xee\xf1\xf1\xe8\xe9\xf1\xea\xe8\xe9\xbb\n")
+        << QList<XlsGoodsRow>{{QString(), u"Сыр «Российский»"_s, QString(), u"7,5"_s}};
+    QTest::newRow("empty lines inside are rows, at the end not")
+        << QByteArray("\xEF\xBB\xBFНаименование\r\n\r\nЧай\r\n\r\n\r\n")
+        << QList<XlsGoodsRow>{{}, {QString(), u"Чай"_s, QString(), QString()}};
+    QTest::newRow("headings only") << QByteArray("Штрих-код;Цена\r\n") << QList<XlsGoodsRow>{};
+}
+
+void TestSpreadsheetGoods::csvReading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<XlsGoodsRow>, expected);
+    QString error;
+    const std::optional<QList<XlsGoodsRow>> rows = CsvGoodsFile::ReadGoodsRows(bytes, error);
+    QVERIFY2(rows, qPrintable(error));
+    QCOMPARE(*rows, expected);
+}
+
+void TestSpreadsheetGoods::dates_data()
+{
+    QTest::addColumn<double>("serial");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("from1904");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("escaped dots") << 45366.0 << uR"(dd\.mm\.yyyy)"_s << false << u"15.03.2024"_s;
+    QTest::newRow("date and time") << 45366.75 << u"dd.mm.yyyy hh:mm"_s << false
+                                   << u"15.03.2024 18:00"_s;
+    QTest::newRow("locale, quotes, sections") << 45366.0 << u"[$-419]yyyy\"г.\" m/d;@"_s << false
+                                              << u"2024г. 3/15"_s;
+    QTest::newRow("minutes before seconds") << 0.5 + 61.0 / 86400 << u"h:mm:ss"_s << false
+                                            << u"12:01:01"_s;
+    QTest::newRow("before the leap day that never was") << 59.0 << u"yyyy-mm-dd"_s << false
+                                                        << u"1900-02-28"_s;
+    QTest::newRow("after it") << 61.0 << u"yyyy-mm-dd"_s << false << u"1900-03-01"_s;
+    QTest::newRow("1904 workbook") << 0.0 << u"yyyy-mm-dd"_s << true << u"1904-01-01"_s;
+    QTest::newRow("beyond the last day: the number") << 3e6 << u"yyyy-mm-dd"_s << false
+                                                     << u"3000000"_s;
+}
+
+void TestSpreadsheetGoods::dates()
+{
+    QFETCH(double, serial);
+    QFETCH(QString, format);
+    QFETCH(bool, from1904);
+    QFETCH(QString, text);
+    QVERIFY(SheetCellText::IsDateFormat(format));
+    QCOMPARE(SheetCellText::DateText(serial, format, from1904), text);
+    QVERIFY(!SheetCellText::IsDateFormat(u"General"_s));
+    QVERIFY(!SheetCellText::IsDateFormat(u"0.00\"р.\""_s));
+}
+
+void TestSpreadsheetGoods::csvExportBytes()
+{
+    KnownGrids grids;
+    StringGridModel& goods = grids.SGBase;
+    GoodsGrid::Reset(goods);
+    SetRow(goods, 1, {u"Сок \"Яблоко\"; 1 л"_s, u"Широкий"_s, u"0460012345678"_s, u"12.50"_s, u"3"_s});
+    SetRow(goods, 2, {u" пробел"_s, u"Узкий"_s, QString(), u"цена"_s, u"0"_s});
+    const QByteArray bytes = CsvGoodsFile::ExportBytes(goods);
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.size(), 6001 + 1); // the headings, the items, nothing after the last CR LF
+    QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBF№;;Штрих-код;Наименование;Отдел;Цена\r"));
+    QCOMPARE(lines[1], QByteArray("1;;0460012345678;\"Сок \"\"Яблоко\"\"; 1 л\";3;12,50\r"));
+    QCOMPARE(lines[2], QByteArray("2;;;\" пробел\";0;цена\r"));
+    QCOMPARE(lines[6000], QByteArray("6000;;;;0;0,00\r"));
+    QCOMPARE(lines[6001], QByteArray());
+}
+
+void TestSpreadsheetGoods::roundTrip_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("xlsx") << u"база.xlsx"_s;
+    QTest::newRow("csv") << u"база.csv"_s;
+}
+
+void TestSpreadsheetGoods::roundTrip()
+{
+    QFETCH(QString, fileName);
+    const QString path = m_dir.filePath(fileName);
+    KnownGrids exported;
+    fillFullBase(exported.SGBase);
+    const ExchangeResult saved = SpreadsheetGoods::Export(exported.SGBase, path);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    QCOMPARE(saved.message, u"Файл успешно сохранен!"_s);
+
+    KnownGrids imported;
+    SetRow(imported.SGBase, 3, {u"прежнее"_s, u"Широкий"_s, u"1"_s, u"1.00"_s, u"1"_s});
+    const ExchangeResult loaded = SpreadsheetGoods::Import(path, imported.SGBase);
+    QVERIFY2(loaded.ok, qPrintable(loaded.message));
+    QCOMPARE(Snapshot(imported.SGBase), Snapshot(exported.SGBase));
+
+    if (!fileName.endsWith(u".xlsx"))
+        return;
+    // What LibreOffice shows of the exported workbook.
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: the exported workbook is not opened in it");
+    const QTemporaryDir work;
+    QProcess office;
+    office.start(soffice, {u"-env:UserInstallation=file://"_s + work.filePath(u"profile"_s),
+                           u"--headless"_s, u"--convert-to"_s,
+                           u"csv:Text - txt - csv (StarCalc):59,34,76,1"_s, u"--outdir"_s,
+                           work.path(), path});
+    QVERIFY(office.waitForFinished(240000));
+    const QString shownPath = work.filePath(QFileInfo(path).completeBaseName() + u".csv"_s);
+    QString error;
+    const std::optional<QList<XlsGoodsRow>> shown =
+        CsvGoodsFile::ReadGoodsRows(ReadBytes(shownPath), error);
+    QVERIFY2(shown, qPrintable(error));
+    QCOMPARE(shown->size(), GoodsGrid::kItemCount);
+    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
+        using namespace GoodsGrid;
+        const XlsGoodsRow& row = shown->at(item - 1);
+        QCOMPARE(row.barcode, exported.SGBase.Cells(BarcodeColumn, item));
+        QCOMPARE(row.name, exported.SGBase.Cells(NameColumn, item));
+        QCOMPARE(row.department, exported.SGBase.Cells(DepartmentColumn, item));
+        QCOMPARE(row.price, exported.SGBase.Cells(PriceColumn, item).replace(u'.', u','));
+    }
+}
+
+void TestSpreadsheetGoods::badFilesLeaveTheGrid_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray xlsx = ReadBytes(ExchangeData(u"spreadsheets/goods.xlsx"_s));
+    const QByteArray ods = ReadBytes(ExchangeData(u"spreadsheets/goods.ods"_s));
+    QTest::newRow("truncated xlsx")
+        << u"cut.xlsx"_s << xlsx.first(xlsx.size() * 2 / 3)
+        << u"файл не является книгой Excel (*.xlsx): архив ZIP повреждён или неполон"_s;
+    QTest::newRow("truncated ods")
+        << u"cut.ods"_s << ods.first(ods.size() - 100)
+        << u"файл не является документом OpenDocument (*.ods): архив ZIP повреждён или неполон"_s;
+    QTest::newRow("xlsx without a sheet")
+        << u"nosheet.xlsx"_s << TestZip::Package(TestZip::XlsxParts(QByteArray()))
+        << u"в книге нет части xl/worksheets/sheet1.xml"_s;
+    QTest::newRow("broken XML")
+        << u"broken.xlsx"_s
+        << TestZip::Package(TestZip::XlsxParts(kSheetStart + "<row r=\"2\"><c></row>"))
+        << u"часть книги xl/worksheets/sheet1.xml повреждена: "_s;
+    // 2 GB of letters in a cell.
+    constexpr quint32 kBombBytes = 2u << 30;
+    QTest::newRow("xlsx bomb")
+        << u"bomb.xlsx"_s
+        << TestZip::Bomb(TestZip::XlsxParts(QByteArray()).first(2), "xl/worksheets/sheet1.xml",
+                         kSheetStart + "<row r=\"2\"><c r=\"D2\" t=\"inlineStr\"><is><t>",
+                         kBombBytes)
+        << u"часть книги xl/worksheets/sheet1.xml слишком велика"_s;
+    QTest::newRow("ods bomb")
+        << u"bomb.ods"_s
+        << TestZip::Bomb({}, "content.xml",
+                         "<office:document-content "
+                         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+                         "<office:body><office:spreadsheet><table:table><table:table-row>"
+                         "<table:table-cell office:value-type=\"string\"><text:p>",
+                         kBombBytes)
+        << u"часть книги content.xml слишком велика"_s;
+    for (const char* encoding : {"koi8-r", "cp866", "utf-16"})
+        QTest::addRow("CSV in %s", encoding)
+            << u"goods.csv"_s
+            << ReadBytes(ExchangeData(u"spreadsheets/goods-%1.csv"_s.arg(QLatin1StringView(encoding))))
+            << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s;
+}
+
+void TestSpreadsheetGoods::badFilesLeaveTheGrid()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(fileName);
+    WriteBytes(path, bytes);
+    KnownGrids grids;
+    fillFullBase(grids.SGBase);
+    const QList<QString> before = Snapshot(grids.SGBase);
+    const std::optional<qint64> memoryBefore = peakMemoryBytes();
+
+    const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
+
+    QVERIFY(!result.ok);
+    // The reason in full; an XML error goes on with the parser's words.
+    const QString expected = u"Не удалось загрузить товары из файла \"%1\":\r\n%2"_s.arg(
+        QDir::toNativeSeparators(path), reason);
+    QVERIFY2(result.message == expected || (reason.endsWith(u": ") && result.message.startsWith(expected)),
+             qPrintable(result.message));
+    QCOMPARE(Snapshot(grids.SGBase), before);
+    // The bombs inflate to 2 GB; reading stops long before.
+    if (memoryBefore)
+        QCOMPARE_LT(*peakMemoryBytes() - *memoryBefore, 256LL << 20);
+}
+
+void TestSpreadsheetGoods::millionRowSheetReadsOnlyTheGoodsRows()
+{
+    // Every row of a sheet filled, as LibreOffice and Excel allow: 1,048,576.
+    const QString path = m_dir.filePath(u"million.xlsx"_s);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    constexpr lxw_row_t kRows = 1048576;
+    for (lxw_row_t row = 0; row < kRows; ++row) {
+        worksheet_write_number(sheet, row, 2, 4600000000000.0 + row, nullptr);
+        if (row < 6010)
+            worksheet_write_string(sheet, row, 3, u"Товар %1"_s.arg(row).toUtf8().constData(),
+                                   nullptr);
+    }
+    QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+
+    KnownGrids grids;
+    const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
+
+    QVERIFY2(result.ok, qPrintable(result.message));
+    using namespace GoodsGrid;
+    for (int item : {1, 2999, 6000}) {
+        QCOMPARE(grids.SGBase.Cells(BarcodeColumn, item), QString::number(4600000000000LL + item));
+        QCOMPARE(grids.SGBase.Cells(NameColumn, item), u"Товар %1"_s.arg(item));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSpreadsheetGoods)
+#include "tst_spreadsheetgoods.moc"
