@@ -73,18 +73,18 @@ namespace KktStoredForm {
 QString Text(const QString& text)
 {
     return Windows1251::decode(
-        KktTextCodec::TextFromKkt(kktText(text).left(kTextFieldLength)));
+        KktTextCodec::TextFromKkt(kktText(text).left(KktField::TextLength)));
 }
 
 QString RawText(const QString& text)
 {
     return Windows1251::decode(
-        KktTextCodec::RawTextFromKkt(Windows1251::encode(text).left(kTextFieldLength)));
+        KktTextCodec::RawTextFromKkt(Windows1251::encode(text).left(KktField::TextLength)));
 }
 
 QString GoodsName(const QString& name)
 {
-    return Text(name.left(kTextFieldLength));
+    return Text(name.left(KktField::TextLength));
 }
 
 std::optional<QString> Barcode(const QString& barcode)
@@ -129,8 +129,8 @@ void KktLink::PurgeKktPort()
 
 QString KktLink::TextAsRead(const QString& text, bool convert)
 {
-    QByteArray field = (convert ? kktText(text) : Windows1251::encode(text)).left(kTextFieldLength);
-    field.resize(kTextFieldLength, '\0');
+    QByteArray field = (convert ? kktText(text) : Windows1251::encode(text)).left(KktField::TextLength);
+    field.resize(KktField::TextLength, '\0');
     return Windows1251::decode(convert ? KktTextCodec::TextFromKkt(field)
                                        : KktTextCodec::RawTextFromKkt(field));
 }
@@ -158,7 +158,7 @@ void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8
     if (m_secret && command == kCommandParam) {
         // The text and the checksum over it, which would give the text away.
         const auto hide = [](KktLoggedFrame& frame, qsizetype textOffset) {
-            frame.HiddenRanges = {{textOffset, kTextFieldLength}, {frame.Bytes.size() - 2, 2}};
+            frame.HiddenRanges = {{textOffset, KktField::TextLength}, {frame.Bytes.size() - 2, 2}};
         };
         hide(record.Sent, kParamRequestTextOffset);
         hide(record.Received, kParamAnswerTextOffset);
