@@ -1,7 +1,8 @@
 #!/bin/sh
 # Start-up to the first mapped window, peak memory and the time to exit of an
 # idle kktprog, side by side with an empty Qt main window, alternated run by run
-# under one Xvfb. Each kktprog run gets a fresh program folder (a first start).
+# under one Xvfb. Each kktprog run gets a fresh program folder holding the
+# ProgSett.ini an earlier run with the default settings left there.
 # BASELINE=/path/to/an/older/kktprog adds that build to the same alternation.
 #
 #   [BASELINE=...] bench/app/startup_exit.sh BUILD_DIR [RUNS] [WIDTHxHEIGHT]
@@ -26,6 +27,8 @@ timed() { # label program
     folder=$work/$1.$i
     mkdir -p "$folder"
     cp "$2" "$folder/kktprog"
+    printf '[COM_PORT]\r\nName=\177\177\r\nSpeed=19200\r\nTimeOut=3500\r\n\r\n[COMMON]\r\nNumKKT=0\r\n\r\n' \
+        >"$folder/ProgSett.ini"
     (cd "$folder" && "$timing" -- "$folder/kktprog") | sed "s/^/$1 /" >>"$work/results"
 }
 

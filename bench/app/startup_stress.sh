@@ -40,7 +40,8 @@ while [ "$i" -lt "$runs" ]; do
     folder=$work/run$i
     mkdir -p "$folder"
     cp "$build/bin/kktprog" "$folder/"
-    line=$(cd "$folder" && "$timing" --idle-ms 50 --timeout-s 60 -- "$folder/kktprog" 2>"$folder/qt.log")
+    # A run that fails is what this loop looks for: it must not end the loop.
+    line=$(cd "$folder" && "$timing" --idle-ms 50 --timeout-s 60 -- "$folder/kktprog" 2>"$folder/qt.log") || true
     mapped=$(printf '%s\n' "$line" | sed -n 's/.*mapped_ms=\([0-9.]*\).*/\1/p')
     case $line in
     "outcome=ok"*)

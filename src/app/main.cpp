@@ -3,6 +3,8 @@
 #include "app/MessageBoxPrompter.h"
 #include "app/TFormMain.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <cstring>
 
@@ -18,9 +20,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"kktprog"_s);
     MessageBoxPrompter prompter;
     KktApplication application(argc, argv, prompter);
-    QApplication::setWindowIcon(AppIcon());
     TFormMain window(QCoreApplication::applicationDirPath(), prompter);
     window.show();
+    // Drawn once the window is up: the first window is not kept waiting for it.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(AppIcon()); });
     const int status = QApplication::exec();
     // Without a place for its settings the program ends as a failure.
     return window.SettingsLoaded() ? status : 1;

@@ -20,10 +20,11 @@ QString Path(const QString& programDir, const QString& fileName)
 {
     const QString inProgramDir = QDir(programDir).filePath(fileName);
     const QFileInfo file(inProgramDir);
-    // An existing file that is not a plain file stays the program folder's: its
-    // reader reports it as it always has.
-    const bool writable =
-        file.exists() ? file.isWritable() || !file.isFile() : QFileInfo(programDir).isWritable();
+    // An existing file that is not a plain file, or a program folder that is not
+    // there, stays the program folder's: its reader reports it as it always has.
+    const QFileInfo folder(programDir);
+    const bool writable = file.exists() ? file.isWritable() || !file.isFile()
+                                        : !folder.exists() || folder.isWritable();
     if (writable)
         return inProgramDir;
     return QDir(PerUserFolder()).filePath(fileName);

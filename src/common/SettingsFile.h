@@ -10,7 +10,8 @@ namespace SettingsFile {
 
 // The program folder's file when the program may write it there (the file
 // itself, or the folder to make it in); otherwise the file of the same name in
-// the per-user configuration folder.
+// the per-user configuration folder. A program folder that does not exist keeps
+// its own path, so its failure is reported as before.
 QString Path(const QString& programDir, const QString& fileName);
 
 // Makes the per-user file chosen by Path when it is missing, starting from a copy

@@ -153,6 +153,7 @@ void TestFormMain::startWithoutSettingsFile()
     window.show();
 
     QVERIFY(window.FormReady());
+    QVERIFY(window.SettingsLoaded());
     QVERIFY(m_prompter.shown.isEmpty());
     QFile created(ProgSettPath(dir.path()));
     QVERIFY(created.exists());
@@ -181,6 +182,7 @@ void TestFormMain::settingsFileThatCannotBeRead()
     QCOMPARE(m_prompter.texts(), (QStringList{kSettingsMessage, kNoPortsMessage}));
     QVERIFY(m_prompter.shown.at(0).kind == ScriptedPrompter::Kind::Information);
     QVERIFY(window.FormReady()); // the sequence runs to its end ...
+    QVERIFY(!window.SettingsLoaded()); // ... and the program then ends with status 1
     QVERIFY(window.GsmFrame());
     QVERIFY(window.windowTitle().contains(u"(ver."_s));
     QTRY_VERIFY(!window.isVisible()); // ... and then the window closes

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -187,7 +188,8 @@ void TestSettingsFile::russianReasons()
 int main(int argc, char* argv[])
 {
     // Root ignores permissions: run again as nobody, where setpriv can do it.
-    if (geteuid() == 0 && qgetenv("KKT_TEST_AS_NOBODY").isEmpty()) {
+    if (geteuid() == 0 && qgetenv("KKT_TEST_AS_NOBODY").isEmpty() &&
+        std::system("setpriv --reuid=65534 --regid=65534 --clear-groups -- true 2>/dev/null") == 0) {
         qputenv("KKT_TEST_AS_NOBODY", "1");
         char self[4096] = {};
         const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -202,7 +204,7 @@ int main(int argc, char* argv[])
             arguments.push_back(nullptr);
             execvp("setpriv", arguments.data());
         }
-        // No setpriv: the tests skip with their reason.
+        // Without a working setpriv the tests skip with their reason.
     }
     QCoreApplication application(argc, argv);
     TestSettingsFile test;
