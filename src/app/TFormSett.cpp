@@ -1,9 +1,9 @@
 #include "app/TFormSett.h"
 
 #include "common/ConnectionSettings.h"
+#include "common/Prompter.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/KktLink.h"
-#include "common/Prompter.h"
 
 #include <QComboBox>
 #include <QGridLayout>

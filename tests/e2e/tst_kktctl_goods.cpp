@@ -3,6 +3,7 @@
 // without touching the output, and rejects wrong command lines.
 
 #include "CtlCommandLine.h"
+#include "FileContents.h"
 #include "exchange/GoodsConverter.h"
 #include "exchange/XlsTool.h"
 
@@ -42,18 +43,6 @@ Run runKktctl(const QStringList& arguments)
 QString exchangeData(const QString& name)
 {
     return QStringLiteral(KKT_TEST_DATA_DIR) + u"/exchange/"_s + name;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -109,9 +98,9 @@ void KktctlGoodsTest::convertsAsTheLibraryDoes()
 
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.err, QString());
-    const QByteArray converted = bytesOf(outPath);
+    const QByteArray converted = ReadBytes(outPath);
     QVERIFY(!converted.isEmpty());
-    QCOMPARE(converted, bytesOf(expectedPath));
+    QCOMPARE(converted, ReadBytes(expectedPath));
 }
 
 void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
@@ -142,12 +131,12 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput()
     const QTemporaryDir dir;
     const QString input = dir.filePath(inputName);
     if (!inputBytes.isEmpty())
-        QVERIFY(writeBytes(input, inputBytes));
+        QVERIFY(WriteBytes(input, inputBytes));
     const QString output = dir.filePath(u"out.dbtarn"_s);
     const QByteArray oldOutput("[0]\r\nName=\x7F"
                                "kept\x7F\r\n\r\n");
     if (outputExists)
-        QVERIFY(writeBytes(output, oldOutput));
+        QVERIFY(WriteBytes(output, oldOutput));
 
     const Run run = runKktctl({u"goods"_s, u"convert"_s, input, output});
 
@@ -155,7 +144,7 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput()
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(message), qPrintable(run.err));
     if (outputExists)
-        QCOMPARE(bytesOf(output), oldOutput);
+        QCOMPARE(ReadBytes(output), oldOutput);
     else
         QVERIFY(!QFileInfo::exists(output));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),

@@ -1,9 +1,9 @@
 // Writing and reading the GSM/Wi-Fi parameters through the frame's buttons,
 // against the register emulator on a real pseudo-terminal.
-#include "params/StringGridModel.h"
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
+#include "params/StringGridModel.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // Writing the parameter editor's tabs to the register, reading them back and
 // clearing the goods base, through the frame's buttons, against the register
 // emulator on a real pseudo-terminal.
-#include "params/StringGridModel.h"
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
-#include "ui/params/TFrameSetTarn.h"
+#include "params/StringGridModel.h"
 #include "params/ValueLists.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -38,9 +38,11 @@ void GsmCellEditor::keyPressEvent(QKeyEvent* event)
 void GsmCellEditor::contextMenuEvent(QContextMenuEvent* event)
 {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    if (QAction* paste = menu->findChild<QAction*>(u"edit-paste"_s)) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &GsmCellEditor::PasteTyped);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == u"edit-paste") {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &GsmCellEditor::PasteTyped);
+        }
     }
     menu->exec(event->globalPos());
 }
