@@ -1,7 +1,5 @@
 #include "app/TFormMain.h"
 
-#include "link/ComPortList.h"
-#include "exchange/ConfigFile.h"
 #include "app/FileVersion.h"
 #include "app/LongOperationScope.h"
 #include "common/Prompter.h"
@@ -12,8 +10,14 @@
 #include "ui/scanner/SetTarnGoodsTab.h"
 #include "app/TFormSett.h"
 #include "app/TFormVersion.h"
+#include "common/Prompter.h"
+#include "exchange/ConfigFile.h"
+#include "link/ComPortList.h"
+#include "scanner/ScannerController.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
+#include "ui/scanner/RunScannerSettings.h"
+#include "ui/scanner/SetTarnGoodsTab.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "app/TFormSett.h"
 
 #include "common/ConnectionSettings.h"
+#include "common/Prompter.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/KktLink.h"
 #include "common/Prompter.h"

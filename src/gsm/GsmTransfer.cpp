@@ -19,10 +19,8 @@ std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktM
     const auto& parameters = GsmParameters();
     int done = 0;
     for (const GsmParameter& parameter : parameters) {
-        QString value;
-        const quint8 result = mode == KktMode::Write
-                                  ? Write(parameter, grid.Cells(ValueColumn, parameter.gridRow))
-                                  : Read(parameter, value);
+        QString value = grid.Cells(ValueColumn, parameter.gridRow);
+        const quint8 result = Exchange(parameter, mode, value);
         if (result != KktResult::Done)
             return Failure{result, parameter.gridRow};
         m_progress(ProgressPercent(++done, int(parameters.size())));
@@ -34,30 +32,17 @@ std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktM
     return std::nullopt;
 }
 
-quint8 GsmTransfer::Write(const GsmParameter& parameter, const QString& value)
+quint8 GsmTransfer::Exchange(const GsmParameter& parameter, KktMode mode, QString& value)
 {
     const KktLink::SecretScope secret(m_link, GsmParameterIsSecret(parameter.number));
+    const QString written = mode == KktMode::Write ? value : QString();
+    value.clear();
     for (int piece = 0; piece < parameter.pieces; ++piece) {
-        QString text = PieceText(parameter, value, piece);
+        QString text = PieceText(parameter, written, piece);
         quint8 attribute = Attribute;
         const quint8 result =
-            m_link.ExchangeParam(m_connection, KktMode::Write, Table, parameter.number,
-                                 quint8(piece), attribute, text, parameter.convert);
-        if (result != KktResult::Done)
-            return result;
-    }
-    return KktResult::Done;
-}
-
-quint8 GsmTransfer::Read(const GsmParameter& parameter, QString& value)
-{
-    const KktLink::SecretScope secret(m_link, GsmParameterIsSecret(parameter.number));
-    for (int piece = 0; piece < parameter.pieces; ++piece) {
-        QString text;
-        quint8 attribute = Attribute;
-        const quint8 result =
-            m_link.ExchangeParam(m_connection, KktMode::Read, Table, parameter.number,
-                                 quint8(piece), attribute, text, parameter.convert);
+            m_link.ExchangeParam(m_connection, mode, Table, parameter.number, quint8(piece),
+                                 attribute, text, parameter.convert);
         if (result != KktResult::Done)
             return result;
         value += text;

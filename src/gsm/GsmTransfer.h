@@ -29,8 +29,9 @@ public:
     std::optional<Failure> Run(StringGridModel& grid, KktMode mode);
 
 private:
-    quint8 Write(const GsmParameter& parameter, const QString& value);
-    quint8 Read(const GsmParameter& parameter, QString& value);
+    // One parameter, piece by piece: value goes out when writing, and holds
+    // what came back when reading.
+    quint8 Exchange(const GsmParameter& parameter, KktMode mode, QString& value);
 
     KktLink& m_link;
     const KktConnection m_connection;

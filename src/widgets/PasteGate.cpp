@@ -42,9 +42,11 @@ bool PasteGate::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::ContextMenu: {
         const std::unique_ptr<QMenu> menu(m_edit.createStandardContextMenu());
-        if (auto* paste = menu->findChild<QAction*>(u"edit-paste"_s)) {
-            disconnect(paste, &QAction::triggered, nullptr, nullptr);
-            connect(paste, &QAction::triggered, this,
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() != u"edit-paste")
+                continue;
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this,
                     [this] { Paste(QGuiApplication::clipboard()->text()); });
         }
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());

@@ -34,9 +34,9 @@ void TransferGuard::ShowProgress()
     QCoreApplication::processEvents();
 }
 
-void TransferGuard::SetProgress(int percent)
+std::function<void(int percent)> TransferGuard::ProgressReporter()
 {
-    m_progressBar.setValue(percent);
+    return [this](int percent) { m_progressBar.setValue(percent); };
 }
 
 void TransferGuard::HideProgress()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class QProgressBar;
@@ -36,7 +37,8 @@ public:
 
     // Shows the bar at 0 and lets the window repaint before the first command.
     void ShowProgress();
-    void SetProgress(int percent);
+    // What a transfer calls with its percentage: it moves the bar.
+    std::function<void(int percent)> ProgressReporter();
     // Hides the bar once the commands are done and lets the window repaint.
     void HideProgress();
 

@@ -1,11 +1,9 @@
 // The connection settings dialog: what it shows, its enabling rules, the link
 // check against the register emulator, Cancel and Apply.
-#include "common/ConnectionSettings.h"
-#include "link/KktLink.h"
-#include "KktSimProcess.h"
+#include "RegisterRig.h"
 #include "ScriptedPrompter.h"
-#include "link/SerialPortTransport.h"
 #include "app/TFormSett.h"
+#include "common/ConnectionSettings.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -14,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -72,41 +69,36 @@ private Q_SLOTS:
     void accessProblemFollowsFailedCheck();
 
 private:
-    void Open(const QStringList& comList, const TStructSetting& settings,
-              const QString& programDir = {});
+    void Open(const QStringList& comList, const TStructSetting& settings);
     template <typename T> T* Control(const QString& name) const
     {
         return m_dialog->findChild<T*>(name);
     }
 
-    QTemporaryDir m_programDir;
+    // The register the dialog checks the link to; it runs only where a test starts it.
+    std::unique_ptr<RegisterRig> m_rig;
     ScriptedPrompter m_prompter;
     TStructSetting m_settings;
-    std::unique_ptr<SerialPortTransport> m_transport;
-    std::unique_ptr<KktLink> m_link;
     std::unique_ptr<TFormSett> m_dialog;
 };
 
 void TestFormSett::init()
 {
     m_prompter.clear();
+    m_rig = std::make_unique<RegisterRig>();
 }
 
 void TestFormSett::cleanup()
 {
     m_dialog.reset();
-    m_link.reset();
-    m_transport.reset();
+    QVERIFY(m_rig->stop());
+    m_rig.reset();
 }
 
-void TestFormSett::Open(const QStringList& comList, const TStructSetting& settings,
-                        const QString& programDir)
+void TestFormSett::Open(const QStringList& comList, const TStructSetting& settings)
 {
     m_settings = settings;
-    m_transport = std::make_unique<SerialPortTransport>(programDir.isEmpty() ? m_programDir.path()
-                                                                             : programDir);
-    m_link = std::make_unique<KktLink>(*m_transport);
-    m_dialog = std::make_unique<TFormSett>(comList, m_settings, *m_link, m_prompter);
+    m_dialog = std::make_unique<TFormSett>(comList, m_settings, m_rig->link(), m_prompter);
     m_dialog->show();
 }
 
@@ -327,10 +319,10 @@ void TestFormSett::linkCheck()
     QFETCH(int, kind);
     QFETCH(int, requests);
 
-    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
-    QVERIFY2(sim.start(simOptions), qPrintable(sim.errorString()));
+    QVERIFY(m_rig->start(simOptions));
+    KktSimProcess& sim = m_rig->sim();
     const TStructSetting applied = Settings(QString(), 9600, 3500, 0);
-    Open({sim.comName()}, applied, sim.programDir());
+    Open({sim.comName()}, applied);
     if (choosePort)
         Control<QComboBox>(u"ComboBox1"_s)->setCurrentIndex(0);
     Control<QComboBox>(u"ComboBox2"_s)->setCurrentText(u"19200"_s);

@@ -1,3 +1,4 @@
+#include "FileContents.h"
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"
 
@@ -13,20 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(TStructSetting)
 
 namespace {
-
-QByteArray readBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>"_ba;
-    return file.readAll();
-}
-
-bool writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 TStructSetting makeSettings(const QString& name, qint32 speed, qint32 timeOut, qint32 numKkt)
 {
@@ -99,7 +86,7 @@ void TestConnectionSettings::missingFileCreatedWithDefaults()
     QVERIFY(LoadSettings(m_file, settings));
     compareSettings(settings, makeSettings(QString(), 19200, 3500, 0));
     QVERIFY(QFileInfo(m_file).isFile());
-    QCOMPARE(readBytes(m_file), QByteArray());
+    QCOMPARE(ReadBytes(m_file), QByteArray());
 }
 
 void TestConnectionSettings::roundTrip_data()
@@ -126,7 +113,7 @@ void TestConnectionSettings::roundTrip()
 void TestConnectionSettings::savedBytes()
 {
     QVERIFY(SaveSettings(m_file, makeSettings(u"COM3"_s, 19200, 3500, 7)));
-    const QByteArray bytes = readBytes(m_file);
+    const QByteArray bytes = ReadBytes(m_file);
     QCOMPARE(bytes, "[COM_PORT]\r\n"
                     "Name=\x7F"
                     "COM3\x7F\r\n"
@@ -141,11 +128,11 @@ void TestConnectionSettings::savedBytes()
 
 void TestConnectionSettings::otherSectionsAndKeysKept()
 {
-    QVERIFY(writeBytes(m_file, "[Scanner]\r\nModel=X9300\r\n\r\n"
+    QVERIFY(WriteBytes(m_file, "[Scanner]\r\nModel=X9300\r\n\r\n"
                                "[COM_PORT]\r\nSpeed=9600\r\nComment=keep\r\n\r\n"
                                "[common]\r\nnumkkt=1\r\nLast=z\r\n"_ba));
     QVERIFY(SaveSettings(m_file, makeSettings(u"COM2"_s, 38400, 3000, 5)));
-    QCOMPARE(readBytes(m_file), "[Scanner]\r\nModel=X9300\r\n\r\n"
+    QCOMPARE(ReadBytes(m_file), "[Scanner]\r\nModel=X9300\r\n\r\n"
                                 "[COM_PORT]\r\nSpeed=38400\r\nComment=keep\r\n"
                                 "Name=\x7F"
                                 "COM2\x7F\r\nTimeOut=3000\r\n\r\n"
@@ -181,11 +168,11 @@ void TestConnectionSettings::handWrittenFile()
     QFETCH(QByteArray, text);
     QFETCH(TStructSetting, expected);
 
-    QVERIFY(writeBytes(m_file, text));
+    QVERIFY(WriteBytes(m_file, text));
     TStructSetting settings = untouched();
     QVERIFY(LoadSettings(m_file, settings));
     compareSettings(settings, expected);
-    QCOMPARE(readBytes(m_file), text);
+    QCOMPARE(ReadBytes(m_file), text);
 }
 
 void TestConnectionSettings::folderAtThePath()

@@ -1,3 +1,5 @@
+#include "FileContents.h"
+#include "FileSizeLimit.h"
 #include "common/TmyIniFile.h"
 #include "common/Windows1251.h"
 
@@ -5,9 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,48 +15,6 @@ namespace {
 
 const QString kMissing = u"<default>"_s;
 const QChar kDel = QChar(0x7F);
-
-QByteArray readBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>"_ba;
-    return file.readAll();
-}
-
-bool writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Lowers the size a file of this process may grow to, for as long as it lives.
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 } // namespace
 
@@ -147,7 +105,7 @@ void TestTmyIniFile::readingConventions()
     QFETCH(QString, key);
     QFETCH(QString, value);
 
-    QVERIFY(writeBytes(m_file, Windows1251::encode(text)));
+    QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
     const TmyIniFile ini(m_file);
     QVERIFY(ini.IsReadable());
     QCOMPARE(ini.ReadString(section, key, kMissing), value);
@@ -183,11 +141,11 @@ void TestTmyIniFile::documentWrittenBack()
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, written);
 
-    QVERIFY(writeBytes(m_file, text));
+    QVERIFY(WriteBytes(m_file, text));
     TmyIniFile ini(m_file);
     QCOMPARE(ini.Text(), written);
     QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
-    QCOMPARE(readBytes(m_file), written);
+    QCOMPARE(ReadBytes(m_file), written);
 }
 
 void TestTmyIniFile::markedStrings_data()
@@ -215,7 +173,7 @@ void TestTmyIniFile::markedStrings()
     QString text = u"[S]\r\nOther=1\r\n"_s;
     if (stored != kMissing)
         text += u"K="_s + stored + u"\r\n"_s;
-    QVERIFY(writeBytes(m_file, Windows1251::encode(text)));
+    QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
     const TmyIniFile ini(m_file);
     QCOMPARE(ini.ReadMarkedString(u"S"_s, u"K"_s, u"default"_s), read);
 }
@@ -265,7 +223,7 @@ void TestTmyIniFile::integers()
     QString text = u"[S]\r\n"_s;
     if (stored != kMissing)
         text += u"K="_s + stored + u"\r\n"_s;
-    QVERIFY(writeBytes(m_file, Windows1251::encode(text)));
+    QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
     TmyIniFile ini(m_file);
     QCOMPARE(ini.ReadInteger(u"S"_s, u"K"_s, -1), read);
 
@@ -324,14 +282,14 @@ void TestTmyIniFile::orderKept()
     QCOMPARE(reread.ReadString(u"Альфа"_s, u"a"_s, kMissing), u"changed"_s);
     QCOMPARE(reread.ReadSection(u"none"_s), QStringList());
 
-    QVERIFY(writeBytes(m_file, "[S]\r\nB=1\r\nlone\r\nA=2\r\nb=3\r\n"_ba));
+    QVERIFY(WriteBytes(m_file, "[S]\r\nB=1\r\nlone\r\nA=2\r\nb=3\r\n"_ba));
     const TmyIniFile repeated(m_file);
     QCOMPARE(repeated.ReadSection(u"S"_s), (QStringList{u"B"_s, u"A"_s}));
 }
 
 void TestTmyIniFile::eraseSection()
 {
-    QVERIFY(writeBytes(m_file, "[A]\r\nK=1\r\n[B]\r\nK=2\r\n[C]\r\nK=3\r\n[D]\r\nK=4\r\n"_ba));
+    QVERIFY(WriteBytes(m_file, "[A]\r\nK=1\r\n[B]\r\nK=2\r\n[C]\r\nK=3\r\n[D]\r\nK=4\r\n"_ba));
     TmyIniFile ini(m_file);
     ini.EraseSection(u"b"_s);
     ini.EraseSection(u"missing"_s);
@@ -355,7 +313,7 @@ void TestTmyIniFile::goldenBytes()
     ini.WriteString(u"COMMON"_s, u"Empty"_s, QString());
     QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
 
-    QCOMPARE(readBytes(m_file), "[\xD1\xE5\xF2\xFC]\r\n"
+    QCOMPARE(ReadBytes(m_file), "[\xD1\xE5\xF2\xFC]\r\n"
                                 "\xC8\xEC\xFF=\xB8 \xB9"
                                 "5 \xAB\xA8\xE6\xBB\r\n"
                                 "Port=21101\r\n"
@@ -367,7 +325,7 @@ void TestTmyIniFile::goldenBytes()
 
 void TestTmyIniFile::foreignSectionsAndKeysKeptOnUpdate()
 {
-    QVERIFY(writeBytes(m_file, "; made by hand\r\n"
+    QVERIFY(WriteBytes(m_file, "; made by hand\r\n"
                                "[Foreign]\r\nX = 1\r\n\r\n"
                                "[COM_PORT]\r\nSpeed=9600\r\nComment=keep me\r\nbare line\r\n"
                                "\r\n[Tail]\r\nY=2\r\n"_ba));
@@ -377,7 +335,7 @@ void TestTmyIniFile::foreignSectionsAndKeysKeptOnUpdate()
     ini.WriteInteger(u"COMMON"_s, u"NumKKT"_s, 3);
     QVERIFY(ini.UpdateFile());
 
-    QCOMPARE(readBytes(m_file), "[Foreign]\r\nX=1\r\n\r\n"
+    QCOMPARE(ReadBytes(m_file), "[Foreign]\r\nX=1\r\n\r\n"
                                 "[COM_PORT]\r\nSpeed=19200\r\nComment=keep me\r\nbare line\r\n"
                                 "Name=\x7F"
                                 "COM1\x7F\r\n\r\n"
@@ -409,7 +367,7 @@ void TestTmyIniFile::missingFileReadsEmpty()
     QVERIFY(!QFile::exists(m_file));
 
     QVERIFY(ini.UpdateFile());
-    QCOMPARE(readBytes(m_file), QByteArray());
+    QCOMPARE(ReadBytes(m_file), QByteArray());
 }
 
 void TestTmyIniFile::folderIsNotReadable()
@@ -438,20 +396,20 @@ void TestTmyIniFile::failedWrite()
 {
     QFETCH(QString, relativePath);
 
-    QVERIFY(writeBytes(m_dir->filePath(u"plain"_s), "not a folder"_ba));
+    QVERIFY(WriteBytes(m_dir->filePath(u"plain"_s), "not a folder"_ba));
     const QString fileName = m_dir->filePath(relativePath);
     TmyIniFile ini(fileName);
     ini.WriteString(u"S"_s, u"K"_s, u"v"_s);
     QVERIFY(!ini.UpdateFile());
     QVERIFY(!ini.ErrorString().isEmpty());
     QVERIFY(!QFileInfo::exists(fileName));
-    QCOMPARE(readBytes(m_dir->filePath(u"plain"_s)), "not a folder"_ba);
+    QCOMPARE(ReadBytes(m_dir->filePath(u"plain"_s)), "not a folder"_ba);
 }
 
 void TestTmyIniFile::failedWriteKeepsOldFile()
 {
     const QByteArray old = "[Old]\r\nKey=value\r\n\r\n"_ba;
-    QVERIFY(writeBytes(m_file, old));
+    QVERIFY(WriteBytes(m_file, old));
     TmyIniFile ini(m_file);
     for (int i = 0; i < 200; ++i)
         ini.WriteInteger(u"New"_s, u"Key"_s + QString::number(i), i);
@@ -465,7 +423,7 @@ void TestTmyIniFile::failedWriteKeepsOldFile()
     }
     QVERIFY(!written);
     QVERIFY(!ini.ErrorString().isEmpty());
-    QCOMPARE(readBytes(m_file), old);
+    QCOMPARE(ReadBytes(m_file), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"test.ini"_s});
 
     // Once there is room again the same document is written whole.

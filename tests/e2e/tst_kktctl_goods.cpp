@@ -3,6 +3,7 @@
 // without touching the output, and rejects wrong command lines.
 
 #include "CtlCommandLine.h"
+#include "FileContents.h"
 #include "exchange/GoodsConverter.h"
 #include "exchange/XlsTool.h"
 
@@ -43,18 +44,6 @@ Run runKktctl(const QStringList& arguments)
 QString exchangeData(const QString& name)
 {
     return QStringLiteral(KKT_TEST_DATA_DIR) + u"/exchange/"_s + name;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -118,9 +107,9 @@ void KktctlGoodsTest::convertsAsTheLibraryDoes()
     for (const QString& change : expected.changes)
         changes += change + u'\n';
     QCOMPARE(run.err, changes);
-    const QByteArray converted = bytesOf(outPath);
+    const QByteArray converted = ReadBytes(outPath);
     QVERIFY(!converted.isEmpty());
-    QCOMPARE(converted, bytesOf(expectedPath));
+    QCOMPARE(converted, ReadBytes(expectedPath));
 }
 
 void KktctlGoodsTest::convertsSpreadsheetProgramWorkbooks_data()
@@ -151,9 +140,9 @@ void KktctlGoodsTest::convertsSpreadsheetProgramWorkbooks()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, changes);
-    const QByteArray converted = bytesOf(outPath);
+    const QByteArray converted = ReadBytes(outPath);
     QVERIFY(!converted.isEmpty());
-    QCOMPARE(converted, bytesOf(exchangeData(u"golden/"_s + expected)));
+    QCOMPARE(converted, ReadBytes(exchangeData(u"golden/"_s + expected)));
 }
 
 void KktctlGoodsTest::spreadsheetsImportAsLibreOfficeWroteThem_data()
@@ -180,7 +169,7 @@ void KktctlGoodsTest::spreadsheetsImportAsLibreOfficeWroteThem()
     QCOMPARE(run.err, u"товар 5 (строка 6): штрих-код «Молоко 3,2% «Домик»» не число, в ККТ не "
                       u"запишется\n"
                       u"товар 5 (строка 6): отдел «TRUE» не число от 0 до 255, в ККТ уйдёт 0\n"_s);
-    QCOMPARE(bytesOf(outPath), bytesOf(exchangeData(u"spreadsheets/expected.1cdb"_s)));
+    QCOMPARE(ReadBytes(outPath), ReadBytes(exchangeData(u"spreadsheets/expected.1cdb"_s)));
 }
 
 void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
@@ -199,16 +188,16 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
     QTest::newRow("not a workbook") << QByteArray("plain text, not a workbook\r\n") << u"text.xls"_s
                                     << u"Не удалось загрузить книгу Excel"_s << true;
     QTest::newRow("workbook saved with a password")
-        << bytesOf(exchangeData(u"workbooks/password.xls"_s)) << u"locked.xls"_s
+        << ReadBytes(exchangeData(u"workbooks/password.xls"_s)) << u"locked.xls"_s
         << u"книга защищена паролем"_s << true;
     QTest::newRow("missing input")
         << QByteArray() << u"absent.dbtarn"_s << u"файл не найден"_s << true;
-    const QByteArray xlsx = bytesOf(exchangeData(u"spreadsheets/goods.xlsx"_s));
+    const QByteArray xlsx = ReadBytes(exchangeData(u"spreadsheets/goods.xlsx"_s));
     QTest::newRow("truncated xlsx")
         << xlsx.first(xlsx.size() / 2) << u"cut.xlsx"_s
         << u"архив ZIP повреждён или неполон"_s << true;
     QTest::newRow("CSV in KOI8-R")
-        << bytesOf(exchangeData(u"spreadsheets/goods-koi8-r.csv"_s)) << u"koi8.csv"_s
+        << ReadBytes(exchangeData(u"spreadsheets/goods-koi8-r.csv"_s)) << u"koi8.csv"_s
         << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s << true;
 }
 
@@ -221,12 +210,12 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput()
     const QTemporaryDir dir;
     const QString input = dir.filePath(inputName);
     if (!inputBytes.isEmpty())
-        QVERIFY(writeBytes(input, inputBytes));
+        QVERIFY(WriteBytes(input, inputBytes));
     const QString output = dir.filePath(u"out.dbtarn"_s);
     const QByteArray oldOutput("[0]\r\nName=\x7F"
                                "kept\x7F\r\n\r\n");
     if (outputExists)
-        QVERIFY(writeBytes(output, oldOutput));
+        QVERIFY(WriteBytes(output, oldOutput));
 
     const Run run = runKktctl({u"goods"_s, u"convert"_s, input, output});
 
@@ -234,7 +223,7 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput()
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(message), qPrintable(run.err));
     if (outputExists)
-        QCOMPARE(bytesOf(output), oldOutput);
+        QCOMPARE(ReadBytes(output), oldOutput);
     else
         QVERIFY(!QFileInfo::exists(output));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),

@@ -23,21 +23,6 @@ QString XlsReader()
     return XlsTool::ReaderProgramIn(QStringLiteral(KKT_BIN_DIR));
 }
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, QByteArrayView bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes.data(), bytes.size()), bytes.size());
-}
-
 void VerifySameBytes(const QByteArray& actual, const QByteArray& expected)
 {
     if (actual == expected)
@@ -85,7 +70,7 @@ void VerifySaveFailure(SaveFailure failure, const QString& fileName,
     case SaveFailure::DiskFull: {
 #ifdef Q_OS_UNIX
         target = folder.filePath(fileName);
-        WriteBytes(target, previous);
+        QVERIFY(WriteBytes(target, previous));
         // Room for the previous file, not for a whole save.
         const FileSizeLimit limit(4096);
         result = save(target);

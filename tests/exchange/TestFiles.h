@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileContents.h"
 #include "exchange/ExchangeResult.h"
 
 #include <QByteArray>
@@ -13,8 +14,6 @@
 QString ExchangeData(const QString& relativePath);
 // The workbook reader program of this build.
 QString XlsReader();
-QByteArray ReadBytes(const QString& path);
-void WriteBytes(const QString& path, QByteArrayView bytes);
 // Compares two files' bytes and names the first line that differs.
 void VerifySameBytes(const QByteArray& actual, const QByteArray& expected);
 

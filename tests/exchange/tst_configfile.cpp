@@ -234,7 +234,7 @@ void TestConfigFile::loadTakesDefaultsForWhatIsMissing()
     const QString path = m_folder.filePath(u"defaults.conf"_s);
     QFile::remove(path);
     if (exists)
-        WriteBytes(path, file);
+        QVERIFY(WriteBytes(path, file));
     KnownGrids grids;
     grids.FillKnown();
     TConfig config;
@@ -285,7 +285,7 @@ void TestConfigFile::saveOverExistingFileKeepsOtherKeysInPlace()
     const QString path = m_folder.filePath(u"existing.conf"_s);
     const QByteArray foreign =
         Windows1251::encode(u"[Мои заметки]\r\nключ=1\r\n\r\n[GSM]\r\nЛишний=x\r\n"_s);
-    WriteBytes(path, foreign + Windows1251::encode(u"имя сервера офд=старое\r\n"_s));
+    QVERIFY(WriteBytes(path, foreign + Windows1251::encode(u"имя сервера офд=старое\r\n"_s)));
     KnownGrids grids;
     grids.FillKnown();
     TConfig config;

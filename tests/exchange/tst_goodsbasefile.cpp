@@ -111,7 +111,7 @@ void TestGoodsBaseFile::loadTakesDefaultsForWhatIsMissing()
     QTemporaryDir folder;
     const QString path = folder.filePath(u"goods.dbtarn"_s);
     if (exists)
-        WriteBytes(path, Windows1251::encode(file));
+        QVERIFY(WriteBytes(path, Windows1251::encode(file)));
     KnownGrids grids;
     grids.FillKnown();
 
@@ -131,9 +131,9 @@ void TestGoodsBaseFile::loadTakesDefaultsForWhatIsMissing()
 void TestGoodsBaseFile::saveOverExistingFileKeepsForeignSectionsInPlace()
 {
     const QString path = m_folder.filePath(u"existing.dbtarn"_s);
-    WriteBytes(path, Windows1251::encode(u"[Заметки]\r\nавтор=Иванов\r\n\r\n"
-                                         "[ТОВАР_#1]\r\nСвой ключ=1\r\nцена=9.99\r\n\r\n"
-                                         "[Хвост]\r\nx=y\r\n"_s));
+    QVERIFY(WriteBytes(path, Windows1251::encode(u"[Заметки]\r\nавтор=Иванов\r\n\r\n"
+                                                 "[ТОВАР_#1]\r\nСвой ключ=1\r\nцена=9.99\r\n\r\n"
+                                                 "[Хвост]\r\nx=y\r\n"_s)));
     KnownGrids grids;
     grids.FillKnown();
 

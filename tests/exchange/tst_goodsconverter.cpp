@@ -122,7 +122,7 @@ void TestGoodsConverter::failureWritesNothing_data()
         << missing << oneC
         << u"Не удалось прочитать файл \"%1\":\r\nфайл не найден"_s.arg(native(missing));
     const QString rejected = m_failures.filePath(u"with-bom.1cdb"_s);
-    WriteBytes(rejected, "\xEF\xBB\xBF\x01\r\n");
+    QVERIFY(WriteBytes(rejected, "\xEF\xBB\xBF\x01\r\n"));
     QTest::newRow("rejected 1C file") << rejected << m_failures.filePath(u"out.dbtarn"_s)
                                       << u"Структура файла не соответствует стандарту!"_s;
     const QString truncated = ExchangeData(u"workbooks/truncated.xls"_s);

@@ -167,7 +167,7 @@ void TestOneCExchangeFile::importFillsNamedRowsAndResetsTheOthers()
     QFETCH(int, count);
     QFETCH(ExpectedRows, rows);
     const QString path = m_folder.filePath(u"import.1cdb"_s);
-    WriteBytes(path, file);
+    QVERIFY(WriteBytes(path, file));
     KnownGrids grids;
     grids.FillKnown();
 
@@ -230,7 +230,7 @@ void TestOneCExchangeFile::rejectedFileLeavesGridUnchanged()
 {
     QFETCH(QByteArray, file);
     const QString path = m_folder.filePath(u"rejected.1cdb"_s);
-    WriteBytes(path, file);
+    QVERIFY(WriteBytes(path, file));
     KnownGrids grids;
     grids.FillKnown();
     const QList<QString> before = Snapshot(grids.SGBase);

@@ -1,10 +1,8 @@
 // The GSM/Wi-Fi grid as the user meets it: labels and help text, and what can
 // be typed, composed or pasted into each value cell.
-#include "common/ConnectionSettings.h"
-#include "link/KktLink.h"
+#include "RegisterRig.h"
 #include "ScriptedPrompter.h"
 #include "StatusTips.h"
-#include "link/SerialPortTransport.h"
 #include "params/StringGridModel.h"
 #include "ui/gsm/GsmGridView.h"
 #include "ui/gsm/TFrameGsmSetting.h"
@@ -18,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,19 +40,15 @@ private Q_SLOTS:
 private:
     QLineEdit* OpenEditor(int row, const QString& text);
 
-    QTemporaryDir m_programDir;
+    // Not started: the frame's register link leads nowhere.
+    RegisterRig m_rig;
     ScriptedPrompter m_prompter;
-    TStructSetting m_settings;
-    std::unique_ptr<SerialPortTransport> m_transport;
-    std::unique_ptr<KktLink> m_link;
     std::unique_ptr<TFrameGsmSetting> m_frame;
 };
 
 void TestGsmGrid::init()
 {
-    m_transport = std::make_unique<SerialPortTransport>(m_programDir.path());
-    m_link = std::make_unique<KktLink>(*m_transport);
-    m_frame = std::make_unique<TFrameGsmSetting>(m_prompter, *m_link, m_settings);
+    m_frame = std::make_unique<TFrameGsmSetting>(m_prompter, m_rig.link(), m_rig.settings());
     m_frame->InitGsmGrid();
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
@@ -64,8 +57,6 @@ void TestGsmGrid::init()
 void TestGsmGrid::cleanup()
 {
     m_frame.reset();
-    m_link.reset();
-    m_transport.reset();
 }
 
 void TestGsmGrid::labelsAndHelp()

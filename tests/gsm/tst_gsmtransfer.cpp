@@ -1,12 +1,12 @@
 // The GSM/Wi-Fi parameter transfer without a window: what goes on the line, what
 // comes back into the grid, the progress, and the failure with its code and the
 // parameter at fault, against the register emulator on a real pseudo-terminal.
+#include "RegisterRequest.h"
+#include "RegisterRig.h"
 #include "gsm/GsmParameter.h"
 #include "gsm/GsmTransfer.h"
 #include "gsm/GsmTransferPlan.h"
 #include "params/StringGridModel.h"
-#include "RegisterRequest.h"
-#include "RegisterRig.h"
 
 #include <QtTest>
 
@@ -17,8 +17,8 @@ namespace {
 constexpr int kGridRows = 8;
 
 // Grid rows 1..7 in grid order; row 2 is the server name, 30 characters.
-const QStringList kWritten{u"10.0.0.1"_s, u"ofd.example-server.ru:gsm30abc"_s,
-                           u"21101"_s,    u"1234"_s,
+const QStringList kWritten{u"10.0.0.1"_s,        u"ofd.example-server.ru:gsm30abc"_s,
+                           u"21101"_s,           u"1234"_s,
                            u"internet.mts.ru"_s, u"mts"_s,
                            u"Secret"_s};
 const QStringList kOther{u"1.1.1.1"_s, u"other"_s, u"1"_s, u"9"_s, u"apn"_s, u"login"_s, u"pass"_s};
@@ -139,8 +139,8 @@ void TestGsmTransfer::failureNamesCodeAndParameter()
     QFETCH(int, failingRequest);
     QFETCH(int, gridRow);
     QFETCH(int, percentsReported);
-    QVERIFY(m_rig.start({u"--status"_s, u"7"_s, u"--status-from"_s,
-                         QString::number(failingRequest)}));
+    QVERIFY(
+        m_rig.start({u"--status"_s, u"7"_s, u"--status-from"_s, QString::number(failingRequest)}));
     int reported = 0;
     GsmTransfer transfer(m_rig.link(), m_rig.connection(), [&reported](int) { ++reported; });
     StringGridModel grid(2, kGridRows);
@@ -171,7 +171,8 @@ void TestGsmTransfer::pieceText_data()
     QTest::addColumn<QStringList>("pieces");
 
     const QString name72 = QString(24, u'a') + QString(24, u'b') + QString(24, u'c');
-    QTest::newRow("one piece goes whole") << 5 << QString(30, u'x') << QStringList{QString(30, u'x')};
+    QTest::newRow("one piece goes whole")
+        << 5 << QString(30, u'x') << QStringList{QString(30, u'x')};
     QTest::newRow("name, short") << 2 << u"ofd.ru"_s << QStringList{u"ofd.ru"_s, {}, {}};
     QTest::newRow("name, full") << 2 << name72
                                 << QStringList{QString(24, u'a'), QString(24, u'b'),

@@ -1,16 +1,13 @@
 // The hidden server connection test of the GSM/Wi-Fi frame, against listeners
 // and closed ports on the loopback address.
-#include "common/ConnectionSettings.h"
-#include "link/KktLink.h"
+#include "RegisterRig.h"
 #include "ScriptedPrompter.h"
-#include "link/SerialPortTransport.h"
 #include "params/StringGridModel.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -41,28 +38,22 @@ private Q_SLOTS:
     void addressByNameOnlyWarns();
 
 private:
-    QTemporaryDir m_programDir;
+    // Not started: the frame's register link leads nowhere.
+    RegisterRig m_rig;
     ScriptedPrompter m_prompter;
-    TStructSetting m_settings;
-    std::unique_ptr<SerialPortTransport> m_transport;
-    std::unique_ptr<KktLink> m_link;
     std::unique_ptr<TFrameGsmSetting> m_frame;
 };
 
 void TestServerConnection::init()
 {
     m_prompter.clear();
-    m_transport = std::make_unique<SerialPortTransport>(m_programDir.path());
-    m_link = std::make_unique<KktLink>(*m_transport);
-    m_frame = std::make_unique<TFrameGsmSetting>(m_prompter, *m_link, m_settings);
+    m_frame = std::make_unique<TFrameGsmSetting>(m_prompter, m_rig.link(), m_rig.settings());
     m_frame->InitGsmGrid();
 }
 
 void TestServerConnection::cleanup()
 {
     m_frame.reset();
-    m_link.reset();
-    m_transport.reset();
 }
 
 void TestServerConnection::check_data()

@@ -6,8 +6,9 @@
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
-#include "ui/params/TFrameSetTarn.h"
+#include "params/StringGridModel.h"
 #include "params/ValueLists.h"
+#include "ui/params/TFrameSetTarn.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -6,8 +6,12 @@ constexpr int kFieldLength = 24;
 
 RegisterRequest DecodeRequest(const QByteArray& frame)
 {
-    return {frame.at(6),          quint8(frame.at(8)),  quint8(frame.at(9)),
-            quint8(frame.at(10)), quint8(frame.at(11)), quint8(frame.at(12)),
+    return {frame.at(6),
+            quint8(frame.at(8)),
+            quint8(frame.at(9)),
+            quint8(frame.at(10)),
+            quint8(frame.at(11)),
+            quint8(frame.at(12)),
             frame.mid(13, kFieldLength)};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ConnectionSettings.h"
 #include "KktSimProcess.h"
+#include "common/ConnectionSettings.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
 

@@ -193,7 +193,7 @@ void TFrameGsmSetting::Transfer(KktMode mode)
     CommitEdits();
     m_transfer->ShowProgress();
     GsmTransfer transfer(m_link, ConnectionFromSettings(m_settings),
-                         [this](int percent) { m_transfer->SetProgress(percent); });
+                         m_transfer->ProgressReporter());
     if (const auto failure = transfer.Run(m_grid, mode))
         m_prompter.error(GsmTransferPlan::FailureMessage(mode, failure->GridRow) + u"\r\n"_s +
                          KktResultWords::Advice(failure->Code, m_link.PortError()));

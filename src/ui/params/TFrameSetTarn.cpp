@@ -1,26 +1,27 @@
 #include "ui/params/TFrameSetTarn.h"
 
-#include "widgets/BusyCursor.h"
-#include "widgets/CircleShape.h"
-#include "widgets/FrameControls.h"
-#include "widgets/TransferGuard.h"
+#include "common/Prompter.h"
+#include "common/TransferRefusal.h"
 #include "exchange/ExchangeResult.h"
 #include "exchange/GoodsBaseFile.h"
-#include "params/KeyRule.h"
-#include "widgets/KeyRuleValidator.h"
 #include "exchange/OneCExchangeFile.h"
-#include "common/Prompter.h"
-#include "params/StringGridModel.h"
-#include "params/TarnGridLayout.h"
-#include "ui/params/TarnGridView.h"
-#include "params/TarnTransfer.h"
-#include "params/TarnTransferPlan.h"
-#include "params/TarnWriteCheck.h"
-#include "common/TransferRefusal.h"
 #include "exchange/SpreadsheetGoods.h"
 #include "exchange/XlsTool.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/KktResultWords.h"
+#include "params/KeyRule.h"
+#include "params/StringGridModel.h"
+#include "params/TarnGridLayout.h"
+#include "params/TarnInputChecks.h"
+#include "params/TarnTransfer.h"
+#include "params/TarnTransferPlan.h"
+#include "params/TarnWriteCheck.h"
+#include "ui/params/TarnGridView.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/CircleShape.h"
+#include "widgets/FrameControls.h"
+#include "widgets/KeyRuleValidator.h"
+#include "widgets/TransferGuard.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -446,7 +447,7 @@ void TFrameSetTarn::Transfer(KktMode mode)
     m_transfer->ShowProgress();
 
     TarnTransfer transfer(m_link, ConnectionFromSettings(m_settings),
-                          [this](int percent) { m_transfer->SetProgress(percent); });
+                          m_transfer->ProgressReporter());
     transfer.SetPositionReport([&](const TarnTransfer::Position& position) {
         ShowPosition(first - from + position.RowsDone, to - from + 1, position.MsLeft);
     });
@@ -546,34 +547,14 @@ bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)
 
 bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)
 {
-    const auto refuse = [this](QLineEdit& box, const QString& message) {
-        m_prompter.information(message);
-        box.setFocus();
-        return false;
-    };
-    const QString badStart = u"ВНИМАНИЕ!\r\nНеверно введено значение начала диапазона!"_s;
-    const QString badEnd = u"ВНИМАНИЕ!\r\nНеверно введено значение конца диапазона!"_s;
-
-    if (from.text().isEmpty())
-        return refuse(from, badStart);
-    if (to.text().isEmpty())
-        return refuse(to, badEnd);
-    bool isNumber = false;
-    const int first = from.text().toInt(&isNumber, 10);
-    if (!isNumber)
-        return false;
-    if (first == 0)
-        return refuse(from, u"ВНИМАНИЕ!\r\nЗначение начала диапазона не может начинаться с 0!"_s);
-    if (first > maximum)
-        return refuse(from, badStart);
-    const int last = to.text().toInt(&isNumber, 10);
-    if (!isNumber)
-        return false;
-    if (last > maximum)
-        return refuse(to, badEnd);
-    if (last < first)
-        return refuse(from, badStart);
-    return true;
+    const auto refusal = TarnInputChecks::CheckRange(from.text(), to.text(), maximum);
+    if (!refusal)
+        return true;
+    if (refusal->AtFault) {
+        m_prompter.information(refusal->Message);
+        (*refusal->AtFault == TarnInputChecks::RangeBox::From ? from : to).setFocus();
+    }
+    return false;
 }
 
 void TFrameSetTarn::Button5Click()
@@ -596,24 +577,14 @@ void TFrameSetTarn::Button5Click()
 void TFrameSetTarn::Button6Click()
 {
     const QString text = m_edit11->text();
-    // The box takes digits only, so its text is empty or a number; 00 and 0000
-    // name no item either.
-    const int item = text.toInt();
-    QString refusal;
-    if (text.isEmpty())
-        refusal = u"ВНИМАНИЕ!\r\nНе введён номер товара!"_s;
-    else if (item == 0)
-        refusal = u"ВНИМАНИЕ!\r\nНомер товара не может быть 0!"_s;
-    else if (item > TarnGridLayout::GoodsItemCount)
-        refusal = u"ВНИМАНИЕ!\r\nНомер товара не может быть больше 6000!"_s;
-    if (!refusal.isEmpty()) {
-        m_prompter.information(refusal);
+    if (const auto refusal = TarnInputChecks::CheckGoodsItem(text)) {
+        m_prompter.information(*refusal);
         m_edit11->setFocus();
         return;
     }
     TarnGridView& goods = *TabOf(TarnGrid::Goods).Grid;
     goods.setFocus();
-    goods.SelectCell(1, item);
+    goods.SelectCell(1, text.toInt());
     goods.scrollTo(goods.currentIndex());
 }
 

@@ -1,9 +1,9 @@
 #include "ui/params/TarnCellDelegate.h"
 
-#include "widgets/KeyRuleValidator.h"
 #include "params/StringGridModel.h"
 #include "params/TarnEditRules.h"
 #include "params/TarnGridLayout.h"
+#include "ui/params/KeyRuleEdit.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -58,11 +58,10 @@ QWidget* TarnCellDelegate::CreateDropDown(QWidget* parent, ValueLists::Kind list
 
 QWidget* TarnCellDelegate::CreateLineEdit(QWidget* parent, int column, int row) const
 {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new KeyRuleEdit(
+        [this, column, row] { return TarnEditRules::KeyRuleAt(m_grid, m_cells, column, row); },
+        parent);
     edit->setFrame(false);
-    new KeyRuleValidator(*edit, [this, column, row] {
-        return TarnEditRules::KeyRuleAt(m_grid, m_cells, column, row);
-    });
     return edit;
 }
 
@@ -80,10 +79,10 @@ void TarnCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         dropDown->setCurrentIndex(shown);
         return;
     }
-    auto* edit = static_cast<QLineEdit*>(editor);
+    auto* edit = static_cast<KeyRuleEdit*>(editor);
     // Leave an editor that already shows the text alone, so its cursor stays.
     if (edit->text() != text)
-        edit->findChild<KeyRuleValidator*>()->SetTextUnchecked(text);
+        edit->SetTextUnchecked(text);
 }
 
 void TarnCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

@@ -54,9 +54,14 @@ TarnGridView::TarnGridView(TarnGrid grid, StringGridModel& cells,
     // Row 0 and column 0 are the headings and labels that the headers show.
     setRowHidden(0, true);
     setColumnHidden(0, true);
-    m_corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
-    if (m_corner)
-        m_corner->installEventFilter(this);
+    // The corner button is the view's only button child; Qt offers no other way to it.
+    for (QObject* child : children()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            m_corner = button;
+            m_corner->installEventFilter(this);
+            break;
+        }
+    }
 }
 
 void TarnGridView::ApplyLayout()

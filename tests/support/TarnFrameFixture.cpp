@@ -7,8 +7,7 @@
 #include <QtTest>
 
 TarnFrameFixture::TarnFrameFixture()
-    : m_transport(m_programDir.path()), m_link(m_transport),
-      m_frame(std::make_unique<TFrameSetTarn>(m_prompter, m_link, m_settings))
+    : m_frame(std::make_unique<TFrameSetTarn>(m_prompter, m_rig.link(), m_rig.settings()))
 {
     m_frame->InitGrids();
     m_frame->show();

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "common/ConnectionSettings.h"
-#include "link/KktLink.h"
+#include "RegisterRig.h"
 #include "ScriptedPrompter.h"
-#include "link/SerialPortTransport.h"
 #include "ui/params/TFrameSetTarn.h"
 
-#include <QTemporaryDir>
 #include <memory>
 
 class QLineEdit;
@@ -41,10 +38,7 @@ public:
     static void Type(QWidget& target, const QString& character);
 
 private:
-    QTemporaryDir m_programDir;
+    RegisterRig m_rig; // never started
     ScriptedPrompter m_prompter;
-    TStructSetting m_settings;
-    SerialPortTransport m_transport;
-    KktLink m_link;
     std::unique_ptr<TFrameSetTarn> m_frame;
 };

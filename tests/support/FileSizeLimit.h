@@ -16,9 +16,13 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
+    // False when the process could not lower its limit.
+    bool isActive() const { return m_active; }
+
 private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
+    bool m_active = false;
 };
 
 #endif

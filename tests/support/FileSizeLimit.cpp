@@ -11,7 +11,7 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes)
     m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit = m_previous;
     limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 FileSizeLimit::~FileSizeLimit()

@@ -1,0 +1,6 @@
+#include "ui/params/KeyRuleEdit.h"
+
+KeyRuleEdit::KeyRuleEdit(KeyRuleValidator::RuleSource rule, QWidget* parent)
+    : QLineEdit(parent), m_validator(new KeyRuleValidator(*this, std::move(rule)))
+{
+}
