@@ -492,7 +492,7 @@ void TFrameSetTarn::ShowPosition(int rowsDone, int rowsTotal, qint64 msLeft)
 
 void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to)
 {
-    m_transfer->SetProgress(0);
+    m_transfer->ShowProgress();
     StringGridModel& cells = Model(grid);
     const TarnTransfer::Verification verification = transfer.Verify(grid, cells, from, to);
     if (const auto& failure = verification.ReadFailure) {
