@@ -2,6 +2,7 @@
 // pseudo-terminal: what reaches the register, what comes back into files, what
 // verifying finds, and that a wrong command line or file sends nothing.
 
+#include "FileContents.h"
 #include "KktSimProcess.h"
 #include "ToolProcess.h"
 #include "common/ConnectionSettings.h"
@@ -93,18 +94,6 @@ std::unique_ptr<StringGridModel> sampleGoods()
             goods->SetCells(text + 1, item + 1, sample.Tarn.PredmRasch[item][text]);
     }
     return goods;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A request as its address: "p0 t2 r3 f1" (text parameter, mode, table, row,
@@ -235,7 +224,7 @@ void KktctlConfigTest::writeThenReadGivesTheSameFile()
     for (int item = 0; item < TConfig_Tarn::kGoodsCount; ++item)
         QCOMPARE(fromRegister.Tarn.PredmRasch[item], sampleConfig().Tarn.PredmRasch[item]);
     // A new file has every section, in the order a save writes them.
-    QCOMPARE(bytesOf(readBack), bytesOf(m_sample));
+    QCOMPARE(ReadBytes(readBack), ReadBytes(m_sample));
 
     const ToolRun verified =
         kktctl(sim, {u"config"_s, u"verify"_s, readBack, u"--goods"_s, goods, u"--json"_s});
@@ -263,7 +252,7 @@ void KktctlConfigTest::readKeepsOtherSections()
     const QString file = m_dir.filePath(u"existing.conf"_s);
     QVERIFY(ConfigFile::WriteConfigFile(old, file).ok);
     const QByteArray foreign = "[ЧУЖОЕ]\r\nключ=\x7Fзначение\x7F\r\n\r\n";
-    QVERIFY(writeBytes(file, bytesOf(file) + foreign));
+    QVERIFY(WriteBytes(file, ReadBytes(file) + foreign));
 
     const ToolRun read = kktctl(sim, {u"config"_s, u"read"_s, file, u"--only"_s, u"cliche"_s});
     QVERIFY2(read.exitCode == 0, qPrintable(read.err));
@@ -272,7 +261,7 @@ void KktctlConfigTest::readKeepsOtherSections()
     TConfig expected = old;
     expected.Tarn.Klishe = sampleConfig().Tarn.Klishe;
     QVERIFY(ConfigFile::WriteConfigFile(expected, m_dir.filePath(u"expected.conf"_s)).ok);
-    QCOMPARE(bytesOf(file), bytesOf(m_dir.filePath(u"expected.conf"_s)) + foreign);
+    QCOMPARE(ReadBytes(file), ReadBytes(m_dir.filePath(u"expected.conf"_s)) + foreign);
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
@@ -454,7 +443,7 @@ void KktctlConfigTest::goodsBaseRoundTrip()
     const ToolRun read = kktctl(sim, {u"goods"_s, u"read"_s, oneC, u"--range"_s, range});
     QVERIFY2(read.exitCode == 0, qPrintable(read.err));
     QCOMPARE(read.out, u"read: goods %1\n"_s.arg(kSampleGoods));
-    QCOMPARE(bytesOf(oneC), OneCExchangeFile::ExportBytes(*goods));
+    QCOMPARE(ReadBytes(oneC), OneCExchangeFile::ExportBytes(*goods));
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
@@ -552,7 +541,7 @@ void KktctlConfigTest::refusedArgumentsAndFilesSendNothing()
     int written = 0;
     for (const QString& argument : arguments) {
         if (argument.startsWith(file) && !fileBytes.isEmpty()) {
-            QVERIFY(writeBytes(argument, fileBytes));
+            QVERIFY(WriteBytes(argument, fileBytes));
             ++written;
         }
     }
@@ -568,7 +557,7 @@ void KktctlConfigTest::refusedArgumentsAndFilesSendNothing()
     // A refused file stays as it was; nothing new appears.
     for (const QString& argument : arguments) {
         if (argument.startsWith(file) && !fileBytes.isEmpty())
-            QCOMPARE(bytesOf(argument), fileBytes);
+            QCOMPARE(ReadBytes(argument), fileBytes);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), written);
 }

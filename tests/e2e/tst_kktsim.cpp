@@ -3,6 +3,7 @@
 
 #include "link/KktFrame.h"
 #include "link/KktLink.h"
+#include "FileContents.h"
 #include "KktSimProcess.h"
 #include "link/SerialPortTransport.h"
 
@@ -84,12 +85,6 @@ bool startKktsim(QProcess& process, const QStringList& arguments, const QString&
     while (!output.contains('\n') && process.waitForReadyRead(10000))
         output += process.readAllStandardOutput();
     return QString::fromLocal8Bit(output).trimmed() == u"READY "_s + linkPath;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -214,7 +209,7 @@ void KktSimTest::killedEmulatorsNameIsTakenAgain()
 
     QProcess next;
     QVERIFY2(startKktsim(next, options, link), next.readAllStandardError().constData());
-    QCOMPARE(bytesOf(lock), "kktsim " + QByteArray::number(next.processId()) + '\n');
+    QCOMPARE(ReadBytes(lock), "kktsim " + QByteArray::number(next.processId()) + '\n');
     SerialPortTransport transport(programDir.path());
     KktLink kktLink(transport);
     KktConnection connection;
