@@ -207,16 +207,16 @@ void TestConnectionSettings::unchangedSettingsNotRewritten()
     };
     const TStructSetting settings = makeSettings(u"COM3"_s, 19200, 3500, 7);
     QVERIFY(SaveSettings(m_file, settings));
-    const QByteArray bytes = readBytes(m_file);
+    const QByteArray bytes = ReadBytes(m_file);
     const auto first = inode();
     QVERIFY(first != 0);
     QVERIFY(SaveSettings(m_file, settings));
     QCOMPARE(inode(), first);
-    QCOMPARE(readBytes(m_file), bytes);
+    QCOMPARE(ReadBytes(m_file), bytes);
 
     QVERIFY(SaveSettings(m_file, makeSettings(u"COM4"_s, 19200, 3500, 7)));
     QVERIFY(inode() != first);
-    QVERIFY(readBytes(m_file).contains("Name=\x7F" "COM4\x7F\r\n"));
+    QVERIFY(ReadBytes(m_file).contains("Name=\x7F" "COM4\x7F\r\n"));
 }
 
 void TestConnectionSettings::transferSettings_data()
@@ -243,12 +243,12 @@ void TestConnectionSettings::transferSettings()
     QVERIFY(!LoadTransferSettings(m_file).VerifyAfterWrite);
     QVERIFY(!LoadTransferSettings(m_file).ExchangeLog);
     QVERIFY(SaveSettings(m_file, makeSettings(u"COM3"_s, 19200, 3500, 7)));
-    const QByteArray connection = readBytes(m_file);
+    const QByteArray connection = ReadBytes(m_file);
     QVERIFY(!LoadTransferSettings(m_file).VerifyAfterWrite);
     QVERIFY(!LoadTransferSettings(m_file).ExchangeLog);
 
     QVERIFY(SaveTransferSettings(m_file, {verify, log}));
-    QCOMPARE(readBytes(m_file), connection + section);
+    QCOMPARE(ReadBytes(m_file), connection + section);
     const TransferSettings loaded = LoadTransferSettings(m_file);
     QCOMPARE(loaded.VerifyAfterWrite, verify);
     QCOMPARE(loaded.ExchangeLog, log);
