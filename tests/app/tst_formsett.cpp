@@ -432,13 +432,11 @@ void TestFormSett::enterEndsNothing()
 void TestFormSett::portListReadAnewWhenOpened()
 {
     m_settings = Settings(u"COM3"_s, 19200, 3500, 0);
-    m_transport = std::make_unique<SerialPortTransport>(m_programDir.path());
-    m_link = std::make_unique<KktLink>(*m_transport);
     QList<ComPortInfo> present{{u"COM1"_s, u"/dev/ttyS0"_s, {}, {}, {}, {}},
                                {u"COM3"_s, u"/dev/ttyUSB0"_s, u"USB-Serial"_s, {}, 0x067b, 0x2303}};
     int reads = 0;
     m_dialog = std::make_unique<TFormSett>(
-        present, [&] { ++reads; return present; }, m_settings, *m_link, m_prompter);
+        present, [&] { ++reads; return present; }, m_settings, m_rig->link(), m_prompter);
     m_dialog->show();
     auto* ports = Control<QComboBox>(u"ComboBox1"_s);
     QCOMPARE(ports->count(), 2);
