@@ -106,8 +106,16 @@ void TestTarnRange::checkRange()
         QVERIFY2(fixture.Prompter().shown.isEmpty(),
                  qPrintable(fixture.Prompter().texts().join(u'|')));
     } else {
-        QCOMPARE(fixture.Prompter().texts(), QStringList{message});
+        const QStringList texts = fixture.Prompter().texts();
+        QCOMPARE(texts.size(), 1);
         const bool rangeFault = !focused.isEmpty();
+        if (rangeFault) {
+            QCOMPARE(texts.first(), message);
+        } else {
+            // A command that failed: its message and, below it, what the code means.
+            QVERIFY2(texts.first().startsWith(message + u"\r\nПорт не открылся"_s),
+                     qPrintable(texts.first()));
+        }
         QCOMPARE(fixture.Prompter().shown.first().kind,
                  rangeFault ? ScriptedPrompter::Kind::Information : ScriptedPrompter::Kind::Error);
     }

@@ -244,8 +244,17 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
     m_request.command = shape->command;
     m_request.name = shape->name;
 
+    for (const QCommandLineOption& option : options.connection() + options.commandOnes()) {
+        const QString optionName = option.names().constFirst();
+        const bool allowed = shape->commandOptions.contains(optionName) ||
+                             (shape->usesRegister && options.isConnection(option));
+        if (parser.isSet(option) && !allowed) {
+            fail(u"--%1 does not go with %2"_s.arg(optionName, commandName));
+            return Outcome::Error;
+        }
+    }
     QStringList expectedArguments = shape->arguments;
-    if (parser.isSet(options.value) && shape->commandOptions.contains(u"value"_s)) {
+    if (parser.isSet(options.value)) {
         if (parser.value(options.value) != u"-"_s) {
             fail(u"--value takes \"-\" (standard input)"_s);
             return Outcome::Error;
@@ -258,15 +267,6 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
         fail(inFamily ? familyUsage(commandName.section(u' ', 0, 0))
                       : u"%1 takes %2"_s.arg(commandName, expected));
         return Outcome::Error;
-    }
-    for (const QCommandLineOption& option : options.connection() + options.commandOnes()) {
-        const QString optionName = option.names().constFirst();
-        const bool allowed = shape->commandOptions.contains(optionName) ||
-                             (shape->usesRegister && options.isConnection(option));
-        if (parser.isSet(option) && !allowed) {
-            fail(u"--%1 does not go with %2"_s.arg(optionName, commandName));
-            return Outcome::Error;
-        }
     }
     m_request.json = parser.isSet(options.json);
     if (shape->usesRegister && !parseConnection(parser, options))
