@@ -1,5 +1,7 @@
 #include "exchange/SheetCellText.h"
 
+#include "exchange/XlsCellText.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -73,19 +75,12 @@ QString padded(int value, qsizetype width)
 
 } // namespace
 
-QString NumberText(double value)
-{
-    // Zero without a sign, as Excel writes it.
-    if (value == 0)
-        return u"0"_s;
-    return QString::number(value, 'g', 15).toUpper();
-}
-
 QString NumberText(QStringView storedText)
 {
     bool isNumber = false;
     const double value = storedText.trimmed().toDouble(&isNumber);
-    return isNumber && std::isfinite(value) ? NumberText(value) : storedText.toString();
+    return isNumber && std::isfinite(value) ? XlsCellText::NumberText(value)
+                                            : storedText.toString();
 }
 
 bool IsDateFormat(QStringView formatCode)
@@ -100,7 +95,7 @@ bool IsDateFormat(QStringView formatCode)
 QString DateText(double serial, QStringView formatCode, bool from1904)
 {
     if (!std::isfinite(serial) || serial < 0 || serial >= kLastSerial)
-        return NumberText(serial);
+        return XlsCellText::NumberText(serial);
     double days = std::floor(serial);
     qint64 seconds = std::llround((serial - days) * kSecondsPerDay);
     if (seconds >= kSecondsPerDay) {

@@ -7,9 +7,6 @@
 // them in the goods columns.
 namespace SheetCellText {
 
-// A number in the General format: up to 15 significant digits, a whole number
-// (a 13-digit barcode) without decimal part or exponent, 1E+20, 1E-05.
-QString NumberText(double value);
 // A number given as text in the file ("4600000000015", "2.5E-3"); a text that
 // is not a number stays as it is.
 QString NumberText(QStringView storedText);
