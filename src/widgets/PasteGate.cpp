@@ -31,7 +31,12 @@ QString PasteGate::KeptText(const QLineEdit& edit)
 
 bool PasteGate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &m_edit || m_edit.isReadOnly())
+    // The box is asked only for the events a paste comes by: others also arrive
+    // while it is being destroyed, when it is no longer a line edit.
+    const QEvent::Type type = event->type();
+    const bool pasteEvent = type == QEvent::KeyPress || type == QEvent::ContextMenu ||
+                            type == QEvent::MouseButtonRelease || type == QEvent::Drop;
+    if (watched != &m_edit || !pasteEvent || m_edit.isReadOnly())
         return QObject::eventFilter(watched, event);
     QClipboard& clipboard = *QGuiApplication::clipboard();
     switch (event->type()) {

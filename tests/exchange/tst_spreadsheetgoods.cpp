@@ -25,6 +25,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory aside (256 MB by default), which the
+// peak-memory bound of the zip bombs would count as the reader's.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=8";
+}
+#endif
+
 Q_DECLARE_METATYPE(XlsGoodsRow)
 
 namespace {
