@@ -105,7 +105,7 @@ std::vector<double> StopReactions(Bench& bench, int baud, int stops)
             std::this_thread::sleep_for(delay);
             askedAt = clock.nsecsElapsed();
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [&transfer] { transfer.RequestStop(); },
+                QCoreApplication::instance(), [&transfer] { transfer.Tracker().RequestStop(); },
                 Qt::QueuedConnection);
         });
         const auto failure = transfer.Run(TarnGrid::Goods, bench.Goods, KktMode::Write, 1, 600);

@@ -198,10 +198,11 @@ void TFormMain::CreateFrames()
     connect(m_setTarnFrame, &TFrameSetTarn::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
     m_setTarnFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
-    connect(m_setTarnFrame, &TFrameSetTarn::VerifyAfterWriteChanged, this, [this](bool on) {
-        m_transferSettings.VerifyAfterWrite = on;
-        KeepTransferSettings();
-    });
+    connect(m_setTarnFrame, &TFrameSetTarn::VerifyAfterWriteChanged, this,
+            &TFormMain::KeepVerifyAfterWrite);
+    m_gsmFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
+    connect(m_gsmFrame, &TFrameGsmSetting::VerifyAfterWriteChanged, this,
+            &TFormMain::KeepVerifyAfterWrite);
     m_currentFrame = nullptr;
 }
 
@@ -363,6 +364,15 @@ void TFormMain::ExchangeLogClick(bool on)
     KeepTransferSettings();
 }
 
+// One setting for both frames, each showing it.
+void TFormMain::KeepVerifyAfterWrite(bool on)
+{
+    m_gsmFrame->SetVerifyAfterWrite(on);
+    m_setTarnFrame->SetVerifyAfterWrite(on);
+    m_transferSettings.VerifyAfterWrite = on;
+    KeepTransferSettings();
+}
+
 void TFormMain::KeepTransferSettings()
 {
     // Settings that could not be read are not written over.
@@ -392,6 +402,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
             m_closePending = true;
             if (m_setTarnFrame)
                 m_setTarnFrame->StopTransfer();
+            if (m_gsmFrame)
+                m_gsmFrame->StopTransfer();
         }
         return;
     }

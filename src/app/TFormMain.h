@@ -105,6 +105,7 @@ private:
     // The grids of both frames with their open editors committed.
     ConfigGrids CommittedGrids();
     void CloseWhenTransferEnds();
+    void KeepVerifyAfterWrite(bool on);
     // Writes the transfer settings into ProgSett.ini as they stand.
     void KeepTransferSettings();
     bool TransferRunning() const;

@@ -2,10 +2,13 @@
 
 #include "common/ProgressPercent.h"
 #include "gsm/GsmParameter.h"
+#include "gsm/GsmStoredValue.h"
 #include "gsm/GsmTransferPlan.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>
+#include <numeric>
+#include <span>
 
 using namespace GsmTransferPlan;
 
@@ -14,22 +17,52 @@ GsmTransfer::GsmTransfer(KktLink& link, KktConnection connection, Progress progr
 {
 }
 
-std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktMode mode)
+std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktMode mode, int first)
 {
-    const auto& parameters = GsmParameters();
+    const std::span<const GsmParameter> parameters =
+        std::span(GsmParameters()).subspan(std::size_t(first - 1));
+    const int commands = std::accumulate(
+        parameters.begin(), parameters.end(), 0,
+        [](int sum, const GsmParameter& parameter) { return sum + parameter.pieces; });
+    m_tracker.Begin(int(parameters.size()), commands);
     int done = 0;
     for (const GsmParameter& parameter : parameters) {
+        if (m_tracker.StopRequested())
+            return Failure{KktResult::Done, parameter.gridRow, true};
         QString value = grid.Cells(ValueColumn, parameter.gridRow);
         const quint8 result = Exchange(parameter, mode, value);
         if (result != KktResult::Done)
             return Failure{result, parameter.gridRow};
+        // Edits made from here on are not in the register.
+        if (mode == KktMode::Write)
+            grid.ClearMarks(parameter.gridRow);
         m_progress(ProgressPercent(++done, int(parameters.size())));
+        m_tracker.Advance(parameter.pieces, true);
         QCoreApplication::processEvents();
         // A value read reaches its cell once the window has been repainted.
-        if (mode == KktMode::Read)
+        if (mode == KktMode::Read) {
             grid.SetCells(ValueColumn, parameter.gridRow, value);
+            grid.ClearMarks(parameter.gridRow);
+        }
     }
     return std::nullopt;
+}
+
+TransferVerification GsmTransfer::Verify(const StringGridModel& written)
+{
+    StringGridModel read(written.ColCount(), written.RowCount());
+    TransferVerification verification;
+    verification.ReadFailure = Run(read, KktMode::Read);
+    if (verification.ReadFailure)
+        return verification;
+    for (const GsmParameter& parameter : GsmParameters()) {
+        const QString kept =
+            GsmStoredValue(parameter, written.Cells(ValueColumn, parameter.gridRow));
+        const QString readText = read.Cells(ValueColumn, parameter.gridRow);
+        if (GsmStoredValue(parameter, readText) != kept)
+            verification.Differences.push_back({parameter.gridRow, ValueColumn, kept, readText});
+    }
+    return verification;
 }
 
 quint8 GsmTransfer::Exchange(const GsmParameter& parameter, KktMode mode, QString& value)

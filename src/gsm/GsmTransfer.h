@@ -1,6 +1,9 @@
 #pragma once
 
 #include "link/KktLink.h"
+#include "params/TransferFailure.h"
+#include "params/TransferTracker.h"
+#include "params/TransferVerification.h"
 
 #include <functional>
 #include <optional>
@@ -10,23 +13,31 @@ struct GsmParameter;
 
 // Writes the values of the GSM/Wi-Fi grid to the register, or reads them back
 // into it, parameter by parameter as the plan lists them. It stops at the first
-// command that fails; the parameters before it stay done. After each parameter
-// it reports the progress and lets the application process pending events,
-// never inside a command, so the window repaints.
+// command that fails, or when asked to stop, always between two parameters, so
+// that a value of several pieces is never left half written by a stop; the
+// parameters before it stay done. After each parameter it reports the progress
+// and lets the application process pending events, never inside a command, so
+// the window repaints and a stop can be asked for.
 class GsmTransfer final
 {
 public:
-    struct Failure
-    {
-        quint8 Code;
-        int GridRow; // of the parameter whose command failed
-    };
+    // GridRow: the row of the parameter whose command failed, or of the first
+    // parameter not done when stopped.
+    using Failure = TransferFailure;
     using Progress = std::function<void(int percent)>;
 
     GsmTransfer(KktLink& link, KktConnection connection, Progress progress);
 
-    // Nothing when every command went through.
-    std::optional<Failure> Run(StringGridModel& grid, KktMode mode);
+    // Its stop, parameters done and position; a row is a parameter.
+    TransferTracker& Tracker() { return m_tracker; }
+
+    // The parameters from number first on (1 for all seven). Nothing when every
+    // command went through.
+    std::optional<Failure> Run(StringGridModel& grid, KktMode mode, int first = 1);
+
+    // Reads every parameter back into a scratch grid and compares it with what
+    // the register keeps of the written value.
+    TransferVerification Verify(const StringGridModel& written);
 
 private:
     // One parameter, piece by piece: value goes out when writing, and holds
@@ -36,4 +47,5 @@ private:
     KktLink& m_link;
     const KktConnection m_connection;
     const Progress m_progress;
+    TransferTracker m_tracker;
 };

@@ -1,14 +1,13 @@
 #include "params/TarnTransfer.h"
 
+#include "common/ProgressPercent.h"
 #include "params/FontFlags.h"
 #include "params/GoodsFields.h"
 #include "params/GroupCodes.h"
-#include "common/ProgressPercent.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace TarnTransferPlan;
@@ -80,17 +79,13 @@ std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGrid
                                                        KktMode mode, int from, int to)
 {
     const TabPlan& tab = Plan(grid);
-    const int rowsTotal = to - from + 1;
-    const int total = rowsTotal * int(tab.Commands.size());
+    const int total = (to - from + 1) * int(tab.Commands.size());
     int done = 0;
     m_attribute = 0;
-    m_rowsDone = 0;
-    m_stopRequested = false;
-    QElapsedTimer clock;
-    clock.start();
+    m_tracker.Begin(to - from + 1, total);
     for (int gridRow = from; gridRow <= to; ++gridRow) {
         for (const Command& command : tab.Commands) {
-            if (m_stopRequested)
+            if (m_tracker.StopRequested())
                 return Failure{KktResult::Done, gridRow, true};
             quint8 result = KktResult::Done;
             if (command.Kind == Content::GoodsItem)
@@ -102,12 +97,10 @@ std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGrid
             if (result != KktResult::Done)
                 return Failure{result, gridRow};
             m_progress(ProgressPercent(++done, total));
-            if (&command == &tab.Commands.back()) {
-                ++m_rowsDone;
+            const bool rowDone = &command == &tab.Commands.back();
+            if (rowDone)
                 cells.ClearMarks(gridRow);
-            }
-            if (m_positionReport)
-                m_positionReport({m_rowsDone, rowsTotal, clock.elapsed() * (total - done) / done});
+            m_tracker.Advance(1, rowDone);
             QCoreApplication::processEvents();
         }
     }
@@ -134,39 +127,6 @@ TarnTransfer::Verification TarnTransfer::Verify(TarnGrid grid, const StringGridM
         }
     }
     return verification;
-}
-
-QString TarnTransfer::StoppedMessage(KktMode mode, int rowsDone, int rowsTotal)
-{
-    return (mode == KktMode::Write ? u"Прервано: записано %1 из %2"_s
-                                   : u"Прервано: прочитано %1 из %2"_s)
-        .arg(rowsDone)
-        .arg(rowsTotal);
-}
-
-QString TarnTransfer::VerifiedMessage(int rows)
-{
-    return u"Записано и проверено: %1"_s.arg(rows);
-}
-
-QString TarnTransfer::DifferencesMessage(TarnGrid grid, const QString& tabName,
-                                         const std::vector<Difference>& differences)
-{
-    const auto columns = TarnGridLayout::Columns(grid);
-    QString text = u"Прочитано не то, что записано (%1):"_s.arg(differences.size());
-    const std::size_t listed = std::min<std::size_t>(differences.size(), ListedDifferences);
-    for (std::size_t i = 0; i < listed; ++i) {
-        const Difference& difference = differences[i];
-        const QStringView heading = std::size_t(difference.Column) < columns.size()
-                                        ? columns[std::size_t(difference.Column)].Heading
-                                        : QStringView();
-        text += u"\r\n%1, строка %2, %3: записано \"%4\", прочитано \"%5\""_s.arg(
-            tabName, QString::number(difference.GridRow), heading.toString(), difference.Written,
-            difference.Read);
-    }
-    if (differences.size() > listed)
-        text += u"\r\n… и ещё %1"_s.arg(differences.size() - listed);
-    return text;
 }
 
 quint8 TarnTransfer::WriteText(const TabPlan& tab, const Command& command,

@@ -3,11 +3,13 @@
 #include "link/KktLink.h"
 #include "params/TarnGrid.h"
 #include "params/TarnTransferPlan.h"
+#include "params/TransferFailure.h"
+#include "params/TransferTracker.h"
+#include "params/TransferVerification.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class StringGridModel;
 
@@ -20,44 +22,16 @@ class StringGridModel;
 class TarnTransfer final
 {
 public:
-    struct Failure
-    {
-        quint8 Code;
-        int GridRow;          // the first row not done: a run from here continues
-        bool Stopped = false; // asked to stop; Code means nothing then
-    };
+    using Failure = TransferFailure;
+    using Verification = TransferVerification;
+    using Difference = TransferVerification::Difference;
     using Progress = std::function<void(int percent)>;
-
-    // Where a run is, after each command.
-    struct Position
-    {
-        int RowsDone;
-        int RowsTotal;
-        qint64 MsLeft; // estimated from the time the commands so far took
-    };
-    using PositionReport = std::function<void(const Position&)>;
-
-    // A cell that read back otherwise than it was written.
-    struct Difference
-    {
-        int GridRow;
-        int Column;
-        QString Written; // as a read of what was written would show it
-        QString Read;
-    };
-    struct Verification
-    {
-        std::optional<Failure> ReadFailure;
-        std::vector<Difference> Differences;
-    };
 
     TarnTransfer(KktLink& link, KktConnection connection, Progress progress);
 
-    void SetPositionReport(PositionReport report) { m_positionReport = std::move(report); }
-    // Ends the run after the command under way; for a handler that runs between commands.
-    void RequestStop() { m_stopRequested = true; }
-    // Rows of the last run whose every command went through.
-    int RowsDone() const { return m_rowsDone; }
+    // Its stop, rows done and position, for the run under way and the last one.
+    TransferTracker& Tracker() { return m_tracker; }
+    const TransferTracker& Tracker() const { return m_tracker; }
 
     // Rows from to to (1 <= from <= to <= the tab's maximum). Nothing when every
     // command went through.
@@ -67,15 +41,6 @@ public:
     // Reads the rows back into a scratch grid and compares every cell that the
     // rows' commands carry with what a read of the written cells gives.
     Verification Verify(TarnGrid grid, const StringGridModel& written, int from, int to);
-
-    // "Прервано: записано n из m" and "Прервано: прочитано n из m".
-    static QString StoppedMessage(KktMode mode, int rowsDone, int rowsTotal);
-    // "Записано и проверено: n".
-    static QString VerifiedMessage(int rows);
-    // The differences, one a line (tab, row, column, written, read), at most 20.
-    static QString DifferencesMessage(TarnGrid grid, const QString& tabName,
-                                      const std::vector<Difference>& differences);
-    static constexpr int ListedDifferences = 20;
 
 private:
     quint8 WriteText(const TarnTransferPlan::TabPlan& tab, const TarnTransferPlan::Command& command,
@@ -88,9 +53,7 @@ private:
     KktLink& m_link;
     const KktConnection m_connection;
     const Progress m_progress;
-    PositionReport m_positionReport;
-    bool m_stopRequested = false;
-    int m_rowsDone = 0;
+    TransferTracker m_tracker;
     // A read request carries the attribute byte of the answer before it.
     quint8 m_attribute = 0;
 };

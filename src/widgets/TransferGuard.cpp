@@ -1,7 +1,18 @@
 #include "widgets/TransferGuard.h"
 
+#include "params/TransferMessages.h"
+#include "params/TransferTracker.h"
+#include "widgets/FrameControls.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+
+using namespace Qt::Literals::StringLiterals;
 
 TransferGuard::Running::Running(TransferGuard& guard) : m_guard(guard)
 {
@@ -10,14 +21,44 @@ TransferGuard::Running::Running(TransferGuard& guard) : m_guard(guard)
 
 TransferGuard::Running::~Running()
 {
-    m_guard.m_progressBar.hide();
+    m_guard.m_progressBar->hide();
+    m_guard.m_stopButton->hide();
+    m_guard.m_position->clear();
+    m_guard.m_escape->setEnabled(false);
+    m_guard.m_tracker = nullptr;
     m_guard.m_running = false;
     Q_EMIT m_guard.Finished();
 }
 
-TransferGuard::TransferGuard(QProgressBar& progressBar, QObject* parent)
-    : QObject(parent), m_progressBar(progressBar)
+TransferGuard::TransferGuard(QWidget& frame)
+    : QObject(&frame), m_progressBar(new QProgressBar(&frame)),
+      m_position(FrameControls::NewLabel(u"LabelPosition"_s, QString(), &frame)),
+      m_stopButton(FrameControls::NewButton(u"ButtonStop"_s, u"Прервать"_s, &frame)),
+      m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), &frame)),
+      m_verifyBox(new QCheckBox(u"Проверить после записи"_s, &frame))
 {
+    m_progressBar->setObjectName(u"ProgressBar1"_s);
+    m_progressBar->setAccessibleName(u"Ход обмена с ККТ"_s);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->hide();
+    // The buttons keep their place while the progress bar is hidden.
+    QSizePolicy keepPlace = m_progressBar->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_progressBar->setSizePolicy(keepPlace);
+    m_stopButton->hide();
+    m_verifyBox->setObjectName(u"CheckVerify"_s);
+    // Escape stops a transfer only while one runs; otherwise it stays the editors'.
+    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &TransferGuard::RequestStop);
+    connect(m_stopButton, &QPushButton::clicked, this, &TransferGuard::RequestStop);
+}
+
+void TransferGuard::AddProgressControls(QBoxLayout& row)
+{
+    row.addWidget(m_progressBar, 1);
+    row.addWidget(m_position);
+    row.addWidget(m_stopButton);
 }
 
 std::optional<TransferGuard::Running> TransferGuard::Begin()
@@ -27,20 +68,34 @@ std::optional<TransferGuard::Running> TransferGuard::Begin()
     return std::optional<Running>(std::in_place, *this);
 }
 
-void TransferGuard::ShowProgress()
+void TransferGuard::ShowProgress(TransferTracker& tracker, int rowsBefore, int rowsTotal)
 {
-    m_progressBar.setValue(0);
-    m_progressBar.show();
+    m_tracker = &tracker;
+    tracker.SetPositionReport([this, rowsBefore, rowsTotal](const TransferTracker::Position& at) {
+        m_position->setText(
+            TransferMessages::Position({rowsBefore + at.RowsDone, rowsTotal, at.MsLeft}));
+    });
+    m_position->setText(TransferMessages::Position({rowsBefore, rowsTotal, -1}));
+    m_stopButton->show();
+    m_escape->setEnabled(true);
+    m_progressBar->setValue(0);
+    m_progressBar->show();
     QCoreApplication::processEvents();
 }
 
 std::function<void(int percent)> TransferGuard::ProgressReporter()
 {
-    return [this](int percent) { m_progressBar.setValue(percent); };
+    return [this](int percent) { m_progressBar->setValue(percent); };
 }
 
 void TransferGuard::HideProgress()
 {
-    m_progressBar.hide();
+    m_progressBar->hide();
     QCoreApplication::processEvents();
+}
+
+void TransferGuard::RequestStop()
+{
+    if (m_tracker)
+        m_tracker->RequestStop();
 }

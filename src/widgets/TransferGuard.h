@@ -4,19 +4,28 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
 class QProgressBar;
+class QPushButton;
+class QShortcut;
+class QWidget;
+class TransferTracker;
 
-// What a frame's register transfer shares with the window around it: whether
-// one runs, its progress bar, and the signal that it has ended. Events are
-// processed between the commands of a transfer, so a second press can arrive
-// while one runs; it is refused, and the window waits for Finished to close.
+// What a frame's register transfer shares with the frame and the window around
+// it: whether one runs, its controls (the progress bar, where it is with the
+// time left, "Прервать" and Escape to stop it, "Проверить после записи"), and
+// the signal that it has ended. Events are processed between the commands of a
+// transfer, so a second press can arrive while one runs; it is refused, and the
+// window waits for Finished to close.
 class TransferGuard final : public QObject
 {
     Q_OBJECT
 
 public:
     // Marks a transfer as running for as long as it lives. On every way out the
-    // progress bar hides, the transfer is over and Finished is emitted.
+    // progress controls hide, the transfer is over and Finished is emitted.
     class Running final
     {
     public:
@@ -29,24 +38,41 @@ public:
         TransferGuard& m_guard;
     };
 
-    explicit TransferGuard(QProgressBar& progressBar, QObject* parent = nullptr);
+    // Makes the controls as children of the frame; Escape works while the focus
+    // is anywhere in it.
+    explicit TransferGuard(QWidget& frame);
+
+    // Lays out the progress bar, taking the room left, then the position and the
+    // stop button. The buttons after them keep their place while these hide.
+    void AddProgressControls(QBoxLayout& row);
+    QProgressBar& ProgressBar() { return *m_progressBar; }
+    QCheckBox& VerifyBox() { return *m_verifyBox; }
 
     bool IsRunning() const { return m_running; }
     // Nothing when a transfer already runs.
     [[nodiscard]] std::optional<Running> Begin();
 
-    // Shows the bar at 0 and lets the window repaint before the first command.
-    void ShowProgress();
+    // Shows the bar at 0 and the position (rowsBefore rows of rowsTotal done by
+    // an earlier run this one continues), lets "Прервать" and Escape stop the
+    // tracker's transfer, and lets the window repaint before the first command.
+    void ShowProgress(TransferTracker& tracker, int rowsBefore, int rowsTotal);
     // What a transfer calls with its percentage: it moves the bar.
     std::function<void(int percent)> ProgressReporter();
     // Hides the bar once the commands are done and lets the window repaint.
     void HideProgress();
+    // Ends the transfer shown after the command under way, as "Прервать" does.
+    void RequestStop();
 
 Q_SIGNALS:
     // A transfer has ended, whatever its outcome.
     void Finished();
 
 private:
-    QProgressBar& m_progressBar;
+    QProgressBar* m_progressBar;
+    QLabel* m_position;
+    QPushButton* m_stopButton;
+    QShortcut* m_escape;
+    QCheckBox* m_verifyBox;
+    TransferTracker* m_tracker = nullptr;
     bool m_running = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/gsm/GsmGridDelegate.h"
 
 #include "ui/gsm/GsmCellEditor.h"
+#include "widgets/CellMarkBackground.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -9,6 +10,12 @@ QWidget* GsmGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
                                        const QModelIndex& index) const
 {
     return new GsmCellEditor(index.row(), parent);
+}
+
+void GsmGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    CellMarkBackground::Apply(*option, index);
 }
 
 void GsmGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

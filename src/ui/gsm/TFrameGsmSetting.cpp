@@ -1,17 +1,19 @@
 #include "ui/gsm/TFrameGsmSetting.h"
 
+#include "common/Prompter.h"
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmTransfer.h"
+#include "gsm/GsmTransferPlan.h"
+#include "gsm/ServerConnection.h"
+#include "link/ConnectionFromSettings.h"
+#include "link/KktResultWords.h"
+#include "params/TransferMessages.h"
 #include "ui/gsm/GsmGridView.h"
 #include "widgets/FrameControls.h"
 #include "widgets/KeyRuleValidator.h"
 #include "widgets/TransferGuard.h"
-#include "gsm/GsmParameter.h"
-#include "gsm/GsmTransfer.h"
-#include "gsm/GsmTransferPlan.h"
-#include "common/Prompter.h"
-#include "gsm/ServerConnection.h"
-#include "link/ConnectionFromSettings.h"
-#include "link/KktResultWords.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -34,6 +37,7 @@ constexpr int kValueColumnWidth = 595;
 constexpr int kCellPadding = 12;
 constexpr int kGridRows = 8;
 constexpr int kServerPortRow = 3; // "Порт сервера ОФД"
+constexpr int kParameterCount = int(std::tuple_size_v<std::decay_t<decltype(GsmParameters())>>);
 constexpr auto kServerConnectionWait = 100ms;
 
 const QString kInternetOnly =
@@ -93,13 +97,11 @@ void TFrameGsmSetting::CreateControls()
     memo->setBackgroundRole(QPalette::Window);
     memo->viewport()->setBackgroundRole(QPalette::Window);
 
-    auto* progressBar = new QProgressBar(this);
-    progressBar->setObjectName(u"ProgressBar1"_s);
-    progressBar->setRange(0, 100);
-    progressBar->setTextVisible(false);
-    progressBar->hide();
-    m_transfer = new TransferGuard(*progressBar, this);
+    m_transfer = new TransferGuard(*this);
+    m_transfer->ProgressBar().setTextVisible(false);
     connect(m_transfer, &TransferGuard::Finished, this, &TFrameGsmSetting::TransferFinished);
+    connect(&m_transfer->VerifyBox(), &QCheckBox::toggled, this,
+            &TFrameGsmSetting::VerifyAfterWriteChanged);
 
     auto* writeButton = NewButton(u"Button3"_s, u"Записать в ККТ"_s, this);
     connect(writeButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button3Click);
@@ -107,8 +109,9 @@ void TFrameGsmSetting::CreateControls()
     connect(readButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button4Click);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(progressBar, 1);
+    m_transfer->AddProgressControls(*bottom);
     bottom->addStretch(1);
+    bottom->addWidget(&m_transfer->VerifyBox());
     bottom->addWidget(writeButton);
     bottom->addWidget(readButton);
 
@@ -191,13 +194,68 @@ void TFrameGsmSetting::Transfer(KktMode mode)
         return;
     // An open editor would otherwise be written late, or over what is read.
     CommitEdits();
-    m_transfer->ShowProgress();
+    const TransferResume::Range range{0, mode, 1, kParameterCount};
+    const int first = m_resume.FirstRow(range, m_prompter);
     GsmTransfer transfer(m_link, ConnectionFromSettings(m_settings),
                          m_transfer->ProgressReporter());
-    if (const auto failure = transfer.Run(m_grid, mode))
-        m_prompter.error(GsmTransferPlan::FailureMessage(mode, failure->GridRow) + u"\r\n"_s +
-                         KktResultWords::Advice(failure->Code, m_link.PortError()));
+    m_transfer->ShowProgress(transfer.Tracker(), first - 1, kParameterCount);
+    const std::optional<GsmTransfer::Failure> failure = transfer.Run(m_grid, mode, first);
+    m_resume.Forget();
+    if (failure) {
+        // Parameters go in number order: the one at fault is the first not done.
+        const int next = GsmParameterAtRow(failure->GridRow)->number;
+        m_resume.Remember(range, next);
+        ReportFailure(mode, *failure, next - 1);
+    } else if (mode == KktMode::Write && VerifyAfterWrite()) {
+        VerifyWrite(transfer);
+    }
     m_transfer->HideProgress();
+}
+
+void TFrameGsmSetting::VerifyWrite(GsmTransfer& transfer)
+{
+    m_transfer->ShowProgress(transfer.Tracker(), 0, kParameterCount);
+    const TransferVerification verification = transfer.Verify(m_grid);
+    if (const auto& failure = verification.ReadFailure) {
+        ReportFailure(KktMode::Read, *failure, transfer.Tracker().RowsDone());
+        return;
+    }
+    if (verification.Differences.empty()) {
+        m_prompter.information(TransferMessages::Verified(kParameterCount));
+        return;
+    }
+    for (const TransferVerification::Difference& difference : verification.Differences)
+        m_grid.SetMark(difference.Column, difference.GridRow, StringGridModel::CellMark::Differs);
+    m_prompter.error(
+        TransferMessages::Differences(u"Параметры GSM/Wi-Fi"_s, verification.Differences,
+                                      [this](int column) { return m_grid.Cells(column, 0); }));
+}
+
+void TFrameGsmSetting::ReportFailure(KktMode mode, const TransferFailure& failure,
+                                     int parametersDone)
+{
+    if (failure.Stopped)
+        m_prompter.information(TransferMessages::Stopped(mode, parametersDone, kParameterCount));
+    else
+        m_prompter.error(GsmTransferPlan::FailureMessage(mode, failure.GridRow) + u"\r\n"_s +
+                         KktResultWords::Advice(failure.Code, m_link.PortError()));
+}
+
+void TFrameGsmSetting::StopTransfer()
+{
+    m_transfer->RequestStop();
+}
+
+bool TFrameGsmSetting::VerifyAfterWrite() const
+{
+    return m_transfer->VerifyBox().isChecked();
+}
+
+void TFrameGsmSetting::SetVerifyAfterWrite(bool on)
+{
+    QCheckBox& box = m_transfer->VerifyBox();
+    const QSignalBlocker quiet(box);
+    box.setChecked(on);
 }
 
 void TFrameGsmSetting::Button1Click()

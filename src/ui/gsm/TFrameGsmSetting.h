@@ -2,14 +2,17 @@
 
 #include "link/KktLink.h"
 #include "params/StringGridModel.h"
+#include "params/TransferResume.h"
 
 #include <QFrame>
 
 class GsmGridView;
+class GsmTransfer;
 class Prompter;
 class QLineEdit;
 class TransferGuard;
 struct TStructSetting;
+struct TransferFailure;
 
 // The GSM/Wi-Fi module parameters: a two-column grid of seven values that are
 // written to the register or read from it one text parameter at a time, and a
@@ -35,6 +38,11 @@ public:
     void CommitEdits();
     // True while a write or read runs; the window waits for TransferFinished.
     bool IsTransferring() const;
+    // Ends a running write or read after the parameter under way, as "Прервать" does.
+    void StopTransfer();
+    // "Проверить после записи".
+    bool VerifyAfterWrite() const;
+    void SetVerifyAfterWrite(bool on);
 
     void Button3Click(); // "Записать в ККТ"
     void Button4Click(); // "Прочитать из ККТ"
@@ -44,11 +52,16 @@ public:
 Q_SIGNALS:
     // A write or read has ended, whatever its outcome.
     void TransferFinished();
+    // The user has turned "Проверить после записи" on or off.
+    void VerifyAfterWriteChanged(bool on);
 
 private:
     void CreateControls();
     void CreateServerTestControls();
     void Transfer(KktMode mode);
+    void VerifyWrite(GsmTransfer& transfer);
+    // The message of a run that ended early; parametersDone went through.
+    void ReportFailure(KktMode mode, const TransferFailure& failure, int parametersDone);
 
     Prompter& m_prompter;
     KktLink& m_link;
@@ -58,4 +71,6 @@ private:
     GsmGridView* m_sgGsm = nullptr;
     TransferGuard* m_transfer = nullptr;
     QLineEdit* m_serverAddress = nullptr;
+    // Where the last run that did not finish left off.
+    TransferResume m_resume;
 };

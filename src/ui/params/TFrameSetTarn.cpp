@@ -16,6 +16,7 @@
 #include "params/TarnTransfer.h"
 #include "params/TarnTransferPlan.h"
 #include "params/TarnWriteCheck.h"
+#include "params/TransferMessages.h"
 #include "ui/params/TarnGridView.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/CircleShape.h"
@@ -30,10 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
@@ -103,15 +101,10 @@ struct TFrameSetTarn::TabDesign
 TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSetting& settings,
                              QWidget* parent)
     : QFrame(parent), m_prompter(prompter), m_link(link), m_settings(settings),
-      m_pageControl(new QTabWidget(this)), m_progressBar(new QProgressBar(this)),
-      m_transfer(new TransferGuard(*m_progressBar, this)),
+      m_pageControl(new QTabWidget(this)), m_transfer(new TransferGuard(*this)),
       m_button3(NewButton(u"Button3"_s, u"Записать в ККТ"_s, this)),
       m_button4(NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this)),
-      m_xlsReaderProgram(XlsTool::DefaultReaderProgram()),
-      m_stopButton(NewButton(u"ButtonStop"_s, u"Прервать"_s, this)),
-      m_positionLabel(NewLabel(u"LabelPosition"_s, QString(), this)),
-      m_verifyBox(new QCheckBox(u"Проверить после записи"_s, this)),
-      m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), this))
+      m_xlsReaderProgram(XlsTool::DefaultReaderProgram())
 {
     setObjectName(u"FrameSetTarn"_s);
     setFocusPolicy(Qt::TabFocus);
@@ -120,25 +113,11 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     auto* title = NewTitle(u"Label1"_s, u"Параметры Tarn"_s, this);
 
     m_pageControl->setObjectName(u"PageControl1"_s);
-    m_progressBar->setObjectName(u"ProgressBar1"_s);
-    m_progressBar->setAccessibleName(u"Ход обмена с ККТ"_s);
-    m_progressBar->setRange(0, 100);
-    m_progressBar->hide();
-    // The buttons keep their place while the progress bar is hidden.
-    QSizePolicy keepPlace = m_progressBar->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    m_progressBar->setSizePolicy(keepPlace);
     connect(m_transfer, &TransferGuard::Finished, this, &TFrameSetTarn::TransferFinished);
     m_button3->setFixedWidth(kKktButtonWidth);
     m_button4->setFixedWidth(kKktButtonWidth);
-    m_stopButton->hide();
-    m_verifyBox->setObjectName(u"CheckVerify"_s);
-    // Escape stops a transfer only while one runs; otherwise it stays the editors'.
-    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
-    m_escape->setEnabled(false);
-    connect(m_escape, &QShortcut::activated, this, &TFrameSetTarn::StopTransfer);
-    connect(m_stopButton, &QPushButton::clicked, this, &TFrameSetTarn::StopTransfer);
-    connect(m_verifyBox, &QCheckBox::toggled, this, &TFrameSetTarn::VerifyAfterWriteChanged);
+    connect(&m_transfer->VerifyBox(), &QCheckBox::toggled, this,
+            &TFrameSetTarn::VerifyAfterWriteChanged);
 
     const std::array<TabDesign, 5> tabs = {{
         {TarnGrid::Oper,
@@ -202,11 +181,9 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     frameLayout->addWidget(m_pageControl, 1);
     frameLayout->addWidget(NewRule(u"Panel2"_s, this));
     auto* bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(m_progressBar, 1);
-    bottomRow->addWidget(m_positionLabel);
-    bottomRow->addWidget(m_stopButton);
+    m_transfer->AddProgressControls(*bottomRow);
     bottomRow->addSpacing(40);
-    bottomRow->addWidget(m_verifyBox);
+    bottomRow->addWidget(&m_transfer->VerifyBox());
     bottomRow->addWidget(m_button3);
     bottomRow->addWidget(m_button4);
     frameLayout->addLayout(bottomRow);
@@ -422,14 +399,6 @@ void TFrameSetTarn::Transfer(KktMode mode)
     const auto running = m_transfer->Begin();
     if (!running)
         return;
-    // Before the guard's end, which tells the window the transfer is over.
-    const auto stopControlsGone = qScopeGuard([this] {
-        m_stopButton->hide();
-        m_positionLabel->clear();
-        m_escape->setEnabled(false);
-        m_runningTransfer = nullptr;
-    });
-
     const auto grid = TarnGrid(m_pageControl->currentIndex());
     Tab& tab = TabOf(grid);
     // An open editor would otherwise be written late, or over what is read.
@@ -440,65 +409,39 @@ void TFrameSetTarn::Transfer(KktMode mode)
     const int to = tab.To->text().toInt();
     if (mode == KktMode::Write && !WritableRange(tab, grid, from, to))
         return;
-    const int first = FirstRow(grid, mode, from, to);
-    m_stopButton->show();
-    m_escape->setEnabled(true);
-    ShowPosition(first - from, to - from + 1, -1);
-    m_transfer->ShowProgress();
+    const TransferResume::Range range{int(grid), mode, from, to};
+    const int first = m_resume.FirstRow(range, m_prompter);
 
     TarnTransfer transfer(m_link, ConnectionFromSettings(m_settings),
                           m_transfer->ProgressReporter());
-    transfer.SetPositionReport([&](const TarnTransfer::Position& position) {
-        ShowPosition(first - from + position.RowsDone, to - from + 1, position.MsLeft);
-    });
-    m_runningTransfer = &transfer;
+    m_transfer->ShowProgress(transfer.Tracker(), first - from, to - from + 1);
     const std::optional<TarnTransfer::Failure> failure =
         transfer.Run(grid, *tab.Cells, mode, first, to);
-    m_resume.reset();
+    m_resume.Forget();
     if (failure) {
-        m_resume = Resume{grid, mode, from, to, failure->GridRow};
+        m_resume.Remember(range, failure->GridRow);
         if (failure->Stopped)
-            m_prompter.information(TarnTransfer::StoppedMessage(
-                mode, first - from + transfer.RowsDone(), to - from + 1));
+            m_prompter.information(TransferMessages::Stopped(
+                mode, first - from + transfer.Tracker().RowsDone(), to - from + 1));
         else
             m_prompter.error(
                 TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow) +
                 u"\r\n"_s + KktResultWords::Advice(failure->Code, m_link.PortError()));
-    } else if (mode == KktMode::Write && m_verifyBox->isChecked()) {
+    } else if (mode == KktMode::Write && VerifyAfterWrite()) {
         VerifyWrite(transfer, grid, from, to);
     }
     m_transfer->HideProgress();
 }
 
-int TFrameSetTarn::FirstRow(TarnGrid grid, KktMode mode, int from, int to)
-{
-    if (!m_resume || m_resume->Grid != grid || m_resume->Mode != mode || m_resume->From != from ||
-        m_resume->To != to || m_resume->Next <= from)
-        return from;
-    const int next = m_resume->Next;
-    m_resume.reset();
-    return m_prompter.confirm(u"Продолжить с %1?"_s.arg(next)) ? next : from;
-}
-
-void TFrameSetTarn::ShowPosition(int rowsDone, int rowsTotal, qint64 msLeft)
-{
-    QString text = u"%1 из %2"_s.arg(rowsDone).arg(rowsTotal);
-    if (msLeft >= 0) {
-        const qint64 seconds = (msLeft + 999) / 1000;
-        text += u", осталось %1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
-    }
-    m_positionLabel->setText(text);
-}
-
 void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to)
 {
-    m_transfer->ShowProgress();
+    m_transfer->ShowProgress(transfer.Tracker(), 0, to - from + 1);
     StringGridModel& cells = Model(grid);
     const TarnTransfer::Verification verification = transfer.Verify(grid, cells, from, to);
     if (const auto& failure = verification.ReadFailure) {
         if (failure->Stopped)
-            m_prompter.information(
-                TarnTransfer::StoppedMessage(KktMode::Read, transfer.RowsDone(), to - from + 1));
+            m_prompter.information(TransferMessages::Stopped(
+                KktMode::Read, transfer.Tracker().RowsDone(), to - from + 1));
         else
             m_prompter.error(TarnTransferPlan::FailureMessage(grid, KktMode::Read, failure->Code,
                                                               failure->GridRow) +
@@ -506,30 +449,35 @@ void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from,
         return;
     }
     if (verification.Differences.empty()) {
-        m_prompter.information(TarnTransfer::VerifiedMessage(to - from + 1));
+        m_prompter.information(TransferMessages::Verified(to - from + 1));
         return;
     }
     for (const TarnTransfer::Difference& difference : verification.Differences)
         cells.SetMark(difference.Column, difference.GridRow, StringGridModel::CellMark::Differs);
-    m_prompter.error(TarnTransfer::DifferencesMessage(grid, m_pageControl->tabText(int(grid)),
-                                                      verification.Differences));
+    const auto columns = TarnGridLayout::Columns(grid);
+    m_prompter.error(TransferMessages::Differences(
+        m_pageControl->tabText(int(grid)), verification.Differences, [&columns](int column) {
+            return std::size_t(column) < columns.size()
+                       ? columns[std::size_t(column)].Heading.toString()
+                       : QString();
+        }));
 }
 
 void TFrameSetTarn::StopTransfer()
 {
-    if (m_runningTransfer)
-        m_runningTransfer->RequestStop();
+    m_transfer->RequestStop();
 }
 
 bool TFrameSetTarn::VerifyAfterWrite() const
 {
-    return m_verifyBox->isChecked();
+    return m_transfer->VerifyBox().isChecked();
 }
 
 void TFrameSetTarn::SetVerifyAfterWrite(bool on)
 {
-    const QSignalBlocker quiet(m_verifyBox);
-    m_verifyBox->setChecked(on);
+    QCheckBox& box = m_transfer->VerifyBox();
+    const QSignalBlocker quiet(box);
+    box.setChecked(on);
 }
 
 bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)

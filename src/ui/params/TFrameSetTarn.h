@@ -4,6 +4,7 @@
 #include "link/KktLink.h"
 #include "params/RememberedCell.h"
 #include "params/TarnGrid.h"
+#include "params/TransferResume.h"
 
 #include <QFrame>
 #include <array>
@@ -12,16 +13,12 @@
 class CircleShape;
 struct ExchangeResult;
 class QBoxLayout;
-class QCheckBox;
-class QLabel;
-class QShortcut;
 class TarnTransfer;
 class Prompter;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMouseEvent;
-class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class StringGridModel;
@@ -118,10 +115,6 @@ private:
     void Button4Click();
     void Button5Click();
     void Transfer(KktMode mode);
-    // The first row to send: the range's start, or where a stopped or failed
-    // run of the same range left off when the user wants to continue there.
-    int FirstRow(TarnGrid grid, KktMode mode, int from, int to);
-    void ShowPosition(int rowsDone, int rowsTotal, qint64 msLeft);
     void VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to);
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
@@ -148,7 +141,6 @@ private:
 
     std::array<Tab, 5> m_tabs;
     QTabWidget* m_pageControl;
-    QProgressBar* m_progressBar;
     TransferGuard* m_transfer;
     QPushButton* m_button3;
     QPushButton* m_button4;
@@ -159,19 +151,6 @@ private:
     QLabel* m_label14 = nullptr;
     QMenu* m_popupMenu = nullptr;
     QString m_xlsReaderProgram;
-    QPushButton* m_stopButton;
-    QLabel* m_positionLabel;
-    QCheckBox* m_verifyBox;
-    QShortcut* m_escape;
-    TarnTransfer* m_runningTransfer = nullptr;
     // Where the last run that did not finish left off.
-    struct Resume
-    {
-        TarnGrid Grid;
-        KktMode Mode;
-        int From;
-        int To;
-        int Next;
-    };
-    std::optional<Resume> m_resume;
+    TransferResume m_resume;
 };

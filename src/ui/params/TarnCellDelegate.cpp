@@ -4,8 +4,8 @@
 #include "params/TarnEditRules.h"
 #include "params/TarnGridLayout.h"
 #include "ui/params/KeyRuleEdit.h"
+#include "widgets/CellMarkBackground.h"
 
-#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -88,16 +88,7 @@ void TarnCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 void TarnCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    switch (StringGridModel::CellMark(index.data(StringGridModel::MarkRole).toInt())) {
-    case StringGridModel::CellMark::None:
-        break;
-    case StringGridModel::CellMark::Changed:
-        option->backgroundBrush = QColor(0xFF, 0xF2, 0xB3); // not yet in the register
-        break;
-    case StringGridModel::CellMark::Differs:
-        option->backgroundBrush = QColor(0xFF, 0xB3, 0xB3); // read back otherwise
-        break;
-    }
+    CellMarkBackground::Apply(*option, index);
 }
 
 void TarnCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/,
