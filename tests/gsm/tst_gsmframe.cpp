@@ -1,18 +1,31 @@
-// Writing and reading the GSM/Wi-Fi parameters through the frame's buttons,
-// against the register emulator on a real pseudo-terminal.
+// Writing and reading the GSM/Wi-Fi parameters through the frame's buttons:
+// stopping, continuing, following and verifying them, and the marks of values
+// the register does not hold, against the register emulator on a real
+// pseudo-terminal.
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
+#include "exchange/ConfigFile.h"
+#include "exchange/ConfigGrids.h"
+#include "exchange/TConfig.h"
+#include "gsm/GsmParameter.h"
 #include "params/StringGridModel.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +43,29 @@ const QStringList kWritten{
 };
 const QStringList kOther{u"1.1.1.1"_s, u"other"_s, u"1"_s, u"9"_s, u"apn"_s, u"login"_s, u"pass"_s};
 
+// Register row and field of each request of a whole transfer, in order.
+const QList<std::pair<int, int>> kRowAndField{{1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2},
+                                              {4, 0}, {5, 0}, {6, 0}, {7, 0}};
+
+constexpr int kParamRequestBytes = 40;
+constexpr int kParamAnswerBytes = 36;
+using Mark = StringGridModel::CellMark;
+
+// The line time of one text parameter command at the baud, in milliseconds.
+double CommandMs(int baud)
+{
+    return (kParamRequestBytes + kParamAnswerBytes) * 10.0 * 1000.0 / baud;
+}
+
+// The requests that parameters 1 to n take.
+int RequestsOf(int parameters)
+{
+    int requests = 0;
+    for (int i = 0; i < parameters; ++i)
+        requests += GsmParameters().at(std::size_t(i)).pieces;
+    return requests;
+}
+
 } // namespace
 
 class TestGsmFrame final : public QObject
@@ -45,6 +81,12 @@ private Q_SLOTS:
     void switchedOffStopsAtFirstParameter();
     void secondPressDuringTransferIsIgnored();
     void openEditorIsWritten();
+    void stopEndsBetweenParametersAndContinueSendsTheRest_data();
+    void stopEndsBetweenParametersAndContinueSendsTheRest();
+    void failureOffersToContinueFromTheParameterAtFault();
+    void verifyAfterWrite_data();
+    void verifyAfterWrite();
+    void editedValuesAreMarkedUntilTheRegisterHoldsThem();
 
 private:
     bool StartSim(const QStringList& options, qint32 timeOut = 3500);
@@ -117,14 +159,12 @@ void TestGsmFrame::writeThenReadGivesTheValuesBack()
     // Parameters 1 to 7 in number order; the name in three pieces of 24.
     const QList<QByteArray> requests = m_sim->rxFrames();
     QCOMPARE(requests.size(), 9);
-    const QList<std::pair<int, int>> rowAndField{{1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2},
-                                                 {4, 0}, {5, 0}, {6, 0}, {7, 0}};
     for (qsizetype i = 0; i < requests.size(); ++i) {
         const RegisterRequest request = DecodeRequest(requests.at(i));
         QCOMPARE(request.mode, 0);
         QCOMPARE(request.table, 5);
-        QCOMPARE(request.row, rowAndField.at(i).first);
-        QCOMPARE(request.field, rowAndField.at(i).second);
+        QCOMPARE(request.row, kRowAndField.at(i).first);
+        QCOMPARE(request.field, kRowAndField.at(i).second);
     }
     QCOMPARE(DecodeRequest(requests.at(2)).text, ParamField("OFD.EXAMPLE-SERVER.RU:GS"));
     QCOMPARE(DecodeRequest(requests.at(3)).text, ParamField("M30ABC"));
@@ -234,6 +274,274 @@ void TestGsmFrame::openEditorIsWritten()
     Button(u"Button3"_s)->click();
     QCOMPARE(m_frame->GsmGrid().Cells(1, 7), u"typed"_s);
     QCOMPARE(DecodeRequest(m_sim->rxFrames().at(8)).text, ParamField("typed"));
+}
+
+void TestGsmFrame::stopEndsBetweenParametersAndContinueSendsTheRest_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<double>("pressAt"); // in commands' line time from the press of the button
+    QTest::addColumn<bool>("thenContinue");
+    QTest::newRow("Прервать during a write, continued") << u"Button3"_s << false << 0.5 << true;
+    QTest::newRow("Escape during a read of the name, continued")
+        << u"Button4"_s << true << 2.5 << true;
+    QTest::newRow("Прервать during a write, started again")
+        << u"Button3"_s << false << 0.5 << false;
+}
+
+void TestGsmFrame::stopEndsBetweenParametersAndContinueSendsTheRest()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, escape);
+    QFETCH(double, pressAt);
+    constexpr int baud = 2400;
+    const int mode = button == u"Button3"_s ? 0 : 1;
+    QVERIFY(StartSim({u"--baud"_s, QString::number(baud)}));
+    FillGrid(kOther);
+    if (escape) {
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_frame->findChild<QWidget*>(u"sgGsm"_s)->setFocus();
+    }
+
+    // The press arrives while a command waits for its answer, as the user's does.
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> askedAt{-1};
+    QString positionMeanwhile;
+    bool stopShownMeanwhile = false;
+    const auto delay = std::chrono::milliseconds(qint64(CommandMs(baud) * pressAt));
+    std::thread presser([&] {
+        std::this_thread::sleep_for(delay);
+        askedAt = clock.nsecsElapsed();
+        QMetaObject::invokeMethod(
+            m_frame.get(),
+            [&] {
+                positionMeanwhile = m_frame->findChild<QLabel*>(u"LabelPosition"_s)->text();
+                stopShownMeanwhile = Button(u"ButtonStop"_s)->isVisible();
+                if (escape)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                else
+                    Button(u"ButtonStop"_s)->click();
+            },
+            Qt::QueuedConnection);
+    });
+    Button(button)->click();
+    const qint64 endedAt = clock.nsecsElapsed();
+    presser.join();
+
+    // The message counts whole parameters, and exactly their requests went out.
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(u"^Прервано: (записано|прочитано) (\\d) из 7$"_s)
+            .match(m_prompter.texts().value(0));
+    QVERIFY2(stopped.hasMatch(), qPrintable(m_prompter.texts().join(u'|')));
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Information);
+    QCOMPARE(stopped.captured(1), mode == 0 ? u"записано"_s : u"прочитано"_s);
+    const int done = stopped.captured(2).toInt();
+    QVERIFY2(done > 0 && done < 7, qPrintable(QString::number(done)));
+    const QList<QByteArray> sent = m_sim->rxFrames();
+    QCOMPARE(sent.size(), RequestsOf(done));
+    QCOMPARE(m_sim->txFrames().size(), sent.size());
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        const RegisterRequest request = DecodeRequest(sent.at(i));
+        QCOMPARE(request.mode, mode);
+        QCOMPARE(std::pair(request.row, request.field), kRowAndField.at(i));
+    }
+    for (const QString& line : m_sim->traceLines())
+        QVERIFY2(!line.startsWith(u"--"_s), qPrintable(line));
+
+    // Ended once the parameter under way had all its pieces: within one command
+    // of the press for a value of one piece. The machine's scheduling gets a
+    // command's time as slack.
+    QVERIFY(askedAt >= 0);
+    const double reactionMs = double(endedAt - askedAt) / 1e6;
+    const int lastPieces = GsmParameters().at(std::size_t(done - 1)).pieces;
+    QVERIFY2(reactionMs <= (lastPieces + 1) * CommandMs(baud) + 20,
+             qPrintable(QString::number(reactionMs)));
+    QVERIFY(stopShownMeanwhile);
+    QVERIFY2(QRegularExpression(u"^%1 из 7, осталось \\d+:\\d\\d$"_s.arg(done))
+                 .match(positionMeanwhile)
+                 .hasMatch(),
+             qPrintable(positionMeanwhile));
+    QVERIFY(!Button(u"ButtonStop"_s)->isVisible());
+    QVERIFY(!m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s)->isVisible());
+    QVERIFY(m_frame->findChild<QLabel*>(u"LabelPosition"_s)->text().isEmpty());
+    // A read fills the rows of the parameters done with what the register holds
+    // (nothing yet) and leaves the others.
+    QStringList expected = kOther;
+    if (mode == 1)
+        for (int i = 0; i < done; ++i)
+            expected[GsmParameters().at(std::size_t(i)).gridRow - 1].clear();
+    QCOMPARE(GridValues(), expected);
+
+    // The same button again: continue from the first parameter not done, or
+    // start again.
+    QFETCH(bool, thenContinue);
+    m_prompter.clear();
+    m_prompter.confirmAnswers.enqueue(thenContinue);
+    Button(button)->click();
+    QCOMPARE(m_prompter.texts(), QStringList{u"Продолжить с %1?"_s.arg(done + 1)});
+    const int skipped = thenContinue ? RequestsOf(done) : 0;
+    const QList<QByteArray> all = m_sim->rxFrames();
+    QCOMPARE(all.size(), sent.size() + RequestsOf(7) - skipped);
+    for (qsizetype i = sent.size(); i < all.size(); ++i) {
+        const RegisterRequest request = DecodeRequest(all.at(i));
+        QCOMPARE(request.mode, mode);
+        QCOMPARE(std::pair(request.row, request.field), kRowAndField.at(skipped + i - sent.size()));
+    }
+    if (mode == 1)
+        QCOMPARE(GridValues(), QStringList(7, QString()));
+
+    // A run that went through leaves nothing to continue.
+    m_prompter.clear();
+    Button(button)->click();
+    QVERIFY(m_prompter.shown.isEmpty());
+}
+
+void TestGsmFrame::failureOffersToContinueFromTheParameterAtFault()
+{
+    // The fourth request, the server name's second piece, is refused, and every
+    // one after it.
+    QVERIFY(StartSim({u"--status"_s, u"7"_s, u"--status-from"_s, u"4"_s}));
+    FillGrid(kWritten);
+    Button(u"Button3"_s)->click();
+    QCOMPARE(m_prompter.texts(),
+             QStringList{u"ВНИМАНИЕ!\r\nНе удалось записать параметр Имя сервера!\r\n"
+                         u"ККТ отказала с кодом 7: смотрите коды ошибок в описании ККТ."_s});
+
+    // Reading is not writing: no offer.
+    m_prompter.clear();
+    Button(u"Button4"_s)->click();
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Error);
+    QCOMPARE(DecodeRequest(m_sim->rxFrames().at(4)).row, 1);
+
+    // Failed at the read of parameter 1: nothing before it to skip, no offer.
+    m_prompter.clear();
+    Button(u"Button4"_s)->click();
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Error);
+
+    // The write again is no longer offered either: the read came between.
+    m_prompter.clear();
+    Button(u"Button3"_s)->click();
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(m_prompter.shown.first().kind, ScriptedPrompter::Kind::Error);
+    const QList<QByteArray> requests = m_sim->rxFrames();
+    QCOMPARE(requests.size(), 7);
+    QCOMPARE(DecodeRequest(requests.last()).mode, 0);
+    QCOMPARE(DecodeRequest(requests.last()).row, 1);
+}
+
+void TestGsmFrame::verifyAfterWrite_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("off: a write says nothing") << QStringList() << false << QStringList() << 9;
+    QTest::newRow("clean round trip")
+        << QStringList() << true << QStringList{u"Записано и проверено: 7"_s} << 18;
+    // The third read request is the first piece of the server name.
+    QTest::newRow("the read back fails")
+        << QStringList{u"--status"_s, u"7"_s, u"--status-from"_s, u"12"_s} << true
+        << QStringList{u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр Имя сервера!\r\n"
+                       u"ККТ отказала с кодом 7: смотрите коды ошибок в описании ККТ."_s}
+        << 12;
+}
+
+void TestGsmFrame::verifyAfterWrite()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(bool, verify);
+    QFETCH(QStringList, messages);
+    QFETCH(int, requests);
+    QVERIFY(StartSim(simOptions));
+    FillGrid(kWritten);
+    auto* box = m_frame->findChild<QCheckBox*>(u"CheckVerify"_s);
+    QCOMPARE(box->text(), u"Проверить после записи"_s);
+    QVERIFY(!box->isChecked()); // off unless asked for
+    QSignalSpy changed(m_frame.get(), &TFrameGsmSetting::VerifyAfterWriteChanged);
+    box->setChecked(verify);
+    QCOMPARE(m_frame->VerifyAfterWrite(), verify);
+    QCOMPARE(changed.size(), verify ? 1 : 0);
+
+    Button(u"Button3"_s)->click();
+    QCOMPARE(m_prompter.texts(), messages);
+    const QList<QByteArray> sent = m_sim->rxFrames();
+    QCOMPARE(sent.size(), requests);
+    for (qsizetype i = 9; i < sent.size(); ++i) {
+        const RegisterRequest request = DecodeRequest(sent.at(i));
+        QCOMPARE(request.mode, 1); // read back
+        QCOMPARE(std::pair(request.row, request.field), kRowAndField.at(i - 9));
+    }
+    // The grid keeps what was written, unmarked: the register holds it.
+    QCOMPARE(GridValues(), kWritten);
+    for (int row = 1; row <= 7; ++row)
+        QCOMPARE(m_frame->GsmGrid().Mark(1, row), Mark::None);
+    QVERIFY(!m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s)->isVisible());
+}
+
+void TestGsmFrame::editedValuesAreMarkedUntilTheRegisterHoldsThem()
+{
+    QVERIFY(StartSim({}));
+    StringGridModel& grid = m_frame->GsmGrid();
+    FillGrid(kWritten); // set by the program, not the user: unmarked
+    QCOMPARE(grid.Mark(1, 1), Mark::None);
+    const auto edit = [&grid](int row, const QString& text) {
+        return grid.setData(grid.index(row, 1), text, Qt::EditRole);
+    };
+    QVERIFY(edit(1, u"10.0.0.2"_s));
+    QVERIFY(edit(7, u"Другой"_s));
+    QCOMPARE(grid.Mark(1, 1), Mark::Changed);
+    QCOMPARE(grid.index(7, 1).data(StringGridModel::MarkRole).toInt(), int(Mark::Changed));
+    QCOMPARE(grid.Mark(1, 5), Mark::None);
+
+    // The marked cell shows it with a background of its own.
+    auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
+    const auto background = [view, &grid](int row) {
+        const QRect cell = view->visualRect(grid.index(row, 1));
+        return view->viewport()->grab().toImage().pixelColor(cell.left() + 3, cell.center().y());
+    };
+    QCOMPARE(background(7), QColor(0xFF, 0xF2, 0xB3));
+    QCOMPARE_NE(background(6), QColor(0xFF, 0xF2, 0xB3));
+
+    // Written: the register holds every value now.
+    Button(u"Button3"_s)->click();
+    QVERIFY(m_prompter.shown.isEmpty());
+    QCOMPARE(grid.Mark(1, 1), Mark::None);
+    QCOMPARE(grid.Mark(1, 7), Mark::None);
+
+    // Edited again, then read: the register's value replaces the mark too.
+    QVERIFY(edit(7, u"Третий"_s));
+    QCOMPARE(grid.Mark(1, 7), Mark::Changed);
+    Button(u"Button4"_s)->click();
+    QCOMPARE(grid.Mark(1, 7), Mark::None);
+    QCOMPARE(grid.Cells(1, 7), u"Другой"_s);
+
+    // A write that fails at parameter 2 leaves the later values marked.
+    QVERIFY(m_rig->stop());
+    QVERIFY(m_rig->start({u"--status"_s, u"7"_s, u"--status-from"_s, u"2"_s}));
+    QVERIFY(edit(1, u"10.0.0.3"_s));
+    QVERIFY(edit(7, u"Четвёртый"_s));
+    Button(u"Button3"_s)->click();
+    QCOMPARE(m_prompter.shown.size(), 1);
+    QCOMPARE(grid.Mark(1, 1), Mark::None);
+    QCOMPARE(grid.Mark(1, 7), Mark::Changed);
+
+    // A configuration load marks the values it changed and only those.
+    StringGridModel oper(9, 7), goods(6, 6001), groups(7, 9), cliche(3, 22), agents(3, 13);
+    const ConfigGrids grids{grid, oper, goods, groups, cliche, agents};
+    TConfig config;
+    ConfigFile::GatherConfig(grids, config);
+    config.Gsm[2] = u"21102"_s;              // row 3, the port
+    QCOMPARE(config.Gsm[4], kWritten.at(4)); // row 5, unchanged
+    ConfigFile::ShowConfig(config, grids);
+    QCOMPARE(grid.Mark(1, 3), Mark::Changed);
+    QCOMPARE(grid.Mark(1, 5), Mark::None);
+    QCOMPARE(grid.Mark(1, 1), Mark::None);
 }
 
 QTEST_MAIN(TestGsmFrame)
