@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void settingsDialogShowsPortDetails();
     void closeDuringTransferAsksAndNoLetsItRun();
     void closeDuringTarnTransferAsksAndLoadIsRefused();
+    void closeDuringTransferYesStopsAndCloses_data();
     void closeDuringTransferYesStopsAndCloses();
     void exchangeLogOneLinePerCommandWithoutSecrets();
     void transferSettingsRemembered();
@@ -511,15 +513,34 @@ void TestFormMain::closeDuringTarnTransferAsksAndLoadIsRefused()
     QVERIFY(sim.stop());
 }
 
+void TestFormMain::closeDuringTransferYesStopsAndCloses_data()
+{
+    QTest::addColumn<QString>("frameItem");
+    QTest::addColumn<int>("baud");
+    // What the requests sent so far come to in rows of the frame, and their total.
+    QTest::addColumn<QList<int>>("requestsOfRows");
+    QTest::addColumn<int>("rows");
+
+    QList<int> goods(600);
+    std::iota(goods.begin(), goods.end(), 1);
+    QTest::newRow("goods") << u"NTarn1"_s << 9600 << goods << 600;
+    // The server name, parameter 3, takes three requests.
+    QTest::newRow("GSM") << u"GSM1"_s << 2400 << QList<int>{1, 2, 5, 6, 7, 8, 9} << 7;
+}
+
 void TestFormMain::closeDuringTransferYesStopsAndCloses()
 {
+    QFETCH(QString, frameItem);
+    QFETCH(int, baud);
+    QFETCH(QList<int>, requestsOfRows);
+    QFETCH(int, rows);
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
-    QVERIFY2(sim.start({u"--baud"_s, u"9600"_s}), qPrintable(sim.errorString()));
-    QVERIFY(SaveSimSettings(sim, 9600));
+    QVERIFY2(sim.start({u"--baud"_s, QString::number(baud)}), qPrintable(sim.errorString()));
+    QVERIFY(SaveSimSettings(sim, baud));
     TFormMain window(sim.programDir(), m_prompter);
     window.show();
     ApplySettingsDialog(window, int(window.ComList().indexOf(sim.comName())));
-    Item(window, u"NTarn1"_s)->trigger();
+    Item(window, frameItem)->trigger();
     TFrameSetTarn* frame = window.SetTarnFrame();
     frame->findChild<QTabWidget*>(u"PageControl1"_s)->setCurrentIndex(1);
     frame->findChild<QLineEdit*>(u"Edit3"_s)->setText(u"1"_s);
@@ -529,14 +550,17 @@ void TestFormMain::closeDuringTransferYesStopsAndCloses()
     std::optional<bool> closedMidTransfer;
     QTimer::singleShot(300, &window, [&] { closedMidTransfer = window.close(); });
     m_prompter.confirmAnswers.enqueue(true);
-    frame->findChild<QPushButton*>(u"Button3"_s)->click();
+    window.CurrentFrame()->findChild<QPushButton*>(u"Button3"_s)->click();
 
     QCOMPARE(closedMidTransfer, std::optional<bool>(false)); // put off until the stop
     const qsizetype sent = sim.rxFrames().size();
-    QVERIFY2(sent > 0 && sent < 600, qPrintable(QString::number(sent)));
+    QVERIFY2(sent > 0 && sent < requestsOfRows.last(), qPrintable(QString::number(sent)));
     QCOMPARE(sim.txFrames().size(), sent);
+    // Stopped between two rows: the requests sent make whole rows.
+    const qsizetype done = requestsOfRows.indexOf(int(sent)) + 1;
+    QVERIFY2(done > 0, qPrintable(QString::number(sent)));
     QCOMPARE(m_prompter.texts(), (QStringList{u"Прервать передачу и выйти?"_s,
-                                              u"Прервано: записано %1 из 600"_s.arg(sent)}));
+                                              u"Прервано: записано %1 из %2"_s.arg(done).arg(rows)}));
     QTRY_VERIFY(!window.isVisible());
     QCOMPARE(sim.rxFrames().size(), sent);
     QVERIFY(sim.stop());
@@ -630,6 +654,8 @@ void TestFormMain::transferSettingsRemembered()
         auto* verify = window.SetTarnFrame()->findChild<QCheckBox*>(u"CheckVerify"_s);
         QVERIFY(!verify->isChecked());
         verify->setChecked(true);
+        // One setting: the GSM frame's box shows it too.
+        QVERIFY(window.GsmFrame()->findChild<QCheckBox*>(u"CheckVerify"_s)->isChecked());
         QVERIFY(window.close());
     }
     const TransferSettings saved = LoadTransferSettings(ProgSettPath(programDir.path()));
@@ -639,7 +665,12 @@ void TestFormMain::transferSettingsRemembered()
     TFormMain window(programDir.path(), m_prompter, Ports({u"COM1"_s}));
     window.show();
     QVERIFY(window.SetTarnFrame()->findChild<QCheckBox*>(u"CheckVerify"_s)->isChecked());
+    QVERIFY(window.GsmFrame()->findChild<QCheckBox*>(u"CheckVerify"_s)->isChecked());
     QVERIFY(!Item(window, u"ExchangeLog"_s)->isChecked());
+    // Turned off in the GSM frame: off in both, and remembered at once.
+    window.GsmFrame()->findChild<QCheckBox*>(u"CheckVerify"_s)->setChecked(false);
+    QVERIFY(!window.SetTarnFrame()->findChild<QCheckBox*>(u"CheckVerify"_s)->isChecked());
+    QVERIFY(!LoadTransferSettings(ProgSettPath(programDir.path())).VerifyAfterWrite);
 }
 
 void TestFormMain::fileActionsDuringTransferAreRefused_data()
