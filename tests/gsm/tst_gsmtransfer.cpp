@@ -1,6 +1,7 @@
 // The GSM/Wi-Fi parameter transfer without a window: what goes on the line, what
-// comes back into the grid, the progress, and the failure with its code and the
-// parameter at fault, against the register emulator on a real pseudo-terminal.
+// comes back into the grid, the progress and position, a stop, a run that
+// continues, the verify, and the failure with its code and the parameter at
+// fault, against the register emulator on a real pseudo-terminal.
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "gsm/GsmParameter.h"
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void pieceText();
     void failureMessage_data();
     void failureMessage();
+    void runFromAParameterAndStopBetweenParameters();
+    void verifyComparesWhatTheRegisterKeeps();
 
 private:
     RegisterRig m_rig;
@@ -217,6 +220,83 @@ void TestGsmTransfer::failureMessage()
     QFETCH(QString, message);
     QCOMPARE(GsmTransferPlan::FailureMessage(write ? KktMode::Write : KktMode::Read, gridRow),
              message);
+}
+
+void TestGsmTransfer::runFromAParameterAndStopBetweenParameters()
+{
+    QVERIFY(m_rig.start());
+    StringGridModel grid(2, kGridRows);
+    Fill(grid, kWritten);
+
+    // From parameter 4 on: the PIN, APN, login and password only.
+    QList<int> percents;
+    GsmTransfer from4(m_rig.link(), m_rig.connection(),
+                      [&percents](int percent) { percents.append(percent); });
+    QList<TransferTracker::Position> positions;
+    from4.Tracker().SetPositionReport(
+        [&positions](const TransferTracker::Position& position) { positions.append(position); });
+    QVERIFY(!from4.Run(grid, KktMode::Write, 4));
+    QCOMPARE(percents, (QList<int>{25, 50, 75, 100}));
+    QCOMPARE(from4.Tracker().RowsDone(), 4);
+    QCOMPARE(positions.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(positions.at(i).RowsDone, i + 1);
+        QCOMPARE(positions.at(i).RowsTotal, 4);
+        QVERIFY(positions.at(i).MsLeft >= 0);
+    }
+    QCOMPARE(positions.last().MsLeft, 0);
+    QList<QByteArray> requests = m_rig.sim().rxFrames();
+    QCOMPARE(requests.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(DecodeRequest(requests.at(i)).row, 4 + i);
+
+    // Asked to stop after parameter 2: the name, three pieces, is not begun.
+    GsmTransfer stopped(m_rig.link(), m_rig.connection(), [](int) {});
+    stopped.Tracker().SetPositionReport([&stopped](const TransferTracker::Position& position) {
+        if (position.RowsDone == 2)
+            stopped.Tracker().RequestStop();
+    });
+    const auto failure = stopped.Run(grid, KktMode::Write);
+    QVERIFY(failure);
+    QVERIFY(failure->Stopped);
+    QCOMPARE(failure->GridRow, 2);
+    QCOMPARE(stopped.Tracker().RowsDone(), 2);
+    requests = m_rig.sim().rxFrames();
+    QCOMPARE(requests.size(), 6);
+    QCOMPARE(DecodeRequest(requests.at(5)).row, 2);
+}
+
+void TestGsmTransfer::verifyComparesWhatTheRegisterKeeps()
+{
+    QVERIFY(m_rig.start());
+    StringGridModel grid(2, kGridRows);
+    Fill(grid, kWritten);
+    GsmTransfer transfer(m_rig.link(), m_rig.connection(), [](int) {});
+    QVERIFY(!transfer.Run(grid, KktMode::Write));
+
+    // The name in small letters reads back in capitals: the same value.
+    TransferVerification clean = transfer.Verify(grid);
+    QVERIFY(!clean.ReadFailure);
+    QVERIFY(clean.Differences.empty());
+    QCOMPARE(m_rig.sim().rxFrames().size(), 18);
+    QCOMPARE(Values(grid), kWritten); // the grid is only read
+
+    // Against other values: each one that the register keeps otherwise, as it
+    // would keep the grid's.
+    StringGridModel other(2, kGridRows);
+    Fill(other, kWritten);
+    other.SetCells(1, 2, u"other.ru"_s);
+    other.SetCells(1, 5, u"Internet"_s);
+    const TransferVerification found = transfer.Verify(other);
+    QVERIFY(!found.ReadFailure);
+    QCOMPARE(found.Differences.size(), std::size_t(2));
+    QCOMPARE(found.Differences.at(0).GridRow, 2); // parameter 3 comes before 5
+    QCOMPARE(found.Differences.at(0).Column, 1);
+    QCOMPARE(found.Differences.at(0).Written, u"OTHER.RU"_s);
+    QCOMPARE(found.Differences.at(0).Read, kWritten.at(1).toUpper());
+    QCOMPARE(found.Differences.at(1).GridRow, 5);
+    QCOMPARE(found.Differences.at(1).Written, u"Internet"_s);
+    QCOMPARE(found.Differences.at(1).Read, u"internet.mts.ru"_s);
 }
 
 QTEST_GUILESS_MAIN(TestGsmTransfer)

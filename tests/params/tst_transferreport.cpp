@@ -1,0 +1,177 @@
+// What both frames' transfers share in the core: the position with the time
+// left, the messages of a stop and of a verify, continuing where a run left
+// off, and the count of rows done.
+#include "ScriptedPrompter.h"
+#include "params/TransferMessages.h"
+#include "params/TransferResume.h"
+#include "params/TransferTracker.h"
+
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestTransferReport final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void position_data();
+    void position();
+    void stopped_data();
+    void stopped();
+    void differencesListTwentyAtMost_data();
+    void differencesListTwentyAtMost();
+    void continuingIsOfferedOnceForTheSameRange_data();
+    void continuingIsOfferedOnceForTheSameRange();
+    void trackerCountsRowsAndEstimatesTheTimeLeft();
+};
+
+void TestTransferReport::position_data()
+{
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<qint64>("msLeft");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not yet known") << 0 << 600 << qint64(-1) << u"0 из 600"_s;
+    QTest::newRow("nothing left") << 7 << 7 << qint64(0) << u"7 из 7, осталось 0:00"_s;
+    QTest::newRow("a part of a second counts as one")
+        << 3 << 7 << qint64(1) << u"3 из 7, осталось 0:01"_s;
+    QTest::newRow("whole seconds stay")
+        << 12 << 600 << qint64(65000) << u"12 из 600, осталось 1:05"_s;
+    QTest::newRow("over an hour in minutes")
+        << 1 << 6000 << qint64(3'723'500) << u"1 из 6000, осталось 62:04"_s;
+}
+
+void TestTransferReport::position()
+{
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(qint64, msLeft);
+    QFETCH(QString, text);
+    QCOMPARE(TransferMessages::Position({done, total, msLeft}), text);
+}
+
+void TestTransferReport::stopped_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("write") << true << u"Прервано: записано 3 из 7"_s;
+    QTest::newRow("read") << false << u"Прервано: прочитано 3 из 7"_s;
+}
+
+void TestTransferReport::stopped()
+{
+    QFETCH(bool, write);
+    QFETCH(QString, text);
+    QCOMPARE(TransferMessages::Stopped(write ? KktMode::Write : KktMode::Read, 3, 7), text);
+}
+
+void TestTransferReport::differencesListTwentyAtMost_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("one") << 1 << 2
+                         << u"Клише, строка 1, Наименование: записано \"w1\", прочитано \"r1\""_s;
+    QTest::newRow("twenty")
+        << 20 << 21 << u"Клише, строка 20, Наименование: записано \"w20\", прочитано \"r20\""_s;
+    QTest::newRow("twenty-one") << 21 << 22 << u"… и ещё 1"_s;
+    QTest::newRow("hundred") << 100 << 22 << u"… и ещё 80"_s;
+}
+
+void TestTransferReport::differencesListTwentyAtMost()
+{
+    QFETCH(int, count);
+    QFETCH(int, lines);
+    QFETCH(QString, last);
+    std::vector<TransferVerification::Difference> differences;
+    for (int row = 1; row <= count; ++row)
+        differences.push_back({row, 1, u"w%1"_s.arg(row), u"r%1"_s.arg(row)});
+    const QString text = TransferMessages::Differences(u"Клише"_s, differences, [](int column) {
+        return column == 1 ? u"Наименование"_s : QString();
+    });
+    const QStringList split = text.split(u"\r\n"_s);
+    QCOMPARE(split.first(), u"Прочитано не то, что записано (%1):"_s.arg(count));
+    QCOMPARE(split.size(), lines);
+    QCOMPARE(split.last(), last);
+}
+
+void TestTransferReport::continuingIsOfferedOnceForTheSameRange_data()
+{
+    using Range = TransferResume::Range;
+    QTest::addColumn<int>("next");
+    QTest::addColumn<Range>("asked"); // the range of the next press
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<bool>("offered");
+
+    const Range left{1, KktMode::Write, 1, 600};
+    QTest::newRow("same range, continued") << 401 << left << true << 401 << true;
+    QTest::newRow("same range, started again") << 401 << left << false << 1 << true;
+    QTest::newRow("a read is not the write")
+        << 401 << Range{1, KktMode::Read, 1, 600} << true << 1 << false;
+    QTest::newRow("another tab") << 401 << Range{2, KktMode::Write, 1, 600} << true << 1 << false;
+    QTest::newRow("another end") << 401 << Range{1, KktMode::Write, 1, 599} << true << 1 << false;
+    QTest::newRow("failed at the first row: nothing to skip") << 1 << left << true << 1 << false;
+}
+
+void TestTransferReport::continuingIsOfferedOnceForTheSameRange()
+{
+    QFETCH(int, next);
+    QFETCH(TransferResume::Range, asked);
+    QFETCH(bool, answer);
+    QFETCH(int, first);
+    QFETCH(bool, offered);
+    ScriptedPrompter prompter;
+    TransferResume resume;
+    resume.Remember({1, KktMode::Write, 1, 600}, next);
+    prompter.confirmAnswers.enqueue(answer);
+    QCOMPARE(resume.FirstRow(asked, prompter), first);
+    QCOMPARE(prompter.texts(),
+             offered ? QStringList{u"Продолжить с %1?"_s.arg(next)} : QStringList());
+    // Asked once: the next press starts from the range's start without a word.
+    prompter.clear();
+    if (offered)
+        QCOMPARE(resume.FirstRow(asked, prompter), asked.From);
+    QVERIFY(prompter.shown.isEmpty());
+
+    // A run that went through leaves nothing to offer.
+    resume.Remember(asked, asked.From + 1);
+    resume.Forget();
+    QCOMPARE(resume.FirstRow(asked, prompter), asked.From);
+    QVERIFY(prompter.shown.isEmpty());
+}
+
+void TestTransferReport::trackerCountsRowsAndEstimatesTheTimeLeft()
+{
+    TransferTracker tracker;
+    QList<TransferTracker::Position> reported;
+    tracker.SetPositionReport(
+        [&reported](const TransferTracker::Position& position) { reported.append(position); });
+    tracker.Begin(2, 5); // two rows: three commands, then two
+    tracker.Advance(1, false);
+    QTest::qSleep(20); // the commands take their time
+    tracker.Advance(2, true);
+    QCOMPARE(tracker.RowsDone(), 1);
+    tracker.Advance(2, true);
+    QCOMPARE(tracker.RowsDone(), 2);
+    QCOMPARE(reported.size(), 3);
+    QCOMPARE(reported.at(0).RowsDone, 0);
+    QCOMPARE(reported.at(1).RowsDone, 1);
+    QCOMPARE(reported.at(2).RowsDone, 2);
+    for (const TransferTracker::Position& position : reported)
+        QCOMPARE(position.RowsTotal, 2);
+    // Three of five commands took 20 ms or more: the two left, two thirds of it.
+    QVERIFY2(reported.at(1).MsLeft >= 13, qPrintable(QString::number(reported.at(1).MsLeft)));
+    QCOMPARE(reported.at(2).MsLeft, 0);
+
+    // A stop holds until the transfer ends: a run begun after it stops too.
+    QVERIFY(!tracker.StopRequested());
+    tracker.RequestStop();
+    tracker.Begin(1, 1);
+    QVERIFY(tracker.StopRequested());
+    QCOMPARE(tracker.RowsDone(), 0);
+}
+
+QTEST_MAIN(TestTransferReport)
+#include "tst_transferreport.moc"
