@@ -7,10 +7,10 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,17 +24,16 @@ TransferGuard::Running::~Running()
     m_guard.m_progressBar->hide();
     m_guard.m_stopButton->hide();
     m_guard.m_position->clear();
-    m_guard.m_escape->setEnabled(false);
+    QCoreApplication::instance()->removeEventFilter(&m_guard);
     m_guard.m_tracker = nullptr;
     m_guard.m_running = false;
     Q_EMIT m_guard.Finished();
 }
 
 TransferGuard::TransferGuard(QWidget& frame)
-    : QObject(&frame), m_progressBar(new QProgressBar(&frame)),
+    : QObject(&frame), m_frame(frame), m_progressBar(new QProgressBar(&frame)),
       m_position(FrameControls::NewLabel(u"LabelPosition"_s, QString(), &frame)),
       m_stopButton(FrameControls::NewButton(u"ButtonStop"_s, u"Прервать"_s, &frame)),
-      m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), &frame)),
       m_verifyBox(new QCheckBox(u"Проверить после записи"_s, &frame))
 {
     m_progressBar->setObjectName(u"ProgressBar1"_s);
@@ -47,10 +46,6 @@ TransferGuard::TransferGuard(QWidget& frame)
     m_progressBar->setSizePolicy(keepPlace);
     m_stopButton->hide();
     m_verifyBox->setObjectName(u"CheckVerify"_s);
-    // Escape stops a transfer only while one runs; otherwise it stays the editors'.
-    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
-    m_escape->setEnabled(false);
-    connect(m_escape, &QShortcut::activated, this, &TransferGuard::RequestStop);
     connect(m_stopButton, &QPushButton::clicked, this, &TransferGuard::RequestStop);
 }
 
@@ -77,7 +72,10 @@ void TransferGuard::ShowProgress(TransferTracker& tracker, int rowsBefore, int r
     });
     m_position->setText(TransferMessages::Position({rowsBefore, rowsTotal, -1}));
     m_stopButton->show();
-    m_escape->setEnabled(true);
+    // Escape stops a transfer only while one runs; otherwise it stays the
+    // editors'. An open cell editor would take it first: the application's
+    // filter sees the key before the editor's own does.
+    QCoreApplication::instance()->installEventFilter(this);
     m_progressBar->setValue(0);
     m_progressBar->show();
     QCoreApplication::processEvents();
@@ -92,6 +90,17 @@ void TransferGuard::HideProgress()
 {
     m_progressBar->hide();
     QCoreApplication::processEvents();
+}
+
+bool TransferGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+        m_frame.isAncestorOf(static_cast<QWidget*>(watched))) {
+        RequestStop();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TransferGuard::RequestStop()

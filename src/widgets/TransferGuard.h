@@ -9,7 +9,6 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QShortcut;
 class QWidget;
 class TransferTracker;
 
@@ -38,8 +37,8 @@ public:
         TransferGuard& m_guard;
     };
 
-    // Makes the controls as children of the frame; Escape works while the focus
-    // is anywhere in it.
+    // Makes the controls as children of the frame; Escape stops a transfer while
+    // the focus is anywhere in it, a cell editor included.
     explicit TransferGuard(QWidget& frame);
 
     // Lays out the progress bar, taking the room left, then the position and the
@@ -67,11 +66,14 @@ Q_SIGNALS:
     // A transfer has ended, whatever its outcome.
     void Finished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget& m_frame;
     QProgressBar* m_progressBar;
     QLabel* m_position;
     QPushButton* m_stopButton;
-    QShortcut* m_escape;
     QCheckBox* m_verifyBox;
     TransferTracker* m_tracker = nullptr;
     bool m_running = false;

@@ -301,7 +301,15 @@ void TestGsmFrame::stopEndsBetweenParametersAndContinueSendsTheRest()
     if (escape) {
         m_frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
-        m_frame->findChild<QWidget*>(u"sgGsm"_s)->setFocus();
+        // In the value cell's editor, where the user's typing goes.
+        auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
+        const QModelIndex apn = m_frame->GsmGrid().index(5, 1);
+        view->setCurrentIndex(apn);
+        if (!view->indexWidget(apn))
+            view->edit(apn);
+        QVERIFY(view->indexWidget(apn));
+        view->indexWidget(apn)->setFocus();
+        QTRY_VERIFY(view->indexWidget(apn)->hasFocus());
     }
 
     // The press arrives while a command waits for its answer, as the user's does.
@@ -397,6 +405,21 @@ void TestGsmFrame::stopEndsBetweenParametersAndContinueSendsTheRest()
     m_prompter.clear();
     Button(button)->click();
     QVERIFY(m_prompter.shown.isEmpty());
+
+    // With no transfer running Escape is the editor's again: it drops the edit.
+    if (!escape)
+        return;
+    auto* view = m_frame->findChild<QTableView*>(u"sgGsm"_s);
+    const QModelIndex apn = m_frame->GsmGrid().index(5, 1);
+    if (!view->indexWidget(apn))
+        view->edit(apn);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(apn));
+    QVERIFY(editor);
+    editor->setFocus();
+    editor->setText(u"dropped"_s);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!view->indexWidget(apn));
+    QCOMPARE(m_frame->GsmGrid().Cells(1, 5), QString());
 }
 
 void TestGsmFrame::failureOffersToContinueFromTheParameterAtFault()

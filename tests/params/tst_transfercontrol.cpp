@@ -10,6 +10,7 @@
 #include "params/TarnGridLayout.h"
 #include "ui/params/TFrameSetTarn.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -156,9 +157,11 @@ void TestTransferControl::stopEndsBetweenCommandsAndContinueSendsTheRest_data()
     QTest::addColumn<int>("baud");
     QTest::addColumn<bool>("escape");
     QTest::addColumn<bool>("thenContinue"); // a minute's line time at 9600: once is enough
-    QTest::newRow("Прервать at 9600 baud") << 9600 << false << false;
-    QTest::newRow("Escape at 9600 baud") << 9600 << true << false;
-    QTest::newRow("Прервать at 115200 baud, continued") << 115200 << false << true;
+    QTest::addColumn<bool>("inEditor");     // Escape in an open cell editor
+    QTest::newRow("Прервать at 9600 baud") << 9600 << false << false << false;
+    QTest::newRow("Escape at 9600 baud") << 9600 << true << false << false;
+    QTest::newRow("Escape in a cell editor at 9600 baud") << 9600 << true << false << true;
+    QTest::newRow("Прервать at 115200 baud, continued") << 115200 << false << true << false;
 }
 
 void TestTransferControl::stopEndsBetweenCommandsAndContinueSendsTheRest()
@@ -172,7 +175,17 @@ void TestTransferControl::stopEndsBetweenCommandsAndContinueSendsTheRest()
     if (escape) {
         m_frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
-        m_frame->findChild<QWidget*>(u"SGBase"_s)->setFocus();
+        auto* view = m_frame->findChild<QAbstractItemView*>(u"SGBase"_s);
+        view->setFocus();
+        QFETCH(bool, inEditor);
+        if (inEditor) {
+            const QModelIndex outOfRange = m_frame->GoodsModel().index(items + 1, 1);
+            view->setCurrentIndex(outOfRange);
+            view->edit(outOfRange);
+            QVERIFY(view->indexWidget(outOfRange));
+            view->indexWidget(outOfRange)->setFocus();
+            QTRY_VERIFY(view->indexWidget(outOfRange)->hasFocus());
+        }
     }
 
     // The press arrives while a command waits for its answer, as the user's does.
