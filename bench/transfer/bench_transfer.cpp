@@ -8,7 +8,9 @@
 // 1. Stop: during a write at 9600 and at 115200 baud a stop is asked for at a
 //    random moment from another thread, as a key press arrives while a command
 //    waits for its answer; the reaction is the time from the ask until the
-//    write has returned. Target: within one command's time.
+//    write has returned. Target: within one command's time. The same for the
+//    GSM/Wi-Fi parameters, which stop between parameters: within the commands
+//    of the parameter under way (one, or three for the server name).
 // 2. Verify: writing N items (default 6000) at 115200 baud, then reading them
 //    back and comparing; the verify's time as a ratio to the write's.
 // 3. Log: the same write with the exchange log on and off, alternated R times
@@ -16,6 +18,8 @@
 //    per command is also timed alone, without the line.
 
 #include "KktSimProcess.h"
+#include "gsm/GsmParameter.h"
+#include "gsm/GsmTransfer.h"
 #include "link/ExchangeLog.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
@@ -42,6 +46,8 @@ namespace {
 constexpr int kGoodsColumns = 6;
 constexpr double kBitsPerByte = 10.0;
 constexpr int kItemFrameBytes = 51 + 46;
+constexpr int kParamFrameBytes = 40 + 36;
+constexpr int kGsmGridRows = 8;
 
 void FillGoods(StringGridModel& goods, int items)
 {
@@ -130,6 +136,66 @@ std::vector<double> StopReactions(Bench& bench, int baud, int stops)
     return reactions;
 }
 
+// The same for the GSM/Wi-Fi parameters: a stop at a random moment of the nine
+// commands, and the reaction against the commands left of the parameter under
+// way when it was asked.
+bool GsmStopReactions(Bench& bench, int baud, int stops)
+{
+    const double commandMs = kParamFrameBytes * kBitsPerByte / baud * 1000.0;
+    StringGridModel grid(2, kGsmGridRows);
+    for (const GsmParameter& parameter : GsmParameters())
+        grid.SetCells(1, parameter.gridRow, QString(parameter.maxLength, u'7'));
+    std::vector<double> reactions;
+    // The reaction over the time the commands of the last parameter done took.
+    std::vector<double> overOwnCommands;
+    for (int i = 0; i < stops; ++i) {
+        GsmTransfer transfer(bench.Link, bench.Connection(baud), [](int) {});
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> askedAt{-1};
+        const auto delay = std::chrono::microseconds(
+            qint64(QRandomGenerator::global()->bounded(7.0) * commandMs * 1000.0));
+        std::thread presser([&] {
+            std::this_thread::sleep_for(delay);
+            askedAt = clock.nsecsElapsed();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&transfer] { transfer.Tracker().RequestStop(); },
+                Qt::QueuedConnection);
+        });
+        const auto failure = transfer.Run(grid, KktMode::Write);
+        const qint64 endedAt = clock.nsecsElapsed();
+        presser.join();
+        QCoreApplication::processEvents();
+        if (!failure || !failure->Stopped) {
+            std::printf("  GSM stop %d at %d baud did not stop the write\n", i + 1, baud);
+            continue;
+        }
+        // Each command also opens and closes the port: its time as this run took it.
+        const int done = transfer.Tracker().RowsDone();
+        int commands = 0;
+        for (int parameter = 0; parameter < done; ++parameter)
+            commands += GsmParameters().at(std::size_t(parameter)).pieces;
+        const int pieces = done > 0 ? GsmParameters().at(std::size_t(done - 1)).pieces : 1;
+        const double takenMs = double(endedAt) / 1e6 / std::max(commands, 1);
+        const double reaction = double(endedAt - askedAt) / 1e6;
+        reactions.push_back(reaction);
+        overOwnCommands.push_back(reaction / (pieces * std::max(takenMs, commandMs)));
+    }
+    const double worstRatio =
+        overOwnCommands.empty() ? 0.0
+                                : *std::max_element(overOwnCommands.begin(), overOwnCommands.end());
+    // Two milliseconds for purging and scheduling, as for the goods.
+    const bool met = !reactions.empty() && worstRatio <= 1.0 + 2.0 / commandMs;
+    std::printf(
+        "GSM stop at %6d baud: one command %.2f ms; reaction median %.2f ms, worst %.2f ms; "
+        "worst as a share of the parameter's own commands %.2f over %zu stops; %s\n",
+        baud, commandMs, Median(reactions),
+        reactions.empty() ? 0.0 : *std::max_element(reactions.begin(), reactions.end()), worstRatio,
+        reactions.size(),
+        met ? "within the parameter under way (+2 ms)" : "LONGER than the parameter");
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -160,6 +226,7 @@ int main(int argc, char* argv[])
         const double commandMs = kItemFrameBytes * kBitsPerByte / baud * 1000.0;
         allMet = allMet && !reactions.empty() &&
                  *std::max_element(reactions.begin(), reactions.end()) <= commandMs + 2.0;
+        allMet = GsmStopReactions(bench, baud, stops) && allMet;
         sim.stop();
     }
 
