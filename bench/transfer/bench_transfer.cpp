@@ -18,6 +18,7 @@
 //    per command is also timed alone, without the line.
 
 #include "KktSimProcess.h"
+#include "LatePress.h"
 #include "gsm/GsmParameter.h"
 #include "gsm/GsmTransfer.h"
 #include "link/ExchangeLog.h"
@@ -33,10 +34,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,6 +62,13 @@ void FillGoods(StringGridModel& goods, int items)
 double Seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// From first to last commands' time, at random.
+std::chrono::microseconds RandomDelay(double first, double last, double commandMs)
+{
+    return std::chrono::microseconds(
+        qint64((first + QRandomGenerator::global()->bounded(last - first)) * commandMs * 1000.0));
 }
 
 double Median(std::vector<double> values)
@@ -102,27 +108,16 @@ std::vector<double> StopReactions(Bench& bench, int baud, int stops)
     std::vector<double> reactions;
     for (int i = 0; i < stops; ++i) {
         TarnTransfer transfer(bench.Link, bench.Connection(baud), [](int) {});
-        QElapsedTimer clock;
-        clock.start();
-        std::atomic<qint64> askedAt{-1};
-        const auto delay = std::chrono::microseconds(
-            qint64((5 + QRandomGenerator::global()->bounded(20.0)) * commandMs * 1000.0));
-        std::thread presser([&] {
-            std::this_thread::sleep_for(delay);
-            askedAt = clock.nsecsElapsed();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [&transfer] { transfer.Tracker().RequestStop(); },
-                Qt::QueuedConnection);
-        });
+        LatePress press(*QCoreApplication::instance(), RandomDelay(5, 25, commandMs),
+                        [&transfer] { transfer.Tracker().RequestStop(); });
         const auto failure = transfer.Run(TarnGrid::Goods, bench.Goods, KktMode::Write, 1, 600);
-        const qint64 endedAt = clock.nsecsElapsed();
-        presser.join();
+        const double reaction = press.MsSinceAsked();
         QCoreApplication::processEvents();
-        if (!failure || !failure->Stopped) {
+        if (!failure || !failure->Stopped || reaction < 0) {
             std::printf("  stop %d at %d baud did not stop the write\n", i + 1, baud);
             continue;
         }
-        reactions.push_back(double(endedAt - askedAt) / 1e6);
+        reactions.push_back(reaction);
     }
     std::printf("stop at %6d baud: one command %.2f ms; reaction median %.2f ms, worst %.2f ms "
                 "over %zu stops; %s\n",
@@ -152,21 +147,13 @@ bool GsmStopReactions(Bench& bench, int baud, int stops)
         GsmTransfer transfer(bench.Link, bench.Connection(baud), [](int) {});
         QElapsedTimer clock;
         clock.start();
-        std::atomic<qint64> askedAt{-1};
-        const auto delay = std::chrono::microseconds(
-            qint64(QRandomGenerator::global()->bounded(7.0) * commandMs * 1000.0));
-        std::thread presser([&] {
-            std::this_thread::sleep_for(delay);
-            askedAt = clock.nsecsElapsed();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [&transfer] { transfer.Tracker().RequestStop(); },
-                Qt::QueuedConnection);
-        });
+        LatePress press(*QCoreApplication::instance(), RandomDelay(0, 7, commandMs),
+                        [&transfer] { transfer.Tracker().RequestStop(); });
         const auto failure = transfer.Run(grid, KktMode::Write);
-        const qint64 endedAt = clock.nsecsElapsed();
-        presser.join();
+        const double reaction = press.MsSinceAsked();
+        const double runMs = double(clock.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
-        if (!failure || !failure->Stopped) {
+        if (!failure || !failure->Stopped || reaction < 0) {
             std::printf("  GSM stop %d at %d baud did not stop the write\n", i + 1, baud);
             continue;
         }
@@ -176,8 +163,7 @@ bool GsmStopReactions(Bench& bench, int baud, int stops)
         for (int parameter = 0; parameter < done; ++parameter)
             commands += GsmParameters().at(std::size_t(parameter)).pieces;
         const int pieces = done > 0 ? GsmParameters().at(std::size_t(done - 1)).pieces : 1;
-        const double takenMs = double(endedAt) / 1e6 / std::max(commands, 1);
-        const double reaction = double(endedAt - askedAt) / 1e6;
+        const double takenMs = runMs / std::max(commands, 1);
         reactions.push_back(reaction);
         overOwnCommands.push_back(reaction / (pieces * std::max(takenMs, commandMs)));
     }

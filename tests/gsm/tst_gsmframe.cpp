@@ -2,6 +2,7 @@
 // stopping, continuing, following and verifying them, and the marks of values
 // the register does not hold, against the register emulator on a real
 // pseudo-terminal.
+#include "LatePress.h"
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -24,8 +24,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -313,30 +311,18 @@ void TestGsmFrame::stopEndsBetweenParametersAndContinueSendsTheRest()
     }
 
     // The press arrives while a command waits for its answer, as the user's does.
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> askedAt{-1};
     QString positionMeanwhile;
     bool stopShownMeanwhile = false;
-    const auto delay = std::chrono::milliseconds(qint64(CommandMs(baud) * pressAt));
-    std::thread presser([&] {
-        std::this_thread::sleep_for(delay);
-        askedAt = clock.nsecsElapsed();
-        QMetaObject::invokeMethod(
-            m_frame.get(),
-            [&] {
-                positionMeanwhile = m_frame->findChild<QLabel*>(u"LabelPosition"_s)->text();
-                stopShownMeanwhile = Button(u"ButtonStop"_s)->isVisible();
-                if (escape)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                else
-                    Button(u"ButtonStop"_s)->click();
-            },
-            Qt::QueuedConnection);
+    LatePress press(*m_frame, std::chrono::milliseconds(qint64(CommandMs(baud) * pressAt)), [&] {
+        positionMeanwhile = m_frame->findChild<QLabel*>(u"LabelPosition"_s)->text();
+        stopShownMeanwhile = Button(u"ButtonStop"_s)->isVisible();
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            Button(u"ButtonStop"_s)->click();
     });
     Button(button)->click();
-    const qint64 endedAt = clock.nsecsElapsed();
-    presser.join();
+    const double reactionMs = press.MsSinceAsked();
 
     // The message counts whole parameters, and exactly their requests went out.
     const QRegularExpressionMatch stopped =
@@ -362,8 +348,7 @@ void TestGsmFrame::stopEndsBetweenParametersAndContinueSendsTheRest()
     // Ended once the parameter under way had all its pieces: within one command
     // of the press for a value of one piece. The machine's scheduling gets a
     // command's time as slack.
-    QVERIFY(askedAt >= 0);
-    const double reactionMs = double(endedAt - askedAt) / 1e6;
+    QVERIFY(reactionMs >= 0);
     const int lastPieces = GsmParameters().at(std::size_t(done - 1)).pieces;
     QVERIFY2(reactionMs <= (lastPieces + 1) * CommandMs(baud) + 20,
              qPrintable(QString::number(reactionMs)));

@@ -2,6 +2,7 @@
 // editor through its buttons, and the marks of cells the register does not yet
 // hold, against the register emulator on a real pseudo-terminal.
 #include "KktSimProcess.h"
+#include "LatePress.h"
 #include "ScriptedPrompter.h"
 #include "common/ConnectionSettings.h"
 #include "link/KktLink.h"
@@ -13,7 +14,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -22,8 +22,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
-#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -189,35 +187,22 @@ void TestTransferControl::stopEndsBetweenCommandsAndContinueSendsTheRest()
     }
 
     // The press arrives while a command waits for its answer, as the user's does.
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> askedAt{-1};
     QString positionMeanwhile;
     bool stopShownMeanwhile = false;
-    const auto delay = std::chrono::milliseconds(qint64(CommandMs(baud) * 20.5));
-    std::thread presser([&] {
-        std::this_thread::sleep_for(delay);
-        askedAt = clock.nsecsElapsed();
-        QMetaObject::invokeMethod(
-            m_frame.get(),
-            [&] {
-                positionMeanwhile = m_frame->findChild<QLabel*>(u"LabelPosition"_s)->text();
-                stopShownMeanwhile = Button(u"ButtonStop"_s)->isVisible();
-                if (escape)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                else
-                    Button(u"ButtonStop"_s)->click();
-            },
-            Qt::QueuedConnection);
+    LatePress press(*m_frame, std::chrono::milliseconds(qint64(CommandMs(baud) * 20.5)), [&] {
+        positionMeanwhile = m_frame->findChild<QLabel*>(u"LabelPosition"_s)->text();
+        stopShownMeanwhile = Button(u"ButtonStop"_s)->isVisible();
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            Button(u"ButtonStop"_s)->click();
     });
     Button(u"Button3"_s)->click();
-    const qint64 endedAt = clock.nsecsElapsed();
-    presser.join();
+    const double reactionMs = press.MsSinceAsked();
 
     // Ended within one command (the one under way) of the press; the machine's
     // scheduling gets a second command's time as slack.
-    QVERIFY(askedAt >= 0);
-    const double reactionMs = double(endedAt - askedAt) / 1e6;
+    QVERIFY(reactionMs >= 0);
     QVERIFY2(reactionMs <= 2 * CommandMs(baud) + 20, qPrintable(QString::number(reactionMs)));
     QVERIFY(stopShownMeanwhile);
     QVERIFY2(QRegularExpression(u"^\\d+ из 600, осталось \\d+:\\d\\d$"_s)
