@@ -99,6 +99,7 @@ private Q_SLOTS:
     void stateFileIsOwnerOnlyWhenNew_data();
     void stateFileIsOwnerOnlyWhenNew();
     void wrongPriceStoresOneKopeckMore();
+    void wrongTextStoresAnotherFirstByte();
     void secondEmulatorOnTheSameNameRefuses();
     void killedEmulatorsNameIsTakenAgain();
     void goodsItemOutsideTheBase_data();
@@ -447,6 +448,30 @@ void KktSimTest::helpListsTheFaults()
           u"--silent"_s, u"--short-answer"_s, u"--split"_s, u"--delay"_s, u"--baud"_s, u"--trace"_s,
           u"--state"_s, u"--com"_s, u"--ports-dir"_s, u"--wrong-price"_s})
         QVERIFY2(run.output.contains(option), qPrintable(option));
+}
+
+void KktSimTest::wrongTextStoresAnotherFirstByte()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--wrong-text"_s, u"5"_s}), qPrintable(sim.errorString()));
+    SerialPortTransport transport(sim.programDir());
+    KktLink link(transport);
+    for (quint8 row : {4, 5, 6}) {
+        quint8 attribute = '0';
+        QString text = u"apn"_s;
+        QCOMPARE(link.ExchangeParam(connectionTo(sim), KktMode::Write, 5, row, 0, attribute, text,
+                                    false),
+                 KktResult::Done);
+    }
+    for (quint8 row : {4, 5, 6}) {
+        quint8 attribute = 0;
+        QString text;
+        QCOMPARE(link.ExchangeParam(connectionTo(sim), KktMode::Read, 5, row, 0, attribute, text,
+                                    false),
+                 KktResult::Done);
+        QCOMPARE(text, row == 5 ? u"bpn"_s : u"apn"_s);
+    }
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
 QTEST_GUILESS_MAIN(KktSimTest)

@@ -448,16 +448,23 @@ void TestGsmFrame::verifyAfterWrite_data()
     QTest::addColumn<bool>("verify");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("differingRow"); // 0: none
 
-    QTest::newRow("off: a write says nothing") << QStringList() << false << QStringList() << 9;
+    QTest::newRow("off: a write says nothing") << QStringList() << false << QStringList() << 9 << 0;
     QTest::newRow("clean round trip")
-        << QStringList() << true << QStringList{u"Записано и проверено: 7"_s} << 18;
+        << QStringList() << true << QStringList{u"Записано и проверено: 7"_s} << 18 << 0;
     // The third read request is the first piece of the server name.
     QTest::newRow("the read back fails")
         << QStringList{u"--status"_s, u"7"_s, u"--status-from"_s, u"12"_s} << true
         << QStringList{u"ВНИМАНИЕ!\r\nНе удалось прочитать параметр Имя сервера!\r\n"
                        u"ККТ отказала с кодом 7: смотрите коды ошибок в описании ККТ."_s}
-        << 12;
+        << 12 << 0;
+    // The register answers done but keeps another APN.
+    QTest::newRow("the register stores something else")
+        << QStringList{u"--wrong-text"_s, u"5"_s} << true
+        << QStringList{u"Прочитано не то, что записано (1):\r\nПараметры GSM/Wi-Fi, строка 5, "
+                       u"Значение: записано \"internet.mts.ru\", прочитано \"jnternet.mts.ru\""_s}
+        << 18 << 5;
 }
 
 void TestGsmFrame::verifyAfterWrite()
@@ -466,6 +473,7 @@ void TestGsmFrame::verifyAfterWrite()
     QFETCH(bool, verify);
     QFETCH(QStringList, messages);
     QFETCH(int, requests);
+    QFETCH(int, differingRow);
     QVERIFY(StartSim(simOptions));
     FillGrid(kWritten);
     auto* box = m_frame->findChild<QCheckBox*>(u"CheckVerify"_s);
@@ -485,10 +493,10 @@ void TestGsmFrame::verifyAfterWrite()
         QCOMPARE(request.mode, 1); // read back
         QCOMPARE(std::pair(request.row, request.field), kRowAndField.at(i - 9));
     }
-    // The grid keeps what was written, unmarked: the register holds it.
+    // The grid keeps what was written, unmarked where the register holds it.
     QCOMPARE(GridValues(), kWritten);
     for (int row = 1; row <= 7; ++row)
-        QCOMPARE(m_frame->GsmGrid().Mark(1, row), Mark::None);
+        QCOMPARE(m_frame->GsmGrid().Mark(1, row), row == differingRow ? Mark::Differs : Mark::None);
     QVERIFY(!m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s)->isVisible());
 }
 

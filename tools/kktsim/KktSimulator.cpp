@@ -28,7 +28,8 @@ bool checksumIntact(const QByteArray& bytes)
 
 KktSimulator::KktSimulator(PseudoTerminal& terminal, RegisterState& state, SimOptions options,
                            QObject* parent)
-    : QObject(parent), m_terminal(terminal), m_commands(state, options.wrongPriceItem.value_or(0)),
+    : QObject(parent), m_terminal(terminal),
+      m_commands(state, {options.wrongPriceItem.value_or(0), options.wrongTextRow.value_or(0)}),
       m_options(std::move(options)), m_busyLeft(m_options.busyCount)
 {
     m_notifier = new QSocketNotifier(m_terminal.masterDescriptor(), QSocketNotifier::Read, this);

@@ -87,8 +87,8 @@ void putText(TKktFrame& frame, qsizetype offset, const RegisterState::Text& text
 
 } // namespace
 
-RegisterCommands::RegisterCommands(RegisterState& state, int wrongPriceItem)
-    : m_state(state), m_wrongPriceItem(wrongPriceItem)
+RegisterCommands::RegisterCommands(RegisterState& state, StorageFaults faults)
+    : m_state(state), m_faults(faults)
 {
 }
 
@@ -155,9 +155,12 @@ QByteArray RegisterCommands::textParam(QByteArrayView request)
     const quint8 field = static_cast<quint8>(request[11]);
     if (mode != kWrite && mode != kRead)
         return statusAnswer(request, SimStatus::BadMode);
-    if (mode == kWrite)
-        m_state.setParam(table, row, field,
-                         {static_cast<quint8>(request[12]), textAt(request, 13)});
+    if (mode == kWrite) {
+        RegisterState::TextParam written{static_cast<quint8>(request[12]), textAt(request, 13)};
+        if (row == m_faults.wrongTextRow)
+            ++written.text.front();
+        m_state.setParam(table, row, field, written);
+    }
 
     const RegisterState::TextParam stored = m_state.param(table, row, field);
     TKktFrame frame = answerFrame(commandOf(request), kTextParam.answerLength, SimStatus::Done);
@@ -185,7 +188,7 @@ QByteArray RegisterCommands::goodsItem(QByteArrayView request)
         item.name = textAt(request, 12);
         item.barcode = littleEndian(request, 36, 6);
         item.price = littleEndian(request, 42, 5);
-        if (number == m_wrongPriceItem)
+        if (number == m_faults.wrongPriceItem)
             ++item.price;
         item.department = static_cast<quint8>(request[47]);
         m_state.setItem(number, item);

@@ -19,9 +19,16 @@ inline constexpr quint8 BadRequest = 12;     // unknown command, wrong length, n
 class RegisterCommands final
 {
 public:
-    // wrongPriceItem: a goods item stored with a price one kopeck above the one
-    // written, while the answer still says done, as a faulty register would.
-    explicit RegisterCommands(RegisterState& state, int wrongPriceItem = 0);
+    // Faults of a register that stores something else than it was sent while its
+    // answer still says done: a goods item with a price one kopeck above the one
+    // written, text parameters of a row with their first byte one code higher.
+    struct StorageFaults
+    {
+        int wrongPriceItem = 0;
+        int wrongTextRow = 0;
+    };
+
+    RegisterCommands(RegisterState& state, StorageFaults faults);
 
     // Carries out a request whose checksum is intact and returns the answer.
     QByteArray execute(QByteArrayView request);
@@ -39,5 +46,5 @@ private:
     QByteArray clearGoods(QByteArrayView request);
 
     RegisterState& m_state;
-    const int m_wrongPriceItem;
+    const StorageFaults m_faults;
 };

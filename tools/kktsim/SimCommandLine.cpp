@@ -92,9 +92,13 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         u"wrong-price"_s,
         u"Store goods item N with a price one kopeck above the one written, answering done."_s,
         u"n"_s);
+    const QCommandLineOption wrongText(
+        u"wrong-text"_s,
+        u"Store the text parameters of row N with their first byte one code higher, answering done."_s,
+        u"n"_s);
     parser.addOptions({help, portsDir, com, state, busy, busyStatus, status, statusFrom,
                        badChecksum, silent, shortAnswer, split, delay, baud, lineSpeed, trace,
-                       wrongPrice});
+                       wrongPrice, wrongText});
 
     m_options = SimOptions{};
     m_message.clear();
@@ -136,6 +140,7 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     int splitPause = 0;
     int lineSpeedValue = 0;
     int wrongPriceItem = 0;
+    int wrongTextRow = 0;
     const bool numbersRead =
         number(com, 1, 99, comNumber) && number(busy, 0, 1000000, m_options.busyCount) &&
         number(busyStatus, 20, 22, busyStatusValue) && number(status, 1, 255, errorStatus) &&
@@ -143,7 +148,8 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         number(split, 0, 60000, splitPause) && number(delay, 0, 600000, m_options.delayMs) &&
         number(baud, 1, 100000000, m_options.baud) &&
         number(lineSpeed, 1, 100000000, lineSpeedValue) &&
-        number(wrongPrice, 1, RegisterState::GoodsCount, wrongPriceItem);
+        number(wrongPrice, 1, RegisterState::GoodsCount, wrongPriceItem) &&
+        number(wrongText, 1, 255, wrongTextRow);
     if (!numbersRead)
         return Outcome::Error;
     if (parser.isSet(statusFrom) && !parser.isSet(status)) {
@@ -168,5 +174,7 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     m_options.trace = parser.isSet(trace);
     if (parser.isSet(wrongPrice))
         m_options.wrongPriceItem = wrongPriceItem;
+    if (parser.isSet(wrongText))
+        m_options.wrongTextRow = wrongTextRow;
     return Outcome::Run;
 }

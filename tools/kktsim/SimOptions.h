@@ -24,4 +24,5 @@ struct SimOptions
     std::optional<int> lineSpeed;    // answers only when the client's line is set to it
     bool trace = false;
     std::optional<int> wrongPriceItem; // this goods item keeps its price plus one kopeck
+    std::optional<int> wrongTextRow;   // text parameters of this row keep a changed first byte
 };
