@@ -82,12 +82,14 @@ void TFrameGsmSetting::CreateControls()
 
     m_sgGsm = new GsmGridView(this);
     m_sgGsm->setObjectName(u"sgGsm"_s);
+    m_sgGsm->setAccessibleName(u"Параметры GSM/Wi-Fi"_s);
     m_sgGsm->setModel(&m_grid);
     m_sgGsm->setFixedHeight(kGridRows * m_sgGsm->verticalHeader()->defaultSectionSize() +
                             2 * m_sgGsm->frameWidth());
 
     auto* memo = new QPlainTextEdit(HelpText(), this);
     memo->setObjectName(u"Memo1"_s);
+    memo->setAccessibleName(u"Пояснения к параметрам"_s);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setBackgroundRole(QPalette::Window);
@@ -95,6 +97,7 @@ void TFrameGsmSetting::CreateControls()
 
     auto* progressBar = new QProgressBar(this);
     progressBar->setObjectName(u"ProgressBar1"_s);
+    progressBar->setAccessibleName(u"Ход обмена с ККТ"_s);
     progressBar->setRange(0, 100);
     progressBar->setTextVisible(false);
     progressBar->hide();
@@ -129,6 +132,7 @@ void TFrameGsmSetting::CreateServerTestControls()
 
     m_serverAddress = new QLineEdit(this);
     m_serverAddress->setObjectName(u"Edit2"_s);
+    label->setBuddy(m_serverAddress);
     m_serverAddress->setGeometry(520, 44, 153, 21);
     new KeyRuleValidator(*m_serverAddress,
                          [] { return KeyRule::DigitsAndPoints(KeyRule::NoLimit); });
