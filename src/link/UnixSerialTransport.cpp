@@ -105,7 +105,8 @@ bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 rea
     const QString devicePath = SerialPortName::DevicePath(portName, m_programDir);
     const std::optional<speed_t> code = speedCode(speed);
     if (!code)
-        return openFailed(portName, devicePath, u"%1 baud is not a speed of this system"_s.arg(speed));
+        return openFailed(portName, devicePath,
+                          u"%1 baud is not a speed of this system"_s.arg(speed));
     if (heldByQSerialPort(devicePath))
         return openFailed(portName, devicePath, qt_error_string(EBUSY));
 
@@ -118,7 +119,8 @@ bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 rea
         const int error = errno;
         ::close(m_descriptor);
         m_descriptor = -1;
-        return openFailed(portName, devicePath, qt_error_string(error == EWOULDBLOCK ? EBUSY : error));
+        return openFailed(portName, devicePath,
+                          qt_error_string(error == EWOULDBLOCK ? EBUSY : error));
     }
     termios line{};
     if (::ioctl(m_descriptor, TIOCEXCL) != 0 || ::tcgetattr(m_descriptor, &line) != 0)

@@ -262,11 +262,13 @@ void TestComPortList::everyComPortListedDescribedWhereThere()
     for (int number = 1; number <= 99; ++number) {
         const ComPortInfo& port = every[number - 1];
         QCOMPARE(port.name, u"COM"_s + QString::number(number));
-        const auto there = std::find_if(present.begin(), present.end(),
-                                        [&](const ComPortInfo& each) { return each.name == port.name; });
+        const auto there =
+            std::find_if(present.begin(), present.end(),
+                         [&](const ComPortInfo& each) { return each.name == port.name; });
         QCOMPARE(port.displayText(), there == present.end() ? port.name : there->displayText());
     }
-    QCOMPARE(every[3].displayText(), u"COM4 — "_s + QFileInfo(m_first.slavePath()).canonicalFilePath());
+    QCOMPARE(every[3].displayText(),
+             u"COM4 — "_s + QFileInfo(m_first.slavePath()).canonicalFilePath());
     QCOMPARE(every[6].displayText(), u"COM7"_s);
 }
 
