@@ -9,14 +9,18 @@
 #include "common/ConnectionSettings.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
+#include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
 #include "ui/scanner/TFormScannerSetting.h"
 #include "widgets/CircleShape.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -122,6 +126,8 @@ private Q_SLOTS:
     void everyControlHasAName_data();
     void everyControlHasAName();
     void indicatorTellsItsStateInWords();
+    void cellEditorsNameTheirCell_data();
+    void cellEditorsNameTheirCell();
 };
 
 void TestAccessibility::everyControlHasAName_data()
@@ -191,6 +197,58 @@ void TestAccessibility::indicatorTellsItsStateInWords()
     fixture.pty.Unplug();
     tabs->setCurrentIndex(kGoodsTab);
     QCOMPARE(told(), u"Сканер штрих-кода: порт не открыт"_s);
+}
+
+void TestAccessibility::cellEditorsNameTheirCell_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("tab"); // -1: the GSM frame
+    QTest::newRow("operators") << u"sgOper"_s << 0;
+    QTest::newRow("goods") << u"SGBase"_s << 1;
+    QTest::newRow("groups") << u"sgUsl"_s << 2;
+    QTest::newRow("GSM") << u"sgGsm"_s << -1;
+}
+
+// A cell's editor, a line or a drop-down list, is named by the column's heading
+// (in the GSM grid, by the row's label), so assistive technology says what is
+// being typed or chosen.
+void TestAccessibility::cellEditorsNameTheirCell()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, tab);
+    Fixture fixture;
+    const std::unique_ptr<QWidget> shown = fixture.Open(Window::Main);
+    auto& window = static_cast<TFormMain&>(*shown);
+    const bool gsm = tab < 0;
+    window.ShowFrame(gsm ? static_cast<QWidget*>(window.GsmFrame()) : window.SetTarnFrame());
+    if (!gsm)
+        window.SetTarnFrame()->findChild<QTabWidget*>(u"PageControl1"_s)->setCurrentIndex(tab);
+    auto* view = window.findChild<QTableView*>(grid);
+    QVERIFY(view && view->isVisible());
+    const QAbstractItemModel& cells = *view->model();
+
+    int editors = 0;
+    for (int column = 1; column < cells.columnCount(); ++column) {
+        const QModelIndex cell = cells.index(1, column);
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QWidget* editor = view->indexWidget(cell);
+        if (!editor)
+            continue; // a column that takes no typing
+        ++editors;
+        const QString expected =
+            (gsm ? cells.index(1, 0) : cells.index(0, column)).data().toString();
+        QVERIFY(!expected.isEmpty());
+        // On Linux a drop-down's accessible name is its value: its name goes to
+        // the list it opens.
+        auto* dropDown = qobject_cast<QComboBox*>(editor);
+        QWidget* named = dropDown ? dropDown->view() : editor;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(named);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), expected);
+        QCOMPARE(editor->accessibleName(), expected);
+    }
+    QVERIFY(editors > 0);
 }
 
 QTEST_MAIN(TestAccessibility)
