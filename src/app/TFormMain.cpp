@@ -463,6 +463,7 @@ void TFormMain::FitIntoScreen()
             QSize(kClientSize.width(), kClientSize.height() - kStatusBarHeight));
         auto* scroll = new QScrollArea(this);
         scroll->setObjectName(u"ContentScroll"_s);
+        scroll->setAccessibleName(u"Рабочая область"_s);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         takeCentralWidget();

@@ -5,6 +5,7 @@
 #include "link/ConnectionFromSettings.h"
 #include "link/KktLink.h"
 #include "common/Prompter.h"
+#include "widgets/AccessibleName.h"
 #include "widgets/KeyRuleValidator.h"
 
 #include <QComboBox>
@@ -44,7 +45,7 @@ QLabel* Buddy(const QString& caption, QWidget* box, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(box);
-    box->setAccessibleName(QString(caption).remove(u':'));
+    SetAccessibleName(*box, QString(caption).remove(u':'));
     return label;
 }
 

@@ -140,6 +140,19 @@ QList<ComPortInfo> ListComPorts(const QString& programDir)
     return ports + others;
 }
 
+QList<ComPortInfo> ListEveryComPort(const QString& programDir)
+{
+    QHash<QString, ComPortInfo> present;
+    for (const ComPortInfo& port : ListComPorts(programDir))
+        present.insert(port.name, port);
+    QList<ComPortInfo> ports;
+    for (int number = 1; number <= kLastProbedCom; ++number) {
+        const QString name = u"COM"_s + QString::number(number);
+        ports.append(present.value(name, ComPortInfo{name, {}, {}, {}, {}, {}}));
+    }
+    return ports;
+}
+
 QStringList EnumComPorts(const QString& programDir)
 {
     QStringList names;

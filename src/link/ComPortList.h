@@ -15,7 +15,11 @@ QStringList EnumComPorts(const QString& programDir);
 // Read anew on every call: a port plugged in since the last call is there.
 QList<ComPortInfo> ListComPorts(const QString& programDir);
 
+// COM1 … COM99 whether their devices are there or not, each described as in
+// ListComPorts when it is there. Read anew on every call.
+QList<ComPortInfo> ListEveryComPort(const QString& programDir);
+
 // Why the port cannot be opened for lack of rights, in words for the user
 // (naming the group that may use serial ports); empty when rights are not the
-// problem.
+// problem. Every place that opens a port for the user asks this when it fails.
 QString PortAccessProblem(const QString& name, const QString& programDir);

@@ -135,9 +135,9 @@ QString KktLink::TextAsRead(const QString& text, bool convert)
                                        : KktTextCodec::RawTextFromKkt(field));
 }
 
-QString KktLink::PortError() const
+KktPortError KktLink::PortError() const
 {
-    return m_transport.errorString();
+    return {m_transport.errorString(), m_transport.accessProblem()};
 }
 
 void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8 result,
@@ -154,7 +154,7 @@ void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8
             QByteArray(reinterpret_cast<const char*>(m_frame.Data.data()), m_frame.Count);
     }
     if (result == KktResult::PortFailed && attempts == 0)
-        record.PortError = PortError();
+        record.PortError = m_transport.errorString();
     if (m_secret && command == kCommandParam) {
         // The text and the checksum over it, which would give the text away.
         const auto hide = [](KktLoggedFrame& frame, qsizetype textOffset) {

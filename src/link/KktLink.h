@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/KktFrame.h"
+#include "link/KktPortError.h"
 
 #include <QString>
 #include <functional>
@@ -101,8 +102,8 @@ public:
 
     // Every command, once it ends, goes to this log (none: nothing is logged).
     void SetLog(ExchangeLog* log) { m_log = log; }
-    // The system's reason the port did not open for the last command.
-    QString PortError() const;
+    // Why the port did not open for the last command.
+    KktPortError PortError() const;
 
     // While one lives, the text of every text parameter command is a secret
     // (a PIN, a password, a login): the log shows its bytes as '*'.

@@ -35,7 +35,7 @@ QString Meaning(quint8 result)
     }
 }
 
-QString Advice(quint8 result, const QString& portError)
+QString Advice(quint8 result, const KktPortError& portError)
 {
     if (isBusyStatus(result))
         return u"ККТ оставалась занятой после десяти попыток: подождите и повторите."_s;
@@ -43,10 +43,12 @@ QString Advice(quint8 result, const QString& portError)
     case KktResult::Done:
         return {};
     case KktResult::PortFailed:
-        return portError.isEmpty()
+        if (!portError.AccessProblem.isEmpty())
+            return portError.AccessProblem;
+        return portError.SystemReason.isEmpty()
                    ? u"Порт не открылся: его нет, он занят другой программой или нет доступа."_s
                    : u"Порт не открылся (%1): его нет, он занят другой программой или нет доступа."_s
-                         .arg(portError);
+                         .arg(portError.SystemReason);
     case KktResult::NoAnswer:
         return u"ККТ не ответила вовремя: проверьте кабель, скорость и номер ККТ."_s;
     case KktResult::BadChecksum:

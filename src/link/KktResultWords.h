@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/KktPortError.h"
+
 #include <QString>
 
 // What a command's result byte means, in words for the technician. The codes
@@ -11,7 +13,7 @@ namespace KktResultWords {
 QString Meaning(quint8 result);
 
 // The second line of a failure message: what the code means and what to try.
-// portError is the system's reason when the port could not be opened.
-QString Advice(quint8 result, const QString& portError = {});
+// portError is why the port could not be opened; lack of rights is told as such.
+QString Advice(quint8 result, const KktPortError& portError = {});
 
 } // namespace KktResultWords

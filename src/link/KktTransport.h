@@ -17,6 +17,9 @@ public:
     virtual void close() = 0;
     // Why the last open failed, as the system says it; empty when it cannot tell.
     virtual QString errorString() const { return {}; }
+    // Why the last open failed when lack of rights was the reason, in words for
+    // the user; empty otherwise.
+    virtual QString accessProblem() const { return {}; }
     // Discards what the driver holds in both directions, then waits 1 ms.
     virtual void purge() = 0;
     virtual void write(QByteArrayView bytes) = 0;

@@ -1,5 +1,6 @@
 #include "link/QtSerialTransport.h"
 
+#include "link/ComPortList.h"
 #include "link/SerialLine.h"
 
 #include <QElapsedTimer>
@@ -19,8 +20,11 @@ QtSerialTransport::QtSerialTransport(QString programDir) : m_programDir(std::mov
 
 bool QtSerialTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)
 {
-    if (!OpenSerialLine(m_port, portName, m_programDir, speed, QIODevice::ReadWrite))
+    m_accessProblem.clear();
+    if (!OpenSerialLine(m_port, portName, m_programDir, speed, QIODevice::ReadWrite)) {
+        m_accessProblem = PortAccessProblem(portName, m_programDir);
         return false;
+    }
     m_readTimeoutMs = readTimeoutMs;
     return true;
 }

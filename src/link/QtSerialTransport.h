@@ -14,12 +14,14 @@ public:
     bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override;
     void close() override;
     QString errorString() const override;
+    QString accessProblem() const override { return m_accessProblem; }
     void purge() override;
     void write(QByteArrayView bytes) override;
     QByteArray read(qsizetype maxBytes) override;
 
 private:
     QString m_programDir;
+    QString m_accessProblem;
     QSerialPort m_port;
     qint32 m_readTimeoutMs = 0;
 };

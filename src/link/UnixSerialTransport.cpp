@@ -1,6 +1,7 @@
 #include "link/UnixSerialTransport.h"
 
 #include "common/SerialPortName.h"
+#include "link/ComPortList.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,6 +97,7 @@ bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 rea
 {
     close();
     m_errorString.clear();
+    m_accessProblem.clear();
     if (portName.isEmpty()) {
         m_errorString = u"no port name"_s;
         return false;
@@ -103,35 +105,39 @@ bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 rea
     const QString devicePath = SerialPortName::DevicePath(portName, m_programDir);
     const std::optional<speed_t> code = speedCode(speed);
     if (!code)
-        return openFailed(devicePath, u"%1 baud is not a speed of this system"_s.arg(speed));
+        return openFailed(portName, devicePath,
+                          u"%1 baud is not a speed of this system"_s.arg(speed));
     if (heldByQSerialPort(devicePath))
-        return openFailed(devicePath, qt_error_string(EBUSY));
+        return openFailed(portName, devicePath, qt_error_string(EBUSY));
 
     m_descriptor = ::open(QFile::encodeName(devicePath).constData(),
                           O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_descriptor < 0)
-        return openFailed(devicePath);
+        return openFailed(portName, devicePath);
     // The device lock first: TIOCEXCL belongs to whoever holds it.
     if (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(m_descriptor);
         m_descriptor = -1;
-        return openFailed(devicePath, qt_error_string(error == EWOULDBLOCK ? EBUSY : error));
+        return openFailed(portName, devicePath,
+                          qt_error_string(error == EWOULDBLOCK ? EBUSY : error));
     }
     termios line{};
     if (::ioctl(m_descriptor, TIOCEXCL) != 0 || ::tcgetattr(m_descriptor, &line) != 0)
-        return openFailed(devicePath);
+        return openFailed(portName, devicePath);
     setRegisterLine(line, *code);
     if (::tcsetattr(m_descriptor, TCSANOW, &line) != 0)
-        return openFailed(devicePath);
+        return openFailed(portName, devicePath);
     m_readTimeoutMs = readTimeoutMs;
     return true;
 }
 
-bool UnixSerialTransport::openFailed(const QString& devicePath, const QString& reason)
+bool UnixSerialTransport::openFailed(const QString& portName, const QString& devicePath,
+                                     const QString& reason)
 {
     m_errorString = u"%1: %2"_s.arg(devicePath, reason.isEmpty() ? qt_error_string(errno) : reason);
     close();
+    m_accessProblem = PortAccessProblem(portName, m_programDir);
     return false;
 }
 

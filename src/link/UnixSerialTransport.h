@@ -25,17 +25,20 @@ public:
     void close() override;
     // Why the last open failed: the device and the system's reason.
     QString errorString() const override;
+    QString accessProblem() const override { return m_accessProblem; }
     void purge() override;
     void write(QByteArrayView bytes) override;
     QByteArray read(qsizetype maxBytes) override;
 
 private:
-    // Records why opening devicePath failed (errno unless reason is given),
-    // closes what was opened and returns false.
-    bool openFailed(const QString& devicePath, const QString& reason = QString());
+    // Records why opening portName's device failed (errno unless reason is
+    // given), closes what was opened and returns false.
+    bool openFailed(const QString& portName, const QString& devicePath,
+                    const QString& reason = QString());
 
     QString m_programDir;
     QString m_errorString;
+    QString m_accessProblem;
     int m_descriptor = -1;
     qint32 m_readTimeoutMs = 0;
 };

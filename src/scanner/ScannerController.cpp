@@ -2,6 +2,7 @@
 
 #include "common/ConnectionSettings.h"
 #include "common/Prompter.h"
+#include "link/ComPortList.h"
 #include "scanner/ScanCfgFile.h"
 #include "scanner/ScannerGoodsTab.h"
 #include "params/StringGridModel.h"
@@ -56,6 +57,7 @@ void ScannerController::StartScanner()
     if (m_reader->IsRunning())
         m_reader->Pause();
     const bool opened = m_reader->OpenPort(m_scan.ComPort, m_scan.SpeedPort);
+    m_portProblem = opened ? QString() : PortAccessProblem(m_scan.ComPort, m_programDir);
     ScannerIndicator indicator = m_indicator;
     indicator.ShapeVisible = true;
     if (!opened) {
@@ -123,7 +125,8 @@ void ScannerController::UseScanner(const TScanCfg& scanner)
 void ScannerController::ShowIndicator(const ScannerIndicator& indicator)
 {
     m_indicator = indicator;
-    m_goodsTab.ShowScannerIndicator(m_indicator);
+    const bool portFailed = m_indicator.ShapeColour == ScannerIndicator::Colour::Red;
+    m_goodsTab.ShowScannerIndicator(m_indicator, portFailed ? m_portProblem : QString());
 }
 
 void ScannerController::HideIndicator()

@@ -72,6 +72,8 @@ private:
     Prompter& m_prompter;
     TScanCfg m_scan;
     ScannerIndicator m_indicator;
+    // Why the port did not open at the last start, when rights were the reason.
+    QString m_portProblem;
     std::unique_ptr<TScanThread> m_reader;
     bool m_formReady = false;
 };

@@ -2,6 +2,7 @@
 
 #include "params/RememberedCell.h"
 
+class QString;
 class StringGridModel;
 struct ScannerIndicator;
 
@@ -17,5 +18,8 @@ public:
     virtual RememberedCell RememberedGoodsCell() const = 0;
     // "Очистить базу в ККТ", "Записать в ККТ" and "Прочитать из ККТ" together.
     virtual void EnableKktButtons(bool enabled) = 0;
-    virtual void ShowScannerIndicator(const ScannerIndicator& indicator) = 0;
+    // portProblem: why the scanner's port did not open when lack of rights was
+    // the reason, in words; empty otherwise.
+    virtual void ShowScannerIndicator(const ScannerIndicator& indicator,
+                                      const QString& portProblem) = 0;
 };

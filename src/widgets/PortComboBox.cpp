@@ -1,8 +1,24 @@
 #include "widgets/PortComboBox.h"
 
-#include <QSignalBlocker>
+#include "widgets/DescribedEntryDelegate.h"
 
-PortComboBox::PortComboBox(QWidget* parent) : QComboBox(parent) {}
+#include <QAbstractItemView>
+#include <QSignalBlocker>
+#include <algorithm>
+
+namespace {
+
+// The entry's name with its device and description.
+constexpr int kDescribedRole = Qt::UserRole + 1;
+
+} // namespace
+
+PortComboBox::PortComboBox(QWidget* parent, EntryText entryText)
+    : QComboBox(parent), m_entryText(entryText)
+{
+    if (m_entryText == EntryText::Name)
+        setItemDelegate(new DescribedEntryDelegate(kDescribedRole, this));
+}
 
 void PortComboBox::SetPorts(const QList<ComPortInfo>& ports)
 {
@@ -10,10 +26,18 @@ void PortComboBox::SetPorts(const QList<ComPortInfo>& ports)
     // Reading the ports anew is no choice of the user's.
     const QSignalBlocker quiet(this);
     clear();
+    int widest = 0;
     for (const ComPortInfo& port : ports) {
-        addItem(port.displayText(), port.name);
-        setItemData(count() - 1, port.displayText(), Qt::ToolTipRole);
+        const QString described = port.displayText();
+        addItem(m_entryText == EntryText::Described ? described : port.name, port.name);
+        const int entry = count() - 1;
+        setItemData(entry, described, Qt::ToolTipRole);
+        setItemData(entry, described, Qt::AccessibleTextRole);
+        setItemData(entry, described, kDescribedRole);
+        widest = std::max(widest, fontMetrics().horizontalAdvance(described));
     }
+    if (m_entryText == EntryText::Name)
+        view()->setMinimumWidth(widest + 4 * fontMetrics().averageCharWidth());
     setCurrentIndex(chosen.isEmpty() ? -1 : IndexOfPort(chosen));
 }
 

@@ -15,7 +15,16 @@ class PortComboBox final : public QComboBox
 public:
     using Lister = std::function<QList<ComPortInfo>()>;
 
-    explicit PortComboBox(QWidget* parent = nullptr);
+    // What an entry's text is. Where the text must stay the port's name, the
+    // device and description are shown beside it in the opened list (and told
+    // to assistive technology) instead.
+    enum class EntryText
+    {
+        Described,
+        Name
+    };
+
+    explicit PortComboBox(QWidget* parent = nullptr, EntryText entryText = EntryText::Described);
 
     // Replaces the entries; the port chosen stays chosen while it is listed.
     void SetPorts(const QList<ComPortInfo>& ports);
@@ -30,4 +39,5 @@ public:
 
 private:
     Lister m_lister;
+    EntryText m_entryText;
 };

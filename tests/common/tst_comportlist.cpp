@@ -79,6 +79,7 @@ private Q_SLOTS:
     void entriesNameTheirDevices();
     void entriesCarryWhatThePlatformReports();
     void portPluggedInLaterAppears();
+    void everyComPortListedDescribedWhereThere();
     void displayText_data();
     void displayText();
 
@@ -246,6 +247,29 @@ void TestComPortList::portPluggedInLaterAppears()
     QVERIFY(names().contains(u"COM8"_s));
     QVERIFY(QFile::remove(SerialPortName::PortsFolder(m_programDir->path()) + u"/COM8"_s));
     QVERIFY(!names().contains(u"COM8"_s));
+}
+
+// The scanner's list: COM1 … COM99 always, those that are there with their device.
+void TestComPortList::everyComPortListedDescribedWhereThere()
+{
+    QVERIFY(!linkPort(4, m_first.slavePath()).isEmpty());
+    QVERIFY(!linkPort(7, m_programDir->filePath(u"unplugged"_s)).isEmpty());
+
+    const QList<ComPortInfo> every = ListEveryComPort(m_programDir->path());
+    const QList<ComPortInfo> present = ListComPorts(m_programDir->path());
+
+    QCOMPARE(every.size(), 99);
+    for (int number = 1; number <= 99; ++number) {
+        const ComPortInfo& port = every[number - 1];
+        QCOMPARE(port.name, u"COM"_s + QString::number(number));
+        const auto there =
+            std::find_if(present.begin(), present.end(),
+                         [&](const ComPortInfo& each) { return each.name == port.name; });
+        QCOMPARE(port.displayText(), there == present.end() ? port.name : there->displayText());
+    }
+    QCOMPARE(every[3].displayText(),
+             u"COM4 — "_s + QFileInfo(m_first.slavePath()).canonicalFilePath());
+    QCOMPARE(every[6].displayText(), u"COM7"_s);
 }
 
 void TestComPortList::displayText_data()

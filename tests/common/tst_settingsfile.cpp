@@ -1,6 +1,7 @@
 // Settings that are always saved: in the program folder when it or the file can
 // be written, else in the per-user configuration folder. Permissions mean
 // nothing to root, so as root the test runs itself again as nobody.
+#include "AsOrdinaryUser.h"
 #include "common/ConnectionSettings.h"
 #include "common/SettingsFile.h"
 #include "common/SystemErrorText.h"
@@ -11,10 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
-#include <unistd.h>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,7 +65,7 @@ private:
 
 void TestSettingsFile::init()
 {
-    if (geteuid() == 0)
+    if (RunsAsRoot())
         QSKIP("Runs as root and could not become an ordinary user (setpriv); root may write "
               "anywhere, so read-only folders cannot be tried.");
     m_programDir = std::make_unique<QTemporaryDir>();
@@ -187,25 +185,7 @@ void TestSettingsFile::russianReasons()
 
 int main(int argc, char* argv[])
 {
-    // Root ignores permissions: run again as nobody, where setpriv can do it.
-    if (geteuid() == 0 && qgetenv("KKT_TEST_AS_NOBODY").isEmpty() &&
-        std::system("setpriv --reuid=65534 --regid=65534 --clear-groups -- true 2>/dev/null") == 0) {
-        qputenv("KKT_TEST_AS_NOBODY", "1");
-        char self[4096] = {};
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length > 0) {
-            std::vector<char*> arguments{const_cast<char*>("setpriv"),
-                                         const_cast<char*>("--reuid=65534"),
-                                         const_cast<char*>("--regid=65534"),
-                                         const_cast<char*>("--clear-groups"),
-                                         const_cast<char*>("--"), self};
-            for (int i = 1; i < argc; ++i)
-                arguments.push_back(argv[i]);
-            arguments.push_back(nullptr);
-            execvp("setpriv", arguments.data());
-        }
-        // Without a working setpriv the tests skip with their reason.
-    }
+    RunAgainAsOrdinaryUser(argc, argv);
     QCoreApplication application(argc, argv);
     TestSettingsFile test;
     return QTest::qExec(&test, argc, argv);

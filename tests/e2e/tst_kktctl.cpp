@@ -14,6 +14,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void badArgumentsSendNothing_data();
     void badArgumentsSendNothing();
     void printsHelp();
+    void portWithoutRightsNamesItsGroup();
 };
 
 void KktctlTest::parsesCommandLines()
@@ -388,6 +392,39 @@ void KktctlTest::printsHelp()
     for (const QString& command : {u"check"_s, u"read-param"_s, u"write-param"_s, u"read-item"_s,
                                    u"write-item"_s, u"clear"_s, u"goods convert"_s})
         QVERIFY2(run.out.contains(u"  "_s + command), qPrintable(command));
+}
+
+// A serial device of group dialout, mode 0660, as USB adapters come, used by
+// someone outside that group: the advice says so and names the group.
+void KktctlTest::portWithoutRightsNamesItsGroup()
+{
+    const struct group* dialout = ::getgrnam("dialout");
+    if (geteuid() != 0 || !dialout ||
+        runProgram(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
+                                  u"true"_s})
+                .exitCode != 0)
+        QSKIP("Needs root with a working setpriv and a dialout group: the port is given to "
+              "dialout and kktctl is run by nobody.");
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QString device = QFileInfo(sim.linkPath()).canonicalFilePath();
+    const QByteArray path = QFile::encodeName(device);
+    QVERIFY(::chown(path.constData(), 0, dialout->gr_gid) == 0);
+    QVERIFY(::chmod(path.constData(), 0660) == 0);
+
+    const Run run = runProgram(u"setpriv"_s, {u"--reuid=65534"_s, u"--regid=65534"_s,
+                                              u"--clear-groups"_s, u"--"_s,
+                                              QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s,
+                                              u"--port"_s, device, u"check"_s});
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(lines(run.out).mid(1),
+             (QStringList{u"Нет доступа к порту %1 (%1): отказано в доступе.\r"_s.arg(device),
+                          u"Порт доступен пользователям группы dialout. Добавьте себя в неё "
+                          u"командой\r"_s,
+                          u"sudo usermod -aG dialout $USER\r"_s,
+                          u"и войдите в систему заново."_s}));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
 QTEST_GUILESS_MAIN(KktctlTest)

@@ -18,7 +18,11 @@ public:
     StringGridModel& GoodsModel() override { return m_goods; }
     RememberedCell RememberedGoodsCell() const override { return rememberedCell; }
     void EnableKktButtons(bool enabled) override { kktButtonCalls.append(enabled); }
-    void ShowScannerIndicator(const ScannerIndicator& shown) override { indicator = shown; }
+    void ShowScannerIndicator(const ScannerIndicator& shown, const QString& problem) override
+    {
+        indicator = shown;
+        portProblem = problem;
+    }
 
     // The buttons as the last call left them; enabled when the frame is made.
     bool KktButtonsEnabled() const { return kktButtonCalls.isEmpty() || kktButtonCalls.last(); }
@@ -27,6 +31,7 @@ public:
     RememberedCell rememberedCell; // column 1, row 1 until a cell is selected
     QList<bool> kktButtonCalls;
     ScannerIndicator indicator; // as the frame is designed: shown, white
+    QString portProblem;        // shown with the indicator
 
 private:
     StringGridModel m_goods{int(TarnGridLayout::Columns(TarnGrid::Goods).size()),

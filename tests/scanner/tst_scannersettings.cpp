@@ -9,7 +9,12 @@
 #include "ui/scanner/TFrame_X9300.h"
 #include "scanner/TScanThread.h"
 
+#include "common/SerialPortName.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -154,6 +159,7 @@ private Q_SLOTS:
     void cancelLeavesScanCfgUnchanged();
     void failedWriteKeepsDialogOpen();
     void scanCfgThatCannotBeMadeGivesNoDialog();
+    void portListDescribesPortsReadWhenOpened();
     void menuAppliesX9300AndStartsScannerAtOnce();
     void menuCancelKeepsScannerPaused();
     void menuNoScannerTakesEffectAtNextStart();
@@ -358,6 +364,49 @@ void TestScannerSettings::scanCfgThatCannotBeMadeGivesNoDialog()
     QCOMPARE(prompter.shown.size(), 1);
     QCOMPARE(prompter.shown.first().kind, ScriptedPrompter::Kind::Error);
     QVERIFY(prompter.shown.first().text.contains(u"Scan.cfg"_s));
+}
+
+// The entries stay the names COM1 … COM99; a port that is there shows its
+// device beside its name in the opened list, and one plugged in while the
+// dialog is open is there when the list is opened again.
+void TestScannerSettings::portListDescribesPortsReadWhenOpened()
+{
+    SettingsFixture fixture;
+    QVERIFY(fixture.WriteScanCfg(ScanCfgBytes(kX9300, u"COM3"_s, u"9600"_s)));
+    const std::unique_ptr<TFormScannerSetting> dialog = fixture.ShownDialog();
+    QVERIFY(dialog);
+    const DialogControls controls(*dialog);
+    const ScannerPty pluggedIn(fixture.dir.path());
+    QVERIFY(pluggedIn.IsReady());
+    const int entry = SerialPortName::ComNumber(pluggedIn.PortName()) - 1;
+    const QString described = pluggedIn.PortName() + u" — "_s +
+                              QFileInfo(pluggedIn.LinkPath()).canonicalFilePath();
+    QCOMPARE(controls.portList->itemData(entry, Qt::AccessibleTextRole).toString(),
+             pluggedIn.PortName()); // read before it was plugged in
+
+    controls.portList->showPopup();
+
+    QAbstractItemView* opened = controls.portList->view();
+    QTRY_VERIFY(opened->isVisible());
+    QCOMPARE(controls.portList->count(), 99);
+    QCOMPARE(controls.portList->itemText(entry), pluggedIn.PortName());
+    QCOMPARE(controls.portList->currentText(), u"COM3"_s); // the choice stays
+    const QModelIndex shown = opened->model()->index(entry, 0);
+    QCOMPARE(shown.data(Qt::AccessibleTextRole).toString(), described);
+    QCOMPARE(shown.data(Qt::ToolTipRole).toString(), described);
+    // The opened list draws the described text, not the bare name.
+    QVERIFY(opened->sizeHintForIndex(shown).width() >=
+            opened->fontMetrics().horizontalAdvance(described));
+    QVERIFY(opened->width() >= opened->fontMetrics().horizontalAdvance(described));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(opened);
+    QVERIFY(list);
+    QCOMPARE(list->text(QAccessible::Name), u"COM порт"_s);
+
+    opened->scrollTo(shown);
+    QTest::mouseClick(opened->viewport(), Qt::LeftButton, {}, opened->visualRect(shown).center());
+
+    QTRY_VERIFY(!opened->isVisible());
+    QCOMPARE(dialog->ScanCfg().ComPort, pluggedIn.PortName());
 }
 
 void TestScannerSettings::menuAppliesX9300AndStartsScannerAtOnce()

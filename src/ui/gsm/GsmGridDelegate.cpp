@@ -9,7 +9,9 @@
 QWidget* GsmGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                                        const QModelIndex& index) const
 {
-    return new GsmCellEditor(index.row(), parent);
+    auto* editor = new GsmCellEditor(index.row(), parent);
+    editor->setAccessibleName(index.siblingAtColumn(0).data().toString()); // the row's label
+    return editor;
 }
 
 void GsmGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

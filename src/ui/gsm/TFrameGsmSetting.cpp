@@ -86,12 +86,14 @@ void TFrameGsmSetting::CreateControls()
 
     m_sgGsm = new GsmGridView(this);
     m_sgGsm->setObjectName(u"sgGsm"_s);
+    m_sgGsm->setAccessibleName(u"Параметры GSM/Wi-Fi"_s);
     m_sgGsm->setModel(&m_grid);
     m_sgGsm->setFixedHeight(kGridRows * m_sgGsm->verticalHeader()->defaultSectionSize() +
                             2 * m_sgGsm->frameWidth());
 
     auto* memo = new QPlainTextEdit(HelpText(), this);
     memo->setObjectName(u"Memo1"_s);
+    memo->setAccessibleName(u"Пояснения к параметрам"_s);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setBackgroundRole(QPalette::Window);
@@ -132,6 +134,7 @@ void TFrameGsmSetting::CreateServerTestControls()
 
     m_serverAddress = new QLineEdit(this);
     m_serverAddress->setObjectName(u"Edit2"_s);
+    label->setBuddy(m_serverAddress);
     m_serverAddress->setGeometry(520, 44, 153, 21);
     new KeyRuleValidator(*m_serverAddress,
                          [] { return KeyRule::DigitsAndPoints(KeyRule::NoLimit); });

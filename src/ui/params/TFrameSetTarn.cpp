@@ -108,11 +108,13 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
 {
     setObjectName(u"FrameSetTarn"_s);
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(u"Параметры Tarn"_s);
     resize(903, 587);
 
     auto* title = NewTitle(u"Label1"_s, u"Параметры Tarn"_s, this);
 
     m_pageControl->setObjectName(u"PageControl1"_s);
+    m_pageControl->setAccessibleName(u"Разделы параметров Tarn"_s);
     connect(m_transfer, &TransferGuard::Finished, this, &TFrameSetTarn::TransferFinished);
     m_button3->setFixedWidth(kKktButtonWidth);
     m_button4->setFixedWidth(kKktButtonWidth);
@@ -251,6 +253,7 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     upperRow->addStretch(1);
     m_shape1 = new CircleShape(sheet);
     m_shape1->setObjectName(u"Shape1"_s);
+    m_shape1->setAccessibleName(u"Сканер штрих-кода"_s);
     m_shape1->setFixedSize(15, 15);
     upperRow->addWidget(m_shape1);
     m_label14 = NewLabel(u"Label14"_s, u"Сканер шрих-кода"_s, sheet);

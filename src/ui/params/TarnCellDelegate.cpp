@@ -4,6 +4,7 @@
 #include "params/TarnEditRules.h"
 #include "params/TarnGridLayout.h"
 #include "ui/params/KeyRuleEdit.h"
+#include "widgets/AccessibleName.h"
 #include "widgets/CellMarkBackground.h"
 
 #include <QComboBox>
@@ -43,6 +44,7 @@ QWidget* TarnCellDelegate::CreateDropDown(QWidget* parent, ValueLists::Kind list
 {
     auto* dropDown = new QComboBox(parent);
     dropDown->setObjectName(m_dropDownNames.value(list));
+    SetAccessibleName(*dropDown, m_cells.Cells(column, 0)); // the column's heading
     dropDown->addItems(ValueLists::Items(list));
     dropDown->setFrame(false);
     // A choice is written at once; closing the list without one changes nothing.
@@ -62,6 +64,7 @@ QWidget* TarnCellDelegate::CreateLineEdit(QWidget* parent, int column, int row) 
         [this, column, row] { return TarnEditRules::KeyRuleAt(m_grid, m_cells, column, row); },
         parent);
     edit->setFrame(false);
+    edit->setAccessibleName(m_cells.Cells(column, 0)); // the column's heading
     return edit;
 }
 

@@ -15,7 +15,8 @@ public:
     StringGridModel& GoodsModel() override;
     RememberedCell RememberedGoodsCell() const override;
     void EnableKktButtons(bool enabled) override;
-    void ShowScannerIndicator(const ScannerIndicator& indicator) override;
+    void ShowScannerIndicator(const ScannerIndicator& indicator,
+                              const QString& portProblem) override;
 
 private:
     TFrameSetTarn& m_frame;

@@ -1,8 +1,10 @@
 #include "ui/scanner/TFormScannerSetting.h"
 
 #include "common/Prompter.h"
+#include "link/ComPortList.h"
 #include "scanner/ScanCfgFile.h"
 #include "ui/scanner/TFrame_X9300.h"
+#include "widgets/AccessibleName.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,6 +63,8 @@ void TFormScannerSetting::CreateControls()
     label->setGeometry(16, 16, 60, 16);
 
     m_modelList = new QComboBox(panel);
+    label->setBuddy(m_modelList);
+    SetAccessibleName(*m_modelList, u"Модель сканера"_s);
     m_modelList->setObjectName(u"ComboBox1"_s);
     m_modelList->setGeometry(104, 12, 201, 22);
     connect(m_modelList, &QComboBox::activated, this, &TFormScannerSetting::ComboBox1Change);
@@ -83,7 +87,9 @@ void TFormScannerSetting::CreateControls()
 void TFormScannerSetting::CreateModelFrame()
 {
     m_currentFrame = nullptr;
-    m_x9300 = new TFrame_X9300(m_scanCfg, m_modelPanel);
+    m_x9300 = new TFrame_X9300(
+        m_scanCfg, [programDir = m_programDir] { return ListEveryComPort(programDir); },
+        m_modelPanel);
     m_x9300->move(1, 1);
     m_x9300->hide();
     m_x9300->FillPortList();

@@ -1,6 +1,7 @@
 #include "ui/scanner/TFrame_X9300.h"
 
 #include "scanner/TScanCfg.h"
+#include "widgets/AccessibleName.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -8,8 +9,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int kPortCount = 99;
 
 void SelectEntry(QComboBox* list, const QString& text)
 {
@@ -20,7 +19,10 @@ void SelectEntry(QComboBox* list, const QString& text)
 
 } // namespace
 
-TFrame_X9300::TFrame_X9300(TScanCfg& scanCfg, QWidget* parent) : QFrame(parent), m_scanCfg(scanCfg)
+TFrame_X9300::TFrame_X9300(TScanCfg& scanCfg, PortComboBox::Lister ports, QWidget* parent)
+    : QFrame(parent), m_scanCfg(scanCfg), m_ports(std::move(ports)),
+      m_portList(new PortComboBox(this, PortComboBox::EntryText::Name)),
+      m_speedList(new QComboBox(this))
 {
     setObjectName(u"Frame_X9300"_s);
     resize(399, 111);
@@ -28,9 +30,10 @@ TFrame_X9300::TFrame_X9300(TScanCfg& scanCfg, QWidget* parent) : QFrame(parent),
     blackText.setColor(QPalette::WindowText, Qt::black);
     setPalette(blackText);
 
-    m_portList = AddList(u"1"_s, u"COM порт:"_s, 8);
+    AddList(m_portList, u"1"_s, u"COM порт:"_s, 8);
+    m_portList->SetLister(m_ports);
     connect(m_portList, &QComboBox::activated, this, &TFrame_X9300::ComboBox1Change);
-    m_speedList = AddList(u"2"_s, u"Скорость:"_s, 40);
+    AddList(m_speedList, u"2"_s, u"Скорость:"_s, 40);
     m_speedList->addItems({u"600"_s, u"1200"_s, u"2400"_s, u"4800"_s, u"9600"_s, u"19200"_s,
                            u"38400"_s, u"57600"_s, u"115200"_s});
     m_speedList->setCurrentIndex(-1);
@@ -41,15 +44,15 @@ TFrame_X9300::TFrame_X9300(TScanCfg& scanCfg, QWidget* parent) : QFrame(parent),
     AddFixedField(u"Panel3"_s, u"Label5"_s, u"Четность:"_s, u"Нет"_s, 264);
 }
 
-QComboBox* TFrame_X9300::AddList(const QString& number, const QString& caption, int top)
+void TFrame_X9300::AddList(QComboBox* list, const QString& number, const QString& caption, int top)
 {
     auto* label = new QLabel(caption, this);
     label->setObjectName(u"Label"_s + number);
     label->setGeometry(8, top + 4, 80, 16);
-    auto* list = new QComboBox(this);
+    label->setBuddy(list);
     list->setObjectName(u"ComboBox"_s + number);
     list->setGeometry(96, top, 145, 22);
-    return list;
+    SetAccessibleName(*list, QString(caption).remove(u':'));
 }
 
 // A read-only field in a lowered panel, with its caption above it.
@@ -69,20 +72,20 @@ void TFrame_X9300::AddFixedField(const QString& name, const QString& labelName,
 void TFrame_X9300::FillPortList()
 {
     m_portList->clear();
-    for (int number = 1; number <= kPortCount; ++number)
-        m_portList->addItem(u"COM"_s + QString::number(number));
+    m_portList->SetPorts(m_ports());
     m_portList->setCurrentIndex(-1);
 }
 
 void TFrame_X9300::SelectPortAndSpeed(const QString& portName, const QString& speed)
 {
-    SelectEntry(m_portList, portName);
+    if (const int entry = m_portList->IndexOfPort(portName); entry >= 0)
+        m_portList->setCurrentIndex(entry);
     SelectEntry(m_speedList, speed);
 }
 
 void TFrame_X9300::ComboBox1Change()
 {
-    m_scanCfg.ComPort = m_portList->currentText();
+    m_scanCfg.ComPort = m_portList->PortName();
 }
 
 void TFrame_X9300::ComboBox2Change()

@@ -1,0 +1,11 @@
+#include "widgets/AccessibleName.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+void SetAccessibleName(QWidget& control, const QString& name)
+{
+    control.setAccessibleName(name);
+    if (auto* list = qobject_cast<QComboBox*>(&control))
+        list->view()->setAccessibleName(name);
+}
