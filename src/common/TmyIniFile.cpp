@@ -37,10 +37,10 @@ bool foldedEqual(QByteArrayView left, QByteArrayView right)
 {
     if (left.size() != right.size())
         return false;
-    if (std::memcmp(left.data(), right.data(), size_t(left.size())) == 0)
-        return true;
-    for (qsizetype i = 0; i < left.size(); ++i) {
-        if (kUpper[quint8(left[i])] != kUpper[quint8(right[i])])
+    // From the end: names of one length mostly differ in their last characters
+    // ("ТОВАР_#1", "ТОВАР_#2").
+    for (qsizetype i = left.size(); i-- > 0;) {
+        if (left[i] != right[i] && kUpper[quint8(left[i])] != kUpper[quint8(right[i])])
             return false;
     }
     return true;
@@ -118,6 +118,32 @@ constexpr quint32 kScannedKeys = 8;
 
 // The file is read in blocks when only some of its sections are kept.
 constexpr qint64 kBlockSize = 1 << 20;
+
+// The lines of a text that end in lineEnd, and how many of them a '[' follows:
+// room enough for the entries and the sections of a file as the program writes
+// it. A section name with blanks before it finds its room when it comes.
+struct LineCount
+{
+    qsizetype lines = 0;
+    qsizetype sections = 0;
+};
+
+LineCount countLines(QByteArrayView text, char lineEnd)
+{
+    LineCount count;
+    if (text.isEmpty())
+        return count;
+    const char* const end = text.data() + text.size();
+    if (text.front() == '[')
+        ++count.sections;
+    for (const char* at = text.data();
+         (at = static_cast<const char*>(std::memchr(at, lineEnd, size_t(end - at)))) != nullptr;) {
+        ++count.lines;
+        if (++at != end && *at == '[')
+            ++count.sections;
+    }
+    return count;
+}
 
 quint32 capacityFor(quint64 count)
 {
@@ -349,14 +375,15 @@ void TmyIniFile::parse(QByteArray bytes)
 {
     clear();
     m_bytes = codePageBytes(std::move(bytes));
-    const char* const text = m_bytes.constData();
-    const char* const end = text + m_bytes.size();
     // Room for every line and every section, so that nothing is moved while the
     // file is read. Room that no entry takes is never touched, so it costs no
     // memory.
-    const auto lines = std::count(text, end, '\n');
-    m_entries.reserve(size_t((lines > 0 ? lines : std::count(text, end, '\r')) + 1));
-    m_sections.reserve(size_t(std::count(text, end, '[')));
+    LineCount count = countLines(m_bytes, '\n');
+    if (count.lines == 0)
+        count = countLines(m_bytes, '\r');
+    m_entries.reserve(size_t(count.lines + 1));
+    m_sections.reserve(size_t(count.sections));
+    grow(m_sectionIndex, quint32(count.sections));
     quint32 current = kNone;
     parseLines(m_bytes, current, nullptr);
 }
