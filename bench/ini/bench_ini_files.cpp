@@ -37,15 +37,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// This process's resident memory in KB.
-qint64 residentKb()
+// A figure of this process's memory in KB: "VmRSS:" what it holds now,
+// "VmHWM:" the most it has held.
+qint64 memoryKb(const QByteArray& figure)
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong();
+        if (line.startsWith(figure))
+            return line.mid(figure.size()).trimmed().split(' ').front().toLongLong();
     }
     return 0;
 }
@@ -67,14 +68,17 @@ double timedMs(const std::function<void()>& work)
 }
 
 // One measurement in this fresh process; prints the ms taken (and for a
-// document load the memory it holds, in KB).
+// document load the memory it holds and the most it held meanwhile, in KB).
 int runChild(const QString& mode, const QString& file)
 {
     if (mode == u"doc-load") {
-        const qint64 before = residentKb();
+        const qint64 before = memoryKb("VmRSS:");
         std::unique_ptr<TmyIniFile> document;
         const double ms = timedMs([&] { document = std::make_unique<TmyIniFile>(file); });
-        std::printf("%f %lld\n", ms, residentKb() - before);
+        const qint64 holds = memoryKb("VmRSS:");
+        // The kernel's figures are approximate: the peak is never less than what is held.
+        const qint64 peak = std::max(memoryKb("VmHWM:"), holds);
+        std::printf("%f %lld %lld\n", ms, holds - before, peak - before);
     } else if (mode == u"doc-save") {
         TmyIniFile document(file);
         std::printf("%f\n", timedMs([&] { document.UpdateFile(); }));
@@ -93,8 +97,10 @@ int runChild(const QString& mode, const QString& file)
         require(GoodsBaseFile::Load(goods, file));
         std::printf("%f\n", timedMs([&] { require(GoodsBaseFile::Save(goods, file)); }));
     } else if (mode == u"settings-load") {
+        const qint64 before = memoryKb("VmRSS:");
         TStructSetting settings;
-        std::printf("%f\n", timedMs([&] { LoadSettings(file, settings); }));
+        const double ms = timedMs([&] { LoadSettings(file, settings); });
+        std::printf("%f %lld\n", ms, memoryKb("VmHWM:") - before);
         if (settings.Port.Name != u"COM3"_s)
             return 1;
     } else {
@@ -163,6 +169,7 @@ struct Case
     std::vector<double> ours;
     std::vector<double> python;
     std::vector<double> memoryKb;
+    std::vector<double> peakKb;
 };
 
 double median(std::vector<double> values)
@@ -190,21 +197,32 @@ int main(int argc, char* argv[])
     const QString pythonOut = folder.filePath(u"python.out"_s);
 
     std::vector<Case> cases = {
-        {"configuration, document load", u"doc-load"_s, config, u"load"_s, 5, {}, {}, {}},
-        {"configuration, document save", u"doc-save"_s, config, u"save"_s, 6, {}, {}, {}},
-        {"goods base, document load", u"doc-load"_s, goodsBase, u"load"_s, 4, {}, {}, {}},
-        {"goods base, document save", u"doc-save"_s, goodsBase, u"save"_s, 4, {}, {}, {}},
-        {"configuration -> TConfig", u"config-load"_s, config, {}, 5, {}, {}, {}},
-        {"TConfig -> configuration", u"config-save"_s, config, {}, 6, {}, {}, {}},
-        {"goods base file -> grid", u"goods-load"_s, goodsBase, {}, 4, {}, {}, {}},
-        {"grid -> goods base file", u"goods-save"_s, goodsBase, {}, 4, {}, {}, {}},
+        {"configuration, document load", u"doc-load"_s, config, u"load"_s, 5, {}, {}, {}, {}},
+        {"configuration, document save", u"doc-save"_s, config, u"save"_s, 6, {}, {}, {}, {}},
+        {"goods base, document load", u"doc-load"_s, goodsBase, u"load"_s, 4, {}, {}, {}, {}},
+        {"goods base, document save", u"doc-save"_s, goodsBase, u"save"_s, 4, {}, {}, {}, {}},
+        {"configuration -> TConfig", u"config-load"_s, config, {}, 5, {}, {}, {}, {}},
+        {"TConfig -> configuration", u"config-save"_s, config, {}, 6, {}, {}, {}, {}},
+        {"goods base file -> grid", u"goods-load"_s, goodsBase, {}, 4, {}, {}, {}, {}},
+        {"grid -> goods base file", u"goods-save"_s, goodsBase, {}, 4, {}, {}, {}, {}},
     };
+    // What any first load costs a process (library code and buffers), whatever
+    // the file: a document of one key.
+    const QString tiny = folder.filePath(u"tiny.ini"_s);
+    QFile tinyFile(tiny);
+    if (!tinyFile.open(QIODevice::WriteOnly) || tinyFile.write("[S]\r\nK=1\r\n") != 10)
+        return 1;
+    tinyFile.close();
+    std::vector<double> fixedKb;
     for (int round = 0; round < rounds; ++round) {
+        fixedKb.push_back(FreshProcess::childFigures(u"doc-load"_s, tiny)[1].toDouble());
         for (Case& c : cases) {
             const QList<QByteArray> ours = FreshProcess::childFigures(c.mode, c.file);
             c.ours.push_back(ours.front().toDouble());
-            if (ours.size() > 1)
+            if (ours.size() > 2) {
                 c.memoryKb.push_back(ours[1].toDouble());
+                c.peakKb.push_back(ours[2].toDouble());
+            }
             if (c.pythonMode.isEmpty())
                 continue;
             QStringList python = {QStringLiteral(KKT_PLAIN_INI_SCRIPT), c.pythonMode, c.file};
@@ -224,26 +242,43 @@ int main(int argc, char* argv[])
             std::printf("  Python %7.2f ms, %.1f x faster (target >= 3) %s", median(c.python), ratio,
                         ratio >= 3 ? "met" : "MISSED");
         }
-        if (!c.memoryKb.empty()) {
-            const double fileKb = double(QFileInfo(c.file).size()) / 1024;
-            std::printf("  holds %.0f KB for a %.0f KB file (%.2f x)", median(c.memoryKb), fileKb,
-                        median(c.memoryKb) / fileKb);
-        }
         std::printf("\n");
+    }
+    const double fixed = median(fixedKb);
+    std::printf("Memory a loaded document adds to its process (target: at most about 2 x the "
+                "file); net: less the %.0f KB a document of one key adds\n", fixed);
+    for (const Case& c : cases) {
+        if (c.memoryKb.empty())
+            continue;
+        const double fileKb = double(QFileInfo(c.file).size()) / 1024;
+        const double holds = median(c.memoryKb);
+        const double peak = median(c.peakKb);
+        std::printf("%-30s %5.0f KB file: holds %5.0f KB (%.2f x, net %.2f x), "
+                    "at most %5.0f KB (%.2f x, net %.2f x)\n",
+                    c.what, fileKb, holds, holds / fileKb, (holds - fixed) / fileKb, peak,
+                    peak / fileKb, (peak - fixed) / fileKb);
     }
 
     std::vector<double> settings;
-    std::vector<double> settingsMemory;
+    std::vector<double> settingsPeak;
+    std::vector<double> documentMs;
+    std::vector<double> documentMemory;
+    std::vector<double> documentPeak;
     for (int round = 0; round < std::min(rounds, 3); ++round) {
-        settings.push_back(
-            FreshProcess::childFigures(u"settings-load"_s, progSett).front().toDouble());
-        settingsMemory.push_back(
-            FreshProcess::childFigures(u"doc-load"_s, progSett)[1].toDouble());
+        const QList<QByteArray> load = FreshProcess::childFigures(u"settings-load"_s, progSett);
+        settings.push_back(load[0].toDouble());
+        settingsPeak.push_back(load[1].toDouble());
+        const QList<QByteArray> document = FreshProcess::childFigures(u"doc-load"_s, progSett);
+        documentMs.push_back(document[0].toDouble());
+        documentMemory.push_back(document[1].toDouble());
+        documentPeak.push_back(document[2].toDouble());
     }
     const double progSettMb = double(QFileInfo(progSett).size()) / (1 << 20);
-    std::printf("ProgSett.ini of 10^6 sections (%.0f MB): LoadSettings %.0f ms, "
-                "the document holds %.0f MB (%.2f x)\n",
-                progSettMb, median(settings), median(settingsMemory) / 1024,
-                median(settingsMemory) / 1024 / progSettMb);
+    std::printf("ProgSett.ini of 10^6 sections (%.0f MB): LoadSettings %.0f ms, at most %.1f MB; "
+                "the whole document loads in %.0f ms and holds %.0f MB (%.2f x), "
+                "at most %.0f MB (%.2f x)\n",
+                progSettMb, median(settings), median(settingsPeak) / 1024, median(documentMs),
+                median(documentMemory) / 1024, median(documentMemory) / 1024 / progSettMb,
+                median(documentPeak) / 1024, median(documentPeak) / 1024 / progSettMb);
     return 0;
 }

@@ -26,7 +26,9 @@ bool LoadSettings(const QString& fileName, TStructSetting& settings)
         if (!file.open(QIODevice::WriteOnly))
             return false;
     }
-    const TmyIniFile ini(fileName);
+    // Only the two sections: a file that other tools fill with sections of their
+    // own must not hold up start-up.
+    const TmyIniFile ini(fileName, {kPortSection, kCommonSection});
     if (!ini.IsReadable())
         return false;
     settings.Port.Name = ini.ReadMarkedString(kPortSection, u"Name"_s, QString());

@@ -4,6 +4,7 @@
 #include "common/Windows1251.h"
 
 #include <QFile>
+#include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -36,10 +37,10 @@ bool foldedEqual(QByteArrayView left, QByteArrayView right)
 {
     if (left.size() != right.size())
         return false;
-    if (std::memcmp(left.data(), right.data(), size_t(left.size())) == 0)
-        return true;
-    for (qsizetype i = 0; i < left.size(); ++i) {
-        if (kUpper[quint8(left[i])] != kUpper[quint8(right[i])])
+    // From the end: names of one length mostly differ in their last characters
+    // ("ТОВАР_#1", "ТОВАР_#2").
+    for (qsizetype i = left.size(); i-- > 0;) {
+        if (left[i] != right[i] && kUpper[quint8(left[i])] != kUpper[quint8(right[i])])
             return false;
     }
     return true;
@@ -111,6 +112,39 @@ QByteArray codePageBytes(QByteArray bytes)
     return bytes;
 }
 
+// A section with more keys than this is hashed; a shorter one is searched key by
+// key, which costs less than a hash and takes no memory.
+constexpr quint32 kScannedKeys = 8;
+
+// The file is read in blocks when only some of its sections are kept.
+constexpr qint64 kBlockSize = 1 << 20;
+
+// The lines of a text that end in lineEnd, and how many of them a '[' follows:
+// room enough for the entries and the sections of a file as the program writes
+// it. A section name with blanks before it finds its room when it comes.
+struct LineCount
+{
+    qsizetype lines = 0;
+    qsizetype sections = 0;
+};
+
+LineCount countLines(QByteArrayView text, char lineEnd)
+{
+    LineCount count;
+    if (text.isEmpty())
+        return count;
+    const char* const end = text.data() + text.size();
+    if (text.front() == '[')
+        ++count.sections;
+    for (const char* at = text.data();
+         (at = static_cast<const char*>(std::memchr(at, lineEnd, size_t(end - at)))) != nullptr;) {
+        ++count.lines;
+        if (++at != end && *at == '[')
+            ++count.sections;
+    }
+    return count;
+}
+
 quint32 capacityFor(quint64 count)
 {
     quint32 capacity = 16;
@@ -124,19 +158,8 @@ quint32 capacityFor(quint64 count)
 TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
 {
     QFile file(m_fileName);
-    if (!file.exists())
+    if (!openFile(file))
         return;
-    // A folder, or a file this user may not read.
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_readable = false;
-        m_errorString = file.errorString();
-        return;
-    }
-    if (file.size() >= qint64(kNone)) {
-        m_readable = false;
-        m_errorString = QStringLiteral("%1: the file is too large").arg(m_fileName);
-        return;
-    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_readable = false;
@@ -144,6 +167,85 @@ TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
         return;
     }
     parse(std::move(bytes));
+}
+
+TmyIniFile::TmyIniFile(QString fileName, const QStringList& onlySections)
+    : m_fileName(std::move(fileName)), m_partial(true)
+{
+    QFile file(m_fileName);
+    if (openFile(file))
+        readNamedSections(file, onlySections);
+}
+
+// False when there is nothing to read: a missing file, which reads as empty, or
+// one that cannot be read.
+bool TmyIniFile::openFile(QFile& file)
+{
+    if (!file.exists())
+        return false;
+    // A folder, or a file this user may not read.
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_readable = false;
+        m_errorString = file.errorString();
+        return false;
+    }
+    if (file.size() >= qint64(kNone)) {
+        m_readable = false;
+        m_errorString = QStringLiteral("%1: the file is too large").arg(m_fileName);
+        return false;
+    }
+    return true;
+}
+
+// The file passes through a block-sized buffer: only the lines of the named
+// sections are copied into the document.
+void TmyIniFile::readNamedSections(QFile& file, const QStringList& onlySections)
+{
+    QList<QByteArray> only;
+    EncodedText name;
+    for (const QString& section : onlySections) {
+        encode(section, name, false);
+        only.append(QByteArray(name.data(), name.size()));
+    }
+    quint32 current = kNone;
+    QByteArray block;
+    bool firstBlock = true;
+    for (;;) {
+        const qsizetype carried = block.size(); // the start of a line read before
+        block.resize(carried + kBlockSize);
+        const qint64 read = file.read(block.data() + carried, kBlockSize);
+        if (read < 0) {
+            clear();
+            m_readable = false;
+            m_errorString = file.errorString();
+            return;
+        }
+        block.resize(carried + read);
+        if (firstBlock && QStringConverter::encodingForData(block)) {
+            // A Unicode file is converted whole, as the whole document would be.
+            block += file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                m_readable = false;
+                m_errorString = file.errorString();
+                return;
+            }
+            parseLines(codePageBytes(std::move(block)), current, &only);
+            return;
+        }
+        firstBlock = false;
+        if (read == 0) {
+            parseLines(block, current, &only);
+            return;
+        }
+        // The lines that end in this block; the rest waits for the next one.
+        qsizetype end = block.size();
+        while (end > carried && block[end - 1] != '\n' && block[end - 1] != '\r')
+            --end;
+        if (end == carried)
+            continue;
+        parseLines(QByteArrayView(block).first(end), current, &only);
+        block.remove(0, end);
+    }
 }
 
 QString TmyIniFile::ReadString(const QString& section, const QString& key,
@@ -173,7 +275,7 @@ void TmyIniFile::WriteString(const QString& section, const QString& key, const Q
     setValue(m_entries[found], valueBytes);
     // Replaced values are dropped once they take more room than the document.
     if (m_unusedBytes > 65536 && m_unusedBytes * 2 > quint64(m_bytes.size()))
-        rebuild();
+        layOut(true);
 }
 
 QString TmyIniFile::ReadMarkedString(const QString& section, const QString& key,
@@ -239,7 +341,8 @@ QStringList TmyIniFile::ReadSection(const QString& section) const
     if (found == kNone)
         return keys;
     // A repeated key is named once, where it first stands.
-    for (quint32 e = m_sections[found].first; e != kNone; e = m_entries[e].next) {
+    const Section& owner = m_sections[found];
+    for (quint32 e = owner.first; e < owner.first + owner.count; ++e) {
         const Entry& entry = m_entries[e];
         if (entry.value.offset != kNone && findEntry(found, bytesOf(entry.key)) == e)
             keys.append(textOf(entry.key));
@@ -255,7 +358,12 @@ void TmyIniFile::EraseSection(const QString& section)
     if (erased == kNone)
         return;
     m_sections.erase(m_sections.begin() + erased);
-    rebuild();
+    // The sections after it have moved up: they are hashed by their new numbers.
+    m_sectionIndex = Index{};
+    grow(m_sectionIndex, quint32(m_sections.size()));
+    for (quint32 s = 0; s < m_sections.size(); ++s)
+        insertSection(s);
+    layOut(true);
 }
 
 void TmyIniFile::SetText(QByteArrayView bytes)
@@ -267,52 +375,64 @@ void TmyIniFile::parse(QByteArray bytes)
 {
     clear();
     m_bytes = codePageBytes(std::move(bytes));
-    const char* const text = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
-    // Room for every line, so that the entries are not moved while they are read.
-    m_entries.reserve(size_t(std::count(text, text + size, '\n') + 1));
-
+    // Room for every line and every section, so that nothing is moved while the
+    // file is read. Room that no entry takes is never touched, so it costs no
+    // memory.
+    LineCount count = countLines(m_bytes, '\n');
+    if (count.lines == 0)
+        count = countLines(m_bytes, '\r');
+    m_entries.reserve(size_t(count.lines + 1));
+    m_sections.reserve(size_t(count.sections));
+    grow(m_sectionIndex, quint32(count.sections));
     quint32 current = kNone;
+    parseLines(m_bytes, current, nullptr);
+}
+
+void TmyIniFile::parseLines(QByteArrayView text, quint32& current, const QList<QByteArray>* only)
+{
+    if (text.isEmpty())
+        return;
+    const char* const start = text.data();
+    const qsizetype size = text.size();
     qsizetype lineStart = 0;
     while (lineStart <= size) {
         // CR LF, LF and a lone CR all end a line.
         const char* newline =
-            static_cast<const char*>(std::memchr(text + lineStart, '\n', size_t(size - lineStart)));
-        qsizetype lineEnd = newline ? newline - text : size;
+            static_cast<const char*>(std::memchr(start + lineStart, '\n', size_t(size - lineStart)));
+        qsizetype lineEnd = newline ? newline - start : size;
         qsizetype next = lineEnd + 1;
-        if (const void* cr = std::memchr(text + lineStart, '\r', size_t(lineEnd - lineStart))) {
-            const qsizetype at = static_cast<const char*>(cr) - text;
+        if (const void* cr = std::memchr(start + lineStart, '\r', size_t(lineEnd - lineStart))) {
+            const qsizetype at = static_cast<const char*>(cr) - start;
             if (at + 1 != lineEnd || !newline)
                 next = at + 1;
             lineEnd = at;
         }
         const QByteArrayView line =
-            trimmed(QByteArrayView(text + lineStart, lineEnd - lineStart));
+            trimmed(QByteArrayView(start + lineStart, lineEnd - lineStart));
         lineStart = next;
 
         if (line.isEmpty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const QByteArrayView name = trimmed(line.sliced(1, line.size() - 2));
+            const bool kept = !only || std::any_of(only->cbegin(), only->cend(),
+                                                   [name](const QByteArray& wanted) {
+                                                       return foldedEqual(wanted, name);
+                                                   });
             // A section named twice is one section: its later lines join the first.
-            current = sectionForWriting(trimmed(line.sliced(1, line.size() - 2)));
+            current = kept ? sectionForWriting(name) : kNone;
             continue;
         }
         if (current == kNone)
             continue;
-        const auto at = [text](QByteArrayView part) {
-            return Span{quint32(part.data() - text), quint32(part.size())};
-        };
         const qsizetype equals = line.indexOf('=');
         if (equals < 0) {
-            linkEntry(current, at(line), Span{kNone, 0});
+            appendEntry(current, spanOf(line), Span{kNone, 0});
             continue;
         }
-        linkEntry(current, at(trimmed(line.first(equals))), at(trimmed(line.sliced(equals + 1))));
+        const Span key = spanOf(trimmed(line.first(equals)));
+        appendEntry(current, key, spanOf(trimmed(line.sliced(equals + 1))));
     }
-    // Section and empty lines took room that no entry uses.
-    if (m_entries.capacity() > m_entries.size() + m_entries.size() / 4)
-        m_entries.shrink_to_fit();
-    indexEntries();
 }
 
 QByteArray TmyIniFile::Text() const
@@ -320,7 +440,7 @@ QByteArray TmyIniFile::Text() const
     qsizetype size = 0;
     for (const Section& section : m_sections) {
         size += section.name.size + 6; // brackets, CR LF, and the empty line
-        for (quint32 e = section.first; e != kNone; e = m_entries[e].next)
+        for (quint32 e = section.first; e < section.first + section.count; ++e)
             size += m_entries[e].key.size + m_entries[e].value.size + 3;
     }
     QByteArray bytes(size, Qt::Uninitialized);
@@ -338,7 +458,7 @@ QByteArray TmyIniFile::Text() const
         put(section.name);
         *out++ = ']';
         putLineEnd();
-        for (quint32 e = section.first; e != kNone; e = m_entries[e].next) {
+        for (quint32 e = section.first; e < section.first + section.count; ++e) {
             const Entry& entry = m_entries[e];
             put(entry.key);
             if (entry.value.offset != kNone) {
@@ -355,6 +475,11 @@ QByteArray TmyIniFile::Text() const
 
 bool TmyIniFile::UpdateFile(NewFile newFile)
 {
+    if (m_partial) {
+        m_errorString = QStringLiteral("%1: only some sections were read; writing would lose the others")
+                            .arg(m_fileName);
+        return false;
+    }
     // The document is written beside the file and renamed over it, so a failed
     // write leaves the previous file whole. Unbuffered, because a short write
     // (a full disk) is seen only by the write itself: a buffered flush would let
@@ -409,6 +534,15 @@ TmyIniFile::Span TmyIniFile::append(QByteArrayView bytes)
     return span;
 }
 
+TmyIniFile::Span TmyIniFile::spanOf(QByteArrayView bytes)
+{
+    const auto begin = quintptr(m_bytes.constData());
+    const auto at = quintptr(bytes.data());
+    if (at >= begin && at + quintptr(bytes.size()) <= begin + quintptr(m_bytes.size()))
+        return Span{quint32(at - begin), quint32(bytes.size())};
+    return append(bytes);
+}
+
 quint32 TmyIniFile::findSection(QByteArrayView name) const
 {
     const std::vector<quint32>& slots = m_sectionIndex.slots;
@@ -430,15 +564,26 @@ quint64 TmyIniFile::entryHash(quint32 section, QByteArrayView key) const
 
 quint32 TmyIniFile::findEntry(quint32 section, QByteArrayView key) const
 {
+    const Section& owner = m_sections[section];
+    if (!isHashed(owner)) {
+        for (quint32 e = owner.first; e < owner.first + owner.count; ++e) {
+            const Entry& entry = m_entries[e];
+            if (entry.value.offset != kNone && foldedEqual(bytesOf(entry.key), key))
+                return e;
+        }
+        return kNone;
+    }
     const std::vector<quint32>& slots = m_entryIndex.slots;
     if (slots.empty())
         return kNone;
     const size_t mask = slots.size() - 1;
     for (size_t slot = size_t(entryHash(section, key)) & mask; slots[slot] != 0;
          slot = (slot + 1) & mask) {
+        // A slot may still name the place a moved section had.
         const quint32 e = slots[slot] - 1;
         const Entry& entry = m_entries[e];
-        if (entry.section == section && foldedEqual(bytesOf(entry.key), key))
+        if (e - owner.first < owner.count && entry.value.offset != kNone &&
+            foldedEqual(bytesOf(entry.key), key))
             return e;
     }
     return kNone;
@@ -461,49 +606,51 @@ quint32 TmyIniFile::sectionForWriting(QByteArrayView name)
     const quint32 found = findSection(name);
     if (found != kNone)
         return found;
-    // A name read from the file is already in the bytes.
-    const bool inBytes = name.data() >= m_bytes.constData() &&
-                         name.data() < m_bytes.constData() + m_bytes.size();
-    const Span span = inBytes ? Span{quint32(name.data() - m_bytes.constData()), quint32(name.size())}
-                              : append(name);
-    m_sections.push_back(Section{span, kNone, kNone});
+    m_sections.push_back(Section{spanOf(name), quint32(m_entries.size()), 0, 0});
     insertSection(quint32(m_sections.size() - 1));
     return quint32(m_sections.size() - 1);
 }
 
-quint32 TmyIniFile::linkEntry(quint32 section, Span key, Span value)
-{
-    const auto added = quint32(m_entries.size());
-    m_entries.push_back(Entry{key, value, section, kNone});
-    Section& owner = m_sections[section];
-    if (owner.last == kNone)
-        owner.first = added;
-    else
-        m_entries[owner.last].next = added;
-    owner.last = added;
-    return added;
-}
-
 void TmyIniFile::appendEntry(quint32 section, Span key, Span value)
 {
-    indexFirst(linkEntry(section, key, value));
+    Section& target = m_sections[section];
+    if (target.count == target.room && quint64(target.first) + target.room != m_entries.size())
+        moveToEnd(section);
+    const quint32 added = target.first + target.count;
+    if (added == m_entries.size()) {
+        m_entries.push_back(Entry{key, value});
+        ++target.room;
+    } else {
+        m_entries[added] = Entry{key, value};
+    }
+    ++target.count;
+    ++m_keptEntries;
+    if (target.count == kScannedKeys + 1)
+        hashKeys(section);
+    else if (isHashed(target))
+        hashIfFirst(section, added);
 }
 
-// The first of repeated keys is the one read and written; the others stay in
-// the file as they were.
-void TmyIniFile::indexFirst(quint32 entry)
+// A full section that is not the last one moves behind the others with as much
+// room again as it has keys, so keys added to sections in turn cost no more than
+// keys added in order. The places left behind are reclaimed once they outnumber
+// the keys.
+void TmyIniFile::moveToEnd(quint32 section)
 {
-    const Entry& added = m_entries[entry];
-    if (added.value.offset != kNone && findEntry(added.section, bytesOf(added.key)) == kNone)
-        insertEntry(entry);
-}
-
-void TmyIniFile::indexEntries()
-{
-    m_entryIndex = Index{};
-    grow(m_entryIndex, quint32(m_entries.size()));
-    for (quint32 e = 0; e < m_entries.size(); ++e)
-        indexFirst(e);
+    if (m_entries.size() - m_keptEntries > std::max<quint64>(m_keptEntries, 1024)) {
+        layOut(false);
+        const Section& laidOut = m_sections[section];
+        if (quint64(laidOut.first) + laidOut.room == m_entries.size())
+            return;
+    }
+    Section& moved = m_sections[section];
+    const size_t first = m_entries.size();
+    m_entries.resize(first + 2 * size_t(moved.count));
+    std::copy_n(m_entries.begin() + moved.first, moved.count, m_entries.begin() + qsizetype(first));
+    moved.first = quint32(first);
+    moved.room = 2 * moved.count;
+    if (isHashed(moved))
+        hashKeys(section);
 }
 
 void TmyIniFile::setValue(Entry& entry, QByteArrayView value)
@@ -519,6 +666,61 @@ void TmyIniFile::setValue(Entry& entry, QByteArrayView value)
     }
     m_unusedBytes += quint64(old.size());
     entry.value = append(value);
+}
+
+bool TmyIniFile::isHashed(const Section& section)
+{
+    return section.count > kScannedKeys;
+}
+
+void TmyIniFile::hashKeys(quint32 section)
+{
+    const Section& owner = m_sections[section];
+    for (quint32 e = owner.first; e < owner.first + owner.count; ++e)
+        hashIfFirst(section, e);
+}
+
+// The first of repeated keys is the one read and written; the others stay in
+// the file as they were.
+void TmyIniFile::hashIfFirst(quint32 section, quint32 entry)
+{
+    const Entry& added = m_entries[entry];
+    if (added.value.offset != kNone && findEntry(section, bytesOf(added.key)) == kNone)
+        insertEntry(section, entry);
+}
+
+void TmyIniFile::insertEntry(quint32 section, quint32 entry)
+{
+    if (m_entryIndex.slots.size() < capacityFor(quint64(m_entryIndex.used) + 1)) {
+        // Hashing every section afresh takes this entry in too.
+        rehashEntries();
+        return;
+    }
+    const size_t mask = m_entryIndex.slots.size() - 1;
+    size_t slot = size_t(entryHash(section, bytesOf(m_entries[entry].key))) & mask;
+    while (m_entryIndex.slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_entryIndex.slots[slot] = entry + 1;
+    ++m_entryIndex.used;
+}
+
+// Hashes the keys of every hashed section afresh, which drops the places of
+// moved sections, with room for half as many keys again.
+void TmyIniFile::rehashEntries()
+{
+    quint64 hashed = 0;
+    for (const Section& section : m_sections) {
+        if (isHashed(section))
+            hashed += section.count;
+    }
+    m_entryIndex = Index{};
+    if (hashed == 0)
+        return;
+    grow(m_entryIndex, quint32(hashed + hashed / 2 + 1));
+    for (quint32 s = 0; s < m_sections.size(); ++s) {
+        if (isHashed(m_sections[s]))
+            hashKeys(s);
+    }
 }
 
 void TmyIniFile::grow(Index& index, quint32 wanted)
@@ -544,62 +746,35 @@ void TmyIniFile::insertSection(quint32 section)
     ++m_sectionIndex.used;
 }
 
-void TmyIniFile::insertEntry(quint32 entry)
-{
-    if (m_entryIndex.slots.size() < capacityFor(m_entryIndex.used + 1)) {
-        // Re-index the first entry of every key so far, then this one.
-        const std::vector<quint32> old = std::move(m_entryIndex.slots);
-        grow(m_entryIndex, m_entryIndex.used + 1);
-        for (const quint32 kept : old) {
-            if (kept != 0)
-                insertEntry(kept - 1);
-        }
-    }
-    const Entry& added = m_entries[entry];
-    const size_t mask = m_entryIndex.slots.size() - 1;
-    size_t slot = size_t(entryHash(added.section, bytesOf(added.key))) & mask;
-    while (m_entryIndex.slots[slot] != 0)
-        slot = (slot + 1) & mask;
-    m_entryIndex.slots[slot] = entry + 1;
-    ++m_entryIndex.used;
-}
-
-void TmyIniFile::rebuild()
+void TmyIniFile::layOut(bool bytesToo)
 {
     QByteArray bytes;
-    bytes.reserve(qsizetype(quint64(m_bytes.size()) - m_unusedBytes));
-    std::vector<Entry> entries;
-    entries.reserve(m_entries.size());
-    const auto copy = [&bytes, this](Span span) {
-        if (span.offset == kNone)
+    if (bytesToo)
+        bytes.reserve(qsizetype(quint64(m_bytes.size()) - m_unusedBytes));
+    const auto copy = [&bytes, bytesToo, this](Span span) {
+        if (!bytesToo || span.offset == kNone)
             return span;
         const Span moved{quint32(bytes.size()), span.size};
         bytes.append(bytesOf(span));
         return moved;
     };
-    for (quint32 s = 0; s < m_sections.size(); ++s) {
-        Section& section = m_sections[s];
+    std::vector<Entry> entries;
+    entries.reserve(size_t(m_keptEntries));
+    for (Section& section : m_sections) {
         section.name = copy(section.name);
         const quint32 first = section.first;
-        section.first = section.last = kNone;
-        for (quint32 e = first; e != kNone; e = m_entries[e].next) {
-            const auto added = quint32(entries.size());
-            entries.push_back(Entry{copy(m_entries[e].key), copy(m_entries[e].value), s, kNone});
-            if (section.last == kNone)
-                section.first = added;
-            else
-                entries[section.last].next = added;
-            section.last = added;
-        }
+        section.first = quint32(entries.size());
+        section.room = section.count;
+        for (quint32 e = first; e < first + section.count; ++e)
+            entries.push_back(Entry{copy(m_entries[e].key), copy(m_entries[e].value)});
     }
-    m_bytes = std::move(bytes);
     m_entries = std::move(entries);
-    m_unusedBytes = 0;
-    m_sectionIndex = Index{};
-    grow(m_sectionIndex, quint32(m_sections.size()));
-    for (quint32 s = 0; s < m_sections.size(); ++s)
-        insertSection(s);
-    indexEntries();
+    m_keptEntries = m_entries.size();
+    if (bytesToo) {
+        m_bytes = std::move(bytes);
+        m_unusedBytes = 0;
+    }
+    rehashEntries();
 }
 
 void TmyIniFile::clear()
@@ -608,6 +783,7 @@ void TmyIniFile::clear()
     m_unusedBytes = 0;
     m_sections.clear();
     m_entries.clear();
+    m_keptEntries = 0;
     m_sectionIndex = Index{};
     m_entryIndex = Index{};
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+class QFile;
 
 // An ini document held in memory: the whole file is read when the object is
 // made and written back in one piece by UpdateFile. Sections and keys keep their
@@ -12,14 +15,20 @@
 //
 // The document keeps the file's bytes as they were read and describes every
 // name and value by its place in them, so loading allocates nothing per key and
-// a document takes about twice its file's size; names are compared and hashed
-// through the code page's upper-case table, never as folded copies.
+// a document takes less than twice its file's size. Names are compared and
+// hashed through the code page's upper-case table, never as folded copies. The
+// keys of a section lie side by side; a short section is searched key by key,
+// only a long one is hashed.
 class TmyIniFile final
 {
 public:
     // Reads the file; a missing file reads as empty. IsReadable tells whether an
     // existing file could not be read.
     explicit TmyIniFile(QString fileName);
+    // Reads only the named sections, for a reader that needs no others: a huge
+    // file costs one look at each line and the memory of these sections. Such a
+    // document is never written back: UpdateFile refuses it.
+    TmyIniFile(QString fileName, const QStringList& onlySections);
 
     const QString& FileName() const { return m_fileName; }
     bool IsReadable() const { return m_readable; }
@@ -70,16 +79,17 @@ private:
     };
     struct Entry
     {
-        Span key;            // the whole line when it holds no '='
-        Span value;          // offset kNone: a line without '='
-        quint32 section = 0;
-        quint32 next = kNone; // the next entry of the same section
+        Span key;   // the whole line when it holds no '='
+        Span value; // offset kNone: a line without '='
     };
+    // The keys of a section are m_entries[first, first + count); the slots up to
+    // first + room are its own to grow into.
     struct Section
     {
         Span name;
-        quint32 first = kNone;
-        quint32 last = kNone;
+        quint32 first = 0;
+        quint32 count = 0;
+        quint32 room = 0;
     };
     // Open addressing over entry or section numbers (+1, 0 is free).
     struct Index
@@ -88,26 +98,36 @@ private:
         quint32 used = 0;
     };
 
+    bool openFile(QFile& file);
+    void readNamedSections(QFile& file, const QStringList& onlySections);
     void parse(QByteArray bytes);
+    // Adds the lines of text; only, when given, names the sections kept.
+    // current is the section the lines before text belong to.
+    void parseLines(QByteArrayView text, quint32& current, const QList<QByteArray>* only);
     QByteArrayView bytesOf(Span span) const;
     QString textOf(Span span) const;
     Span append(QByteArrayView bytes);
+    Span spanOf(QByteArrayView bytes); // appended unless it lies in m_bytes already
 
     quint32 findSection(QByteArrayView name) const;
     quint32 findEntry(quint32 section, QByteArrayView key) const;
     const Entry* findEntry(const QString& section, const QString& key) const;
     quint32 sectionForWriting(QByteArrayView name);
-    quint32 linkEntry(quint32 section, Span key, Span value); // not indexed yet
     void appendEntry(quint32 section, Span key, Span value);
-    void indexFirst(quint32 entry);
-    void indexEntries();
+    void moveToEnd(quint32 section);
     void setValue(Entry& entry, QByteArrayView value);
 
     quint64 entryHash(quint32 section, QByteArrayView key) const;
+    static bool isHashed(const Section& section);
+    void hashKeys(quint32 section);
+    void hashIfFirst(quint32 section, quint32 entry);
+    void insertEntry(quint32 section, quint32 entry);
+    void rehashEntries();
     void insertSection(quint32 section);
-    void insertEntry(quint32 entry);
     static void grow(Index& index, quint32 wanted);
-    void rebuild(); // lays the bytes out afresh in document order and re-indexes
+    // The keys of every section side by side without gaps, hashed afresh; with
+    // bytesToo the bytes too are laid out afresh in document order.
+    void layOut(bool bytesToo);
     void clear();
 
     QString m_fileName;
@@ -115,8 +135,10 @@ private:
     quint64 m_unusedBytes = 0; // replaced values still in m_bytes
     std::vector<Section> m_sections;
     std::vector<Entry> m_entries;
+    quint64 m_keptEntries = 0; // the entries of all sections; the others are gaps
     Index m_sectionIndex;
-    Index m_entryIndex; // the first entry of each key of a section
+    Index m_entryIndex; // the first entry of each key of every hashed section
     QString m_errorString;
     bool m_readable = true;
+    bool m_partial = false;
 };

@@ -15,7 +15,7 @@ const QString kLogKey = u"ExchangeLog"_s;
 TransferSettings LoadTransferSettings(const QString& fileName)
 {
     TransferSettings settings;
-    const TmyIniFile ini(fileName);
+    const TmyIniFile ini(fileName, {kSection});
     if (!ini.IsReadable())
         return settings;
     settings.VerifyAfterWrite = ini.ReadInteger(kSection, kVerifyKey, 0) != 0;

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void unchangedSettingsNotRewritten();
     void transferSettings_data();
     void transferSettings();
+    void settingsAmongManyForeignSections();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -256,6 +257,36 @@ void TestConnectionSettings::transferSettings()
     TStructSetting settings = untouched();
     QVERIFY(LoadSettings(m_file, settings));
     compareSettings(settings, makeSettings(u"COM3"_s, 19200, 3500, 7));
+}
+
+// Other tools may fill the file with sections of their own, even with keys of
+// the same names: only the program's own sections give the values, wherever they
+// stand in the file and however often they are named.
+void TestConnectionSettings::settingsAmongManyForeignSections()
+{
+    QByteArray text = "[COM_PORT]\r\nName=\x7F"
+                      "COM7\x7F\r\n\r\n"_ba;
+    const auto addForeign = [&text](int from, int to) {
+        for (int section = from; section < to; ++section) {
+            const QByteArray number = QByteArray::number(section);
+            text += "[Tool " + number + "]\r\nName=COM" + number + "\r\nSpeed=" + number +
+                    "\r\nNumKKT=" + number + "\r\n\r\n";
+        }
+    };
+    addForeign(0, 15000);
+    text += "[com_port]\r\nSpeed=57600\r\n[TRANSFER]\r\nExchangeLog=1\r\n";
+    addForeign(15000, 30000);
+    text += "[Common]\r\nNumKKT=42\r\n[COM_PORT]\r\nTimeOut=700\r\nSpeed=1200\r\n";
+    QVERIFY(text.size() > 1 << 20);
+    QVERIFY(WriteBytes(m_file, text));
+
+    TStructSetting settings = untouched();
+    QVERIFY(LoadSettings(m_file, settings));
+    compareSettings(settings, makeSettings(u"COM7"_s, 57600, 700, 42));
+    const TransferSettings transfer = LoadTransferSettings(m_file);
+    QVERIFY(transfer.ExchangeLog);
+    QVERIFY(!transfer.VerifyAfterWrite);
+    QCOMPARE(ReadBytes(m_file), text);
 }
 
 QTEST_APPLESS_MAIN(TestConnectionSettings)

@@ -47,6 +47,11 @@ private Q_SLOTS:
     void failedWrite();
     void failedWriteKeepsOldFile();
     void manySectionsRoundTrip();
+    void longSectionsWrittenInTurn();
+    void namedSectionsOnly_data();
+    void namedSectionsOnly();
+    void namedSectionsAcrossBlocks();
+    void namedSectionsNotWrittenBack();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -456,6 +461,118 @@ void TestTmyIniFile::manySectionsRoundTrip()
         QCOMPARE(reread.ReadString(section, u"цена"_s, kMissing), QString::number(item) + u".00"_s);
     }
     QCOMPARE(reread.Text(), ini.Text());
+}
+
+// Keys added to several long sections in turn, and to a section read from the
+// file: each section keeps its own keys in the order they came.
+void TestTmyIniFile::longSectionsWrittenInTurn()
+{
+    QVERIFY(WriteBytes(m_file, "[B]\r\nb0=read\r\n[Tail]\r\nT=1\r\n"_ba));
+    TmyIniFile ini(m_file);
+    QByteArray expectedA = "[A]\r\n"_ba;
+    QByteArray expectedB = "[B]\r\nb0=read\r\n"_ba;
+    for (int key = 1; key <= 300; ++key) {
+        const QString number = QString::number(key);
+        ini.WriteString(u"A"_s, u"a"_s + number, number);
+        ini.WriteString(u"B"_s, u"b"_s + number, number);
+        expectedA += "a" + number.toLatin1() + "=" + number.toLatin1() + "\r\n";
+        expectedB += "b" + number.toLatin1() + "=" + number.toLatin1() + "\r\n";
+    }
+    // Replacing and repeating keys of a long section finds the one it has.
+    ini.WriteString(u"a"_s, u"A150"_s, u"changed"_s);
+    expectedA.replace("a150=150\r\n", "a150=changed\r\n");
+    QCOMPARE(ini.ReadSection(u"A"_s).size(), 300);
+    QCOMPARE(ini.ReadString(u"b"_s, u"B0"_s, kMissing), u"read"_s);
+    QCOMPARE(ini.ReadString(u"A"_s, u"a300"_s, kMissing), u"300"_s);
+    QCOMPARE(ini.ReadString(u"A"_s, u"b300"_s, kMissing), kMissing);
+    QCOMPARE(ini.Text(), expectedB + "\r\n[Tail]\r\nT=1\r\n\r\n" + expectedA + "\r\n");
+
+    QVERIFY(ini.UpdateFile());
+    const TmyIniFile reread(m_file);
+    QCOMPARE(reread.Text(), ini.Text());
+    QCOMPARE(reread.ReadString(u"A"_s, u"A150"_s, kMissing), u"changed"_s);
+}
+
+void TestTmyIniFile::namedSectionsOnly_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QByteArray>("kept");
+
+    QTest::newRow("other sections and their keys left out")
+        << "[Foreign]\r\nName=other\r\n[COM_PORT]\r\nName=COM3\r\n[Tail]\r\nSpeed=1\r\n"_ba
+        << QStringList{u"COM_PORT"_s} << "[COM_PORT]\r\nName=COM3\r\n\r\n"_ba;
+    QTest::newRow("named twice, in any case: one section")
+        << "[A]\r\nK=1\r\n[B]\r\nK=2\r\n[ a ]\r\nL=3\r\nK=4\r\n"_ba << QStringList{u"a"_s}
+        << "[A]\r\nK=1\r\nL=3\r\nK=4\r\n\r\n"_ba;
+    QTest::newRow("several, in the file's order")
+        << "[C]\r\nX=3\r\n[B]\r\n[A]\r\nX=1\r\n"_ba << QStringList{u"A"_s, u"C"_s}
+        << "[C]\r\nX=3\r\n\r\n[A]\r\nX=1\r\n\r\n"_ba;
+    QTest::newRow("lines before the first section, comments, bare lines")
+        << "Name=x\r\n[S]\r\n; note\r\n bare \r\n K = v \r"_ba << QStringList{u"s"_s}
+        << "[S]\r\nbare\r\nK=v\r\n\r\n"_ba;
+    QTest::newRow("Cyrillic names")
+        << "[\xD2\xEE\xE2\xE0\xF0]\n\xD6\xE5\xED\xE0=5\n"_ba << QStringList{u"ТОВАР"_s}
+        << "[\xD2\xEE\xE2\xE0\xF0]\r\n\xD6\xE5\xED\xE0=5\r\n\r\n"_ba;
+    QTest::newRow("UTF-8 with byte-order mark")
+        << "\xEF\xBB\xBF[X]\r\nK=1\r\n[S]\r\nK=\xD0\x81\r\n"_ba << QStringList{u"S"_s}
+        << "[S]\r\nK=\xA8\r\n\r\n"_ba;
+    QTest::newRow("none of them there") << "[A]\r\nK=1\r\n"_ba << QStringList{u"B"_s}
+                                        << QByteArray();
+}
+
+void TestTmyIniFile::namedSectionsOnly()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, sections);
+    QFETCH(QByteArray, kept);
+
+    QVERIFY(WriteBytes(m_file, text));
+    const TmyIniFile ini(m_file, sections);
+    QVERIFY(ini.IsReadable());
+    QCOMPARE(ini.Text(), kept);
+}
+
+// The file is read in blocks of 1 MB: the named sections start at every place
+// around the end of the first block, so that every kind of line (a section
+// name, a key, CR LF, a lone CR) is cut by it somewhere.
+void TestTmyIniFile::namedSectionsAcrossBlocks()
+{
+    const QByteArray named = "[COM_PORT]\r\nName=\x7F"
+                             "COM3\x7F\r\nSpeed=115200\r\rbare\n[Other]\r\nTimeOut=1\r\n"
+                             "[com_port]\r\nTimeOut=900\r\n"_ba;
+    const QByteArray foreignLine = "Name=a foreign value of some length, COM9\r\n"_ba;
+    QByteArray foreign = "[Foreign]\r\n"_ba;
+    while (foreign.size() < (1 << 20) - 2 * named.size())
+        foreign += foreignLine;
+    foreign += "Pad=";
+    const qsizetype firstShift = (1 << 20) - named.size() - foreign.size() - 2;
+    for (qsizetype shift = firstShift; shift <= firstShift + named.size() + 2; ++shift) {
+        const QByteArray text =
+            foreign + QByteArray(shift, 'p') + "\r\n" + named + "[Tail]\r\nSpeed=1\r\n";
+        QVERIFY(WriteBytes(m_file, text));
+        const TmyIniFile part(m_file, {u"COM_PORT"_s});
+        QVERIFY(part.IsReadable());
+        QCOMPARE(part.ReadSections(), QStringList{u"COM_PORT"_s});
+        QCOMPARE(part.ReadSection(u"COM_PORT"_s), (QStringList{u"Name"_s, u"Speed"_s, u"TimeOut"_s}));
+        QCOMPARE(part.ReadMarkedString(u"COM_PORT"_s, u"Name"_s, kMissing), u"COM3"_s);
+        QCOMPARE(part.ReadInteger(u"COM_PORT"_s, u"Speed"_s, -1), 115200);
+        QCOMPARE(part.ReadInteger(u"COM_PORT"_s, u"TimeOut"_s, -1), 900);
+        QCOMPARE(part.Text(), "[COM_PORT]\r\nName=\x7F"
+                              "COM3\x7F\r\nSpeed=115200\r\nbare\r\nTimeOut=900\r\n\r\n"_ba);
+    }
+}
+
+void TestTmyIniFile::namedSectionsNotWrittenBack()
+{
+    const QByteArray text = "[A]\r\nK=1\r\n[B]\r\nK=2\r\n"_ba;
+    QVERIFY(WriteBytes(m_file, text));
+    TmyIniFile ini(m_file, {u"B"_s});
+    ini.WriteString(u"B"_s, u"K"_s, u"3"_s);
+    QCOMPARE(ini.ReadString(u"B"_s, u"K"_s, kMissing), u"3"_s);
+    QVERIFY(!ini.UpdateFile());
+    QVERIFY(!ini.ErrorString().isEmpty());
+    QCOMPARE(ReadBytes(m_file), text);
 }
 
 QTEST_APPLESS_MAIN(TestTmyIniFile)
