@@ -7,7 +7,6 @@
 #include "common/TransferRefusal.h"
 #include "ui/scanner/RunScannerSettings.h"
 #include "scanner/ScannerController.h"
-#include "ui/scanner/SetTarnGoodsTab.h"
 #include "app/TFormSett.h"
 #include "app/TFormVersion.h"
 #include "common/Prompter.h"
@@ -17,7 +16,6 @@
 #include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
 #include "ui/scanner/RunScannerSettings.h"
-#include "ui/scanner/SetTarnGoodsTab.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -144,13 +142,29 @@ void TFormMain::showEvent(QShowEvent* event)
     FormShow();
 }
 
+void TFormMain::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // The window is not kept waiting for a thread it does not show; a window
+    // closed by then has no use for it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_scanner && isVisible())
+                m_scanner->CreateReader();
+        },
+        Qt::QueuedConnection);
+}
+
 // The start-up sequence. When the settings cannot be read the window closes once
-// the sequence has finished.
+// the sequence has finished. The frames are made when first shown or used.
 void TFormMain::FormShow()
 {
     m_settingsLoaded = LoadSettingsStep();
     EnumComPortsStep();
-    CreateFrames();
     EnableProgramming(false);
     ShowVersionInCaption();
     StartScannerPart();
@@ -184,14 +198,31 @@ void TFormMain::EnumComPortsStep()
                            u"Связь с ККТ не будет установлена!"_s);
 }
 
-void TFormMain::CreateFrames()
+TFrameGsmSetting* TFormMain::GsmFrame()
+{
+    if (!m_gsmFrame)
+        CreateGsmFrame();
+    return m_gsmFrame;
+}
+
+TFrameSetTarn* TFormMain::SetTarnFrame()
+{
+    if (!m_setTarnFrame)
+        CreateSetTarnFrame();
+    return m_setTarnFrame;
+}
+
+void TFormMain::CreateGsmFrame()
 {
     m_gsmFrame = new TFrameGsmSetting(m_prompter, m_link, m_settings, m_panel1);
     PlaceFrame(m_gsmFrame);
     m_gsmFrame->InitGsmGrid();
     connect(m_gsmFrame, &TFrameGsmSetting::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
+}
 
+void TFormMain::CreateSetTarnFrame()
+{
     m_setTarnFrame = new TFrameSetTarn(m_prompter, m_link, m_settings, m_panel1);
     PlaceFrame(m_setTarnFrame);
     m_setTarnFrame->InitGrids();
@@ -202,7 +233,16 @@ void TFormMain::CreateFrames()
         m_transferSettings.VerifyAfterWrite = on;
         KeepTransferSettings();
     });
-    m_currentFrame = nullptr;
+    // The scanner follows the tabs once start-up has made it.
+    connect(m_setTarnFrame, &TFrameSetTarn::goodsTabShown, this, [this] {
+        if (m_scanner)
+            m_scanner->GoodsTabShown();
+    });
+    connect(m_setTarnFrame, &TFrameSetTarn::otherTabShown, this, [this] {
+        if (m_scanner)
+            m_scanner->OtherTabShown();
+    });
+    m_scannerGoodsTab.FrameMade(*m_setTarnFrame);
 }
 
 void TFormMain::PlaceFrame(QWidget* frame)
@@ -212,17 +252,13 @@ void TFormMain::PlaceFrame(QWidget* frame)
     static_cast<QGridLayout*>(m_panel1->layout())->addWidget(frame, 0, 0);
 }
 
-// Reads Scan.cfg and creates the reader paused; the goods tab runs it.
+// Reads Scan.cfg; the reader is made, paused, once the window has been drawn,
+// and the goods tab runs it.
 void TFormMain::StartScannerPart()
 {
-    m_scannerGoodsTab = std::make_unique<SetTarnGoodsTab>(*m_setTarnFrame);
-    m_scanner = std::make_unique<ScannerController>(m_programDir, m_settings, *m_scannerGoodsTab,
+    m_scanner = std::make_unique<ScannerController>(m_programDir, m_settings, m_scannerGoodsTab,
                                                     m_prompter);
-    connect(m_setTarnFrame, &TFrameSetTarn::goodsTabShown, m_scanner.get(),
-            &ScannerController::GoodsTabShown);
-    connect(m_setTarnFrame, &TFrameSetTarn::otherTabShown, m_scanner.get(),
-            &ScannerController::OtherTabShown);
-    m_scanner->StartUp();
+    m_scanner->ReadScanCfg();
 }
 
 bool TFormMain::FormReady() const
@@ -250,12 +286,12 @@ void TFormMain::ShowFrame(QWidget* frame)
 
 void TFormMain::GSM1Click()
 {
-    ShowFrame(m_gsmFrame);
+    ShowFrame(GsmFrame());
 }
 
 void TFormMain::NTarn1Click()
 {
-    ShowFrame(m_setTarnFrame);
+    ShowFrame(SetTarnFrame());
 }
 
 void TFormMain::N2Click()
@@ -291,18 +327,19 @@ void TFormMain::ScannerClick()
 
 ConfigGrids TFormMain::CommittedGrids()
 {
-    m_gsmFrame->CommitEdits();
-    m_setTarnFrame->CommitEdits();
-    return {m_gsmFrame->GsmGrid(),         m_setTarnFrame->OperModel(),
-            m_setTarnFrame->GoodsModel(),  m_setTarnFrame->GroupsModel(),
-            m_setTarnFrame->ClicheModel(), m_setTarnFrame->AgentsModel()};
+    TFrameGsmSetting& gsm = *GsmFrame();
+    TFrameSetTarn& tarn = *SetTarnFrame();
+    gsm.CommitEdits();
+    tarn.CommitEdits();
+    return {gsm.GsmGrid(),         tarn.OperModel(),   tarn.GoodsModel(),
+            tarn.GroupsModel(),    tarn.ClicheModel(), tarn.AgentsModel()};
 }
 
 void TFormMain::N7Click()
 {
     // A transfer processes events between its commands: a save under a read
     // would keep a half-read grid.
-    if (!m_setTarnFrame || TransferRefusal::Refused(TransferRunning(), m_prompter))
+    if (!m_startedUp || TransferRefusal::Refused(TransferRunning(), m_prompter))
         return;
     const QString fileName = m_prompter.saveFileName(kConfigFilter, kConfigSuffix);
     if (fileName.isEmpty())
@@ -321,7 +358,7 @@ void TFormMain::N8Click()
 {
     // A register transfer processes events between its commands; loading the
     // grids under it would mix the file with the register's values.
-    if (!m_setTarnFrame || TransferRefusal::Refused(TransferRunning(), m_prompter))
+    if (!m_startedUp || TransferRefusal::Refused(TransferRunning(), m_prompter))
         return;
     QString fileName = m_prompter.openFileName(kConfigFilter);
     if (fileName.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LazyGoodsTab.h"
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"
 #include "link/ComPortInfo.h"
@@ -21,7 +22,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class ScannerController;
-class SetTarnGoodsTab;
 class TFrameGsmSetting;
 class TFrameSetTarn;
 struct ConfigGrids;
@@ -29,7 +29,8 @@ struct ConfigGrids;
 // The main window: the menu, the content area that shows one of the two
 // parameter frames, the connection settings of the run, the register link, the
 // barcode scanner and the configuration record that the *.conf files go
-// through. Its start-up runs when it is first shown.
+// through. Its start-up runs when it is first shown; what the first window does
+// not show (the two frames, the scanner's reader) is made when first needed.
 class TFormMain final : public QMainWindow
 {
     Q_OBJECT
@@ -66,8 +67,9 @@ public:
     // Start-up has finished and the scanner part of it has its reader.
     bool FormReady() const;
     QWidget* CurrentFrame() const { return m_currentFrame; }
-    TFrameGsmSetting* GsmFrame() const { return m_gsmFrame; }
-    TFrameSetTarn* SetTarnFrame() const { return m_setTarnFrame; }
+    // Each frame is made, hidden, when first asked for.
+    TFrameGsmSetting* GsmFrame();
+    TFrameSetTarn* SetTarnFrame();
     // Null until start-up has created it.
     ScannerController* Scanner() const { return m_scanner.get(); }
     const TConfig& Config() const { return m_config; }
@@ -85,6 +87,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -98,7 +101,8 @@ private:
     void FormShow();
     bool LoadSettingsStep();
     void EnumComPortsStep();
-    void CreateFrames();
+    void CreateGsmFrame();
+    void CreateSetTarnFrame();
     void PlaceFrame(QWidget* frame);
     void ShowVersionInCaption();
     void StartScannerPart();
@@ -121,6 +125,7 @@ private:
     QString m_settingsFile;
     bool m_settingsLoaded = false;
     bool m_startedUp = false;
+    bool m_painted = false;
     bool m_closePending = false;
     TConfig m_config;
     std::chrono::milliseconds m_configPause{1000};
@@ -134,7 +139,7 @@ private:
     QAction* m_saveConfigItem = nullptr;
 
     // The controller goes before the goods tab it works on.
-    std::unique_ptr<SetTarnGoodsTab> m_scannerGoodsTab;
+    LazyGoodsTab m_scannerGoodsTab{[this]() -> TFrameSetTarn& { return *SetTarnFrame(); }};
     std::unique_ptr<ScannerController> m_scanner;
     TransferSettings m_transferSettings;
     std::optional<ExchangeLog> m_exchangeLog;

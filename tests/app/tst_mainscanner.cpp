@@ -146,6 +146,7 @@ void TestMainScanner::startUpReadsScanCfgAndScansIntoTheGoodsGrid()
     QCOMPARE(fixture.Scanner().ScanModel(), kX9300);
     QCOMPARE(fixture.Scanner().ScanPort(), fixture.Pty().PortName());
     QCOMPARE(fixture.Scanner().ScanSpeed(), u"9600"_s);
+    QTRY_VERIFY(fixture.Scanner().Reader()); // made once the window has been drawn
     QVERIFY(fixture.Scanner().Reader() && !fixture.Scanner().Reader()->IsRunning());
     QVERIFY(fixture.ScannerPortIsFree()); // created paused, port closed
 
