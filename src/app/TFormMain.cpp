@@ -52,6 +52,9 @@ TFormMain::TFormMain(QString programDir, Prompter& prompter, PortEnumerator enum
       m_openFolder(
           [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); })
 {
+    // Asking the system for its serial devices takes a while: it runs beside the
+    // building and showing of the window, and start-up takes the list at its step.
+    m_portsFound = std::async(std::launch::async, m_enumComPorts, m_programDir);
     setObjectName(u"FormMain"_s);
     setWindowTitle(kCaption);
     CreateMenu();
@@ -190,7 +193,7 @@ bool TFormMain::LoadSettingsStep()
 
 void TFormMain::EnumComPortsStep()
 {
-    m_comList = m_enumComPorts(m_programDir);
+    m_comList = m_portsFound.get();
     if (!m_comList.isEmpty())
         return;
     EnableProgramming(false);

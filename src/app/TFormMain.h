@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -116,6 +117,8 @@ private:
     QString m_programDir;
     Prompter& m_prompter;
     PortEnumerator m_enumComPorts;
+    // The ports of the PC, gathered while the window builds itself.
+    std::future<QStringList> m_portsFound;
 
     TStructSetting m_settings;
     QStringList m_comList;
