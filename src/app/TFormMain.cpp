@@ -325,7 +325,20 @@ void TFormMain::ScannerClick()
     if (!m_scanner)
         return;
     if (const std::optional<TScanCfg> applied = RunScannerSettings(*m_scanner, m_prompter, this))
-        m_config.Scanner = {true, applied->ComPort, applied->SpeedPort, true};
+        ConfigRecord().Scanner = {true, applied->ComPort, applied->SpeedPort, true};
+}
+
+const TConfig& TFormMain::Config() const
+{
+    if (!m_config)
+        m_config = std::make_unique<TConfig>();
+    return *m_config;
+}
+
+TConfig& TFormMain::ConfigRecord()
+{
+    Config();
+    return *m_config;
 }
 
 ConfigGrids TFormMain::CommittedGrids()
@@ -347,11 +360,11 @@ void TFormMain::N7Click()
     const QString fileName = m_prompter.saveFileName(kConfigFilter, kConfigSuffix);
     if (fileName.isEmpty())
         return;
-    ConfigFile::GatherConfig(CommittedGrids(), m_config);
+    ConfigFile::GatherConfig(CommittedGrids(), ConfigRecord());
     ExchangeResult written;
     {
         const LongOperationScope wait(this, m_configPause);
-        written = ConfigFile::WriteConfigFile(m_config, fileName);
+        written = ConfigFile::WriteConfigFile(ConfigRecord(), fileName);
     }
     if (!written.ok)
         m_prompter.error(written.message);
@@ -377,13 +390,13 @@ void TFormMain::N8Click()
     ExchangeResult read;
     {
         const LongOperationScope wait(this, m_configPause);
-        read = ConfigFile::ReadConfigFile(fileName, m_config);
+        read = ConfigFile::ReadConfigFile(fileName, ConfigRecord());
     }
     if (!read.ok) {
         m_prompter.error(read.message);
         return;
     }
-    ConfigFile::ShowConfig(m_config, CommittedGrids());
+    ConfigFile::ShowConfig(ConfigRecord(), CommittedGrids());
 }
 
 QString TFormMain::ExchangeLogPath() const

@@ -73,7 +73,7 @@ public:
     TFrameSetTarn* SetTarnFrame();
     // Null until start-up has created it.
     ScannerController* Scanner() const { return m_scanner.get(); }
-    const TConfig& Config() const { return m_config; }
+    const TConfig& Config() const;
 
     void GSM1Click();
     void NTarn1Click();
@@ -110,6 +110,7 @@ private:
     // The grids of both frames with their open editors committed.
     ConfigGrids CommittedGrids();
     void CloseWhenTransferEnds();
+    TConfig& ConfigRecord();
     // Writes the transfer settings into ProgSett.ini as they stand.
     void KeepTransferSettings();
     bool TransferRunning() const;
@@ -130,7 +131,8 @@ private:
     bool m_startedUp = false;
     bool m_painted = false;
     bool m_closePending = false;
-    TConfig m_config;
+    // Made when first needed: the first window does not wait for its 30,000 texts.
+    mutable std::unique_ptr<TConfig> m_config;
     std::chrono::milliseconds m_configPause{1000};
 
     QFrame* m_panel1 = nullptr;
