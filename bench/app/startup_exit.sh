@@ -2,7 +2,9 @@
 # Start-up to the first mapped window, peak memory and the time to exit of an
 # idle kktprog, side by side with an empty Qt main window, alternated run by run
 # under one Xvfb. Each kktprog run gets a fresh program folder holding the
-# ProgSett.ini an earlier run with the default settings left there.
+# ProgSett.ini an earlier run with the default settings left there. Two more
+# references run in the same alternation: the same first window built with Qt
+# alone (qtwindow), and that window with kktprog's libraries loaded (qtlibs).
 # BASELINE=/path/to/an/older/kktprog adds that build to the same alternation.
 #
 #   [BASELINE=...] bench/app/startup_exit.sh BUILD_DIR [RUNS] [WIDTHxHEIGHT]
@@ -12,6 +14,8 @@ runs=${2:-15}
 screen=${3:-1366x768}
 timing=$build/bin/window_timing
 empty=$build/bin/empty_window
+qtwindow=$build/bin/first_window
+qtlibs=$build/bin/first_window_libs
 baseline=${BASELINE:-}
 
 work=$(mktemp -d)
@@ -35,6 +39,8 @@ timed() { # label program
 i=0
 while [ "$i" -lt "$runs" ]; do
     "$timing" -- "$empty" | sed 's/^/empty /' >>"$work/results"
+    "$timing" -- "$qtwindow" | sed 's/^/qtwindow /' >>"$work/results"
+    "$timing" -- "$qtlibs" | sed 's/^/qtlibs /' >>"$work/results"
     timed kktprog "$build/bin/kktprog"
     [ -n "$baseline" ] && timed baseline "$baseline"
     i=$((i + 1))
@@ -65,7 +71,10 @@ END {
             for (i = 1; i <= n; i++) tmp[i] = value[who, key, i]
             med[who] = median(tmp, n)
         }
-        line = line sprintf("  empty %8.1f  kktprog %8.1f (x%.2f)", med["empty"], med["kktprog"], med["kktprog"] / med["empty"])
+        line = line sprintf("  empty %8.1f", med["empty"])
+        split("qtwindow qtlibs kktprog", others, " ")
+        for (o = 1; o <= 3; o++)
+            line = line sprintf("  %s %8.1f (x%.2f)", others[o], med[others[o]], med[others[o]] / med["empty"])
         if ("baseline" in seen) line = line sprintf("  baseline %8.1f (x%.2f)", med["baseline"], med["baseline"] / med["empty"])
         print line
     }

@@ -7,7 +7,6 @@
 #include "common/TransferRefusal.h"
 #include "ui/scanner/RunScannerSettings.h"
 #include "scanner/ScannerController.h"
-#include "ui/scanner/SetTarnGoodsTab.h"
 #include "app/TFormSett.h"
 #include "app/TFormVersion.h"
 #include "common/Prompter.h"
@@ -17,7 +16,6 @@
 #include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
 #include "ui/scanner/RunScannerSettings.h"
-#include "ui/scanner/SetTarnGoodsTab.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,6 +52,9 @@ TFormMain::TFormMain(QString programDir, Prompter& prompter, PortEnumerator enum
       m_openFolder(
           [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); })
 {
+    // Asking the system for its serial devices takes a while: it runs beside the
+    // building and showing of the window, and start-up takes the list at its step.
+    m_portsFound = std::async(std::launch::async, m_enumComPorts, m_programDir);
     setObjectName(u"FormMain"_s);
     setWindowTitle(kCaption);
     CreateMenu();
@@ -144,13 +145,29 @@ void TFormMain::showEvent(QShowEvent* event)
     FormShow();
 }
 
+void TFormMain::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // The window is not kept waiting for a thread it does not show; a window
+    // closed by then has no use for it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_scanner && isVisible())
+                m_scanner->CreateReader();
+        },
+        Qt::QueuedConnection);
+}
+
 // The start-up sequence. When the settings cannot be read the window closes once
-// the sequence has finished.
+// the sequence has finished. The frames are made when first shown or used.
 void TFormMain::FormShow()
 {
     m_settingsLoaded = LoadSettingsStep();
     EnumComPortsStep();
-    CreateFrames();
     EnableProgramming(false);
     ShowVersionInCaption();
     StartScannerPart();
@@ -176,7 +193,7 @@ bool TFormMain::LoadSettingsStep()
 
 void TFormMain::EnumComPortsStep()
 {
-    m_comList = m_enumComPorts(m_programDir);
+    m_comList = m_portsFound.get();
     if (!m_comList.isEmpty())
         return;
     EnableProgramming(false);
@@ -184,14 +201,34 @@ void TFormMain::EnumComPortsStep()
                            u"Связь с ККТ не будет установлена!"_s);
 }
 
-void TFormMain::CreateFrames()
+TFrameGsmSetting* TFormMain::GsmFrame()
+{
+    if (!m_gsmFrame)
+        CreateGsmFrame();
+    return m_gsmFrame;
+}
+
+TFrameSetTarn* TFormMain::SetTarnFrame()
+{
+    if (!m_setTarnFrame)
+        CreateSetTarnFrame();
+    return m_setTarnFrame;
+}
+
+void TFormMain::CreateGsmFrame()
 {
     m_gsmFrame = new TFrameGsmSetting(m_prompter, m_link, m_settings, m_panel1);
     PlaceFrame(m_gsmFrame);
     m_gsmFrame->InitGsmGrid();
     connect(m_gsmFrame, &TFrameGsmSetting::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
+    m_gsmFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
+    connect(m_gsmFrame, &TFrameGsmSetting::VerifyAfterWriteChanged, this,
+            &TFormMain::KeepVerifyAfterWrite);
+}
 
+void TFormMain::CreateSetTarnFrame()
+{
     m_setTarnFrame = new TFrameSetTarn(m_prompter, m_link, m_settings, m_panel1);
     PlaceFrame(m_setTarnFrame);
     m_setTarnFrame->InitGrids();
@@ -200,10 +237,16 @@ void TFormMain::CreateFrames()
     m_setTarnFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
     connect(m_setTarnFrame, &TFrameSetTarn::VerifyAfterWriteChanged, this,
             &TFormMain::KeepVerifyAfterWrite);
-    m_gsmFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
-    connect(m_gsmFrame, &TFrameGsmSetting::VerifyAfterWriteChanged, this,
-            &TFormMain::KeepVerifyAfterWrite);
-    m_currentFrame = nullptr;
+    // The scanner follows the tabs once start-up has made it.
+    connect(m_setTarnFrame, &TFrameSetTarn::goodsTabShown, this, [this] {
+        if (m_scanner)
+            m_scanner->GoodsTabShown();
+    });
+    connect(m_setTarnFrame, &TFrameSetTarn::otherTabShown, this, [this] {
+        if (m_scanner)
+            m_scanner->OtherTabShown();
+    });
+    m_scannerGoodsTab.FrameMade(*m_setTarnFrame);
 }
 
 void TFormMain::PlaceFrame(QWidget* frame)
@@ -213,17 +256,13 @@ void TFormMain::PlaceFrame(QWidget* frame)
     static_cast<QGridLayout*>(m_panel1->layout())->addWidget(frame, 0, 0);
 }
 
-// Reads Scan.cfg and creates the reader paused; the goods tab runs it.
+// Reads Scan.cfg; the reader is made, paused, once the window has been drawn,
+// and the goods tab runs it.
 void TFormMain::StartScannerPart()
 {
-    m_scannerGoodsTab = std::make_unique<SetTarnGoodsTab>(*m_setTarnFrame);
-    m_scanner = std::make_unique<ScannerController>(m_programDir, m_settings, *m_scannerGoodsTab,
+    m_scanner = std::make_unique<ScannerController>(m_programDir, m_settings, m_scannerGoodsTab,
                                                     m_prompter);
-    connect(m_setTarnFrame, &TFrameSetTarn::goodsTabShown, m_scanner.get(),
-            &ScannerController::GoodsTabShown);
-    connect(m_setTarnFrame, &TFrameSetTarn::otherTabShown, m_scanner.get(),
-            &ScannerController::OtherTabShown);
-    m_scanner->StartUp();
+    m_scanner->ReadScanCfg();
 }
 
 bool TFormMain::FormReady() const
@@ -251,12 +290,12 @@ void TFormMain::ShowFrame(QWidget* frame)
 
 void TFormMain::GSM1Click()
 {
-    ShowFrame(m_gsmFrame);
+    ShowFrame(GsmFrame());
 }
 
 void TFormMain::NTarn1Click()
 {
-    ShowFrame(m_setTarnFrame);
+    ShowFrame(SetTarnFrame());
 }
 
 void TFormMain::N2Click()
@@ -287,32 +326,46 @@ void TFormMain::ScannerClick()
     if (!m_scanner)
         return;
     if (const std::optional<TScanCfg> applied = RunScannerSettings(*m_scanner, m_prompter, this))
-        m_config.Scanner = {true, applied->ComPort, applied->SpeedPort, true};
+        ConfigRecord().Scanner = {true, applied->ComPort, applied->SpeedPort, true};
+}
+
+const TConfig& TFormMain::Config() const
+{
+    if (!m_config)
+        m_config = std::make_unique<TConfig>();
+    return *m_config;
+}
+
+TConfig& TFormMain::ConfigRecord()
+{
+    Config();
+    return *m_config;
 }
 
 ConfigGrids TFormMain::CommittedGrids()
 {
-    m_gsmFrame->CommitEdits();
-    m_setTarnFrame->CommitEdits();
-    return {m_gsmFrame->GsmGrid(),         m_setTarnFrame->OperModel(),
-            m_setTarnFrame->GoodsModel(),  m_setTarnFrame->GroupsModel(),
-            m_setTarnFrame->ClicheModel(), m_setTarnFrame->AgentsModel()};
+    TFrameGsmSetting& gsm = *GsmFrame();
+    TFrameSetTarn& tarn = *SetTarnFrame();
+    gsm.CommitEdits();
+    tarn.CommitEdits();
+    return {gsm.GsmGrid(),         tarn.OperModel(),   tarn.GoodsModel(),
+            tarn.GroupsModel(),    tarn.ClicheModel(), tarn.AgentsModel()};
 }
 
 void TFormMain::N7Click()
 {
     // A transfer processes events between its commands: a save under a read
     // would keep a half-read grid.
-    if (!m_setTarnFrame || TransferRefusal::Refused(TransferRunning(), m_prompter))
+    if (!m_startedUp || TransferRefusal::Refused(TransferRunning(), m_prompter))
         return;
     const QString fileName = m_prompter.saveFileName(kConfigFilter, kConfigSuffix);
     if (fileName.isEmpty())
         return;
-    ConfigFile::GatherConfig(CommittedGrids(), m_config);
+    ConfigFile::GatherConfig(CommittedGrids(), ConfigRecord());
     ExchangeResult written;
     {
         const LongOperationScope wait(this, m_configPause);
-        written = ConfigFile::WriteConfigFile(m_config, fileName);
+        written = ConfigFile::WriteConfigFile(ConfigRecord(), fileName);
     }
     if (!written.ok)
         m_prompter.error(written.message);
@@ -322,7 +375,7 @@ void TFormMain::N8Click()
 {
     // A register transfer processes events between its commands; loading the
     // grids under it would mix the file with the register's values.
-    if (!m_setTarnFrame || TransferRefusal::Refused(TransferRunning(), m_prompter))
+    if (!m_startedUp || TransferRefusal::Refused(TransferRunning(), m_prompter))
         return;
     QString fileName = m_prompter.openFileName(kConfigFilter);
     if (fileName.isEmpty())
@@ -338,13 +391,13 @@ void TFormMain::N8Click()
     ExchangeResult read;
     {
         const LongOperationScope wait(this, m_configPause);
-        read = ConfigFile::ReadConfigFile(fileName, m_config);
+        read = ConfigFile::ReadConfigFile(fileName, ConfigRecord());
     }
     if (!read.ok) {
         m_prompter.error(read.message);
         return;
     }
-    ConfigFile::ShowConfig(m_config, CommittedGrids());
+    ConfigFile::ShowConfig(ConfigRecord(), CommittedGrids());
 }
 
 QString TFormMain::ExchangeLogPath() const
@@ -364,11 +417,13 @@ void TFormMain::ExchangeLogClick(bool on)
     KeepTransferSettings();
 }
 
-// One setting for both frames, each showing it.
+// One setting for both frames, each showing it once it is made.
 void TFormMain::KeepVerifyAfterWrite(bool on)
 {
-    m_gsmFrame->SetVerifyAfterWrite(on);
-    m_setTarnFrame->SetVerifyAfterWrite(on);
+    if (m_gsmFrame)
+        m_gsmFrame->SetVerifyAfterWrite(on);
+    if (m_setTarnFrame)
+        m_setTarnFrame->SetVerifyAfterWrite(on);
     m_transferSettings.VerifyAfterWrite = on;
     KeepTransferSettings();
 }

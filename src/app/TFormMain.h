@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LazyGoodsTab.h"
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"
 #include "link/ComPortInfo.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -21,7 +23,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class ScannerController;
-class SetTarnGoodsTab;
 class TFrameGsmSetting;
 class TFrameSetTarn;
 struct ConfigGrids;
@@ -29,7 +30,8 @@ struct ConfigGrids;
 // The main window: the menu, the content area that shows one of the two
 // parameter frames, the connection settings of the run, the register link, the
 // barcode scanner and the configuration record that the *.conf files go
-// through. Its start-up runs when it is first shown.
+// through. Its start-up runs when it is first shown; what the first window does
+// not show (the two frames, the scanner's reader) is made when first needed.
 class TFormMain final : public QMainWindow
 {
     Q_OBJECT
@@ -66,11 +68,12 @@ public:
     // Start-up has finished and the scanner part of it has its reader.
     bool FormReady() const;
     QWidget* CurrentFrame() const { return m_currentFrame; }
-    TFrameGsmSetting* GsmFrame() const { return m_gsmFrame; }
-    TFrameSetTarn* SetTarnFrame() const { return m_setTarnFrame; }
+    // Each frame is made, hidden, when first asked for.
+    TFrameGsmSetting* GsmFrame();
+    TFrameSetTarn* SetTarnFrame();
     // Null until start-up has created it.
     ScannerController* Scanner() const { return m_scanner.get(); }
-    const TConfig& Config() const { return m_config; }
+    const TConfig& Config() const;
 
     void GSM1Click();
     void NTarn1Click();
@@ -85,6 +88,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -98,7 +102,8 @@ private:
     void FormShow();
     bool LoadSettingsStep();
     void EnumComPortsStep();
-    void CreateFrames();
+    void CreateGsmFrame();
+    void CreateSetTarnFrame();
     void PlaceFrame(QWidget* frame);
     void ShowVersionInCaption();
     void StartScannerPart();
@@ -106,6 +111,7 @@ private:
     ConfigGrids CommittedGrids();
     void CloseWhenTransferEnds();
     void KeepVerifyAfterWrite(bool on);
+    TConfig& ConfigRecord();
     // Writes the transfer settings into ProgSett.ini as they stand.
     void KeepTransferSettings();
     bool TransferRunning() const;
@@ -113,6 +119,8 @@ private:
     QString m_programDir;
     Prompter& m_prompter;
     PortEnumerator m_enumComPorts;
+    // The ports of the PC, gathered while the window builds itself.
+    std::future<QStringList> m_portsFound;
 
     TStructSetting m_settings;
     QStringList m_comList;
@@ -122,8 +130,10 @@ private:
     QString m_settingsFile;
     bool m_settingsLoaded = false;
     bool m_startedUp = false;
+    bool m_painted = false;
     bool m_closePending = false;
-    TConfig m_config;
+    // Made when first needed: the first window does not wait for its 30,000 texts.
+    mutable std::unique_ptr<TConfig> m_config;
     std::chrono::milliseconds m_configPause{1000};
 
     QFrame* m_panel1 = nullptr;
@@ -135,7 +145,7 @@ private:
     QAction* m_saveConfigItem = nullptr;
 
     // The controller goes before the goods tab it works on.
-    std::unique_ptr<SetTarnGoodsTab> m_scannerGoodsTab;
+    LazyGoodsTab m_scannerGoodsTab{[this]() -> TFrameSetTarn& { return *SetTarnFrame(); }};
     std::unique_ptr<ScannerController> m_scanner;
     TransferSettings m_transferSettings;
     std::optional<ExchangeLog> m_exchangeLog;

@@ -27,7 +27,15 @@ ScannerController::~ScannerController() = default;
 
 bool ScannerController::StartUp()
 {
-    Q_ASSERT(!m_reader);
+    if (!ReadScanCfg())
+        return false;
+    CreateReader();
+    return true;
+}
+
+bool ScannerController::ReadScanCfg()
+{
+    Q_ASSERT(!m_formReady);
     ScanCfgFile file(m_programDir);
     std::optional<TScanCfg> scan;
     if (file.CreateIfMissing())
@@ -39,17 +47,24 @@ bool ScannerController::StartUp()
     m_scan = *scan;
     if (m_scan.ModelName.isEmpty())
         HideIndicator();
-    m_reader = std::make_unique<TScanThread>(m_programDir);
-    connect(m_reader.get(), &TScanThread::OnScanCode, this, &ScannerController::ScanCodeReceived);
-    connect(m_reader.get(), &TScanThread::PortLost, this, &ScannerController::ReaderLostPort);
     m_formReady = true;
     return true;
 }
 
+void ScannerController::CreateReader()
+{
+    if (!m_formReady || m_reader)
+        return;
+    m_reader = std::make_unique<TScanThread>(m_programDir);
+    connect(m_reader.get(), &TScanThread::OnScanCode, this, &ScannerController::ScanCodeReceived);
+    connect(m_reader.get(), &TScanThread::PortLost, this, &ScannerController::ReaderLostPort);
+}
+
 void ScannerController::StartScanner()
 {
-    if (!m_reader)
+    if (!m_formReady)
         return;
+    CreateReader();
     if (m_scan.ModelName.isEmpty()) {
         HideIndicator();
         return;
@@ -73,8 +88,9 @@ void ScannerController::StartScanner()
 
 void ScannerController::StopScanner()
 {
-    if (!m_reader || m_scan.ModelName.isEmpty())
+    if (!m_formReady || m_scan.ModelName.isEmpty())
         return;
+    CreateReader();
     if (m_reader->IsRunning())
         m_reader->Pause();
     m_reader->ClosePort();

@@ -32,6 +32,11 @@ public:
     // Scan.cfg cannot be made or read the error is shown and the scanner stays
     // unused for the run (false).
     bool StartUp();
+    // StartUp without the reader, for a window that shows itself first: the reader
+    // is made by CreateReader or by the first start or stop of the scanner.
+    bool ReadScanCfg();
+    // Makes the reader paused once Scan.cfg has been read; nothing when it exists.
+    void CreateReader();
 
     // Opens the scanner port and runs the reader; red when the port does not open.
     void StartScanner();
@@ -58,7 +63,7 @@ public:
     const QString& ScanPort() const { return m_scan.ComPort; }
     const QString& ScanSpeed() const { return m_scan.SpeedPort; }
     const ScannerIndicator& Indicator() const { return m_indicator; }
-    // Null until StartUp has created it.
+    // Null until StartUp or CreateReader has created it.
     TScanThread* Reader() const { return m_reader.get(); }
 
 private:

@@ -90,7 +90,10 @@ struct Fixture
         case Window::Main: {
             auto main = std::make_unique<TFormMain>(
                 dir.path(), prompter, [](const QString&) { return QStringList{u"COM1"_s}; });
-            main->show(); // start-up: both frames are made, hidden
+            main->show();
+            // Both frames, made hidden as on first use.
+            main->GsmFrame();
+            main->SetTarnFrame();
             shown = std::move(main);
             break;
         }

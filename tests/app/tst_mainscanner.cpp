@@ -99,6 +99,9 @@ public:
     }
 
     void TriggerScannerMenu() { m_window.findChild<QAction*>(u"Scanner"_s)->trigger(); }
+    // Chooses the X-9300 on the pseudo-terminal at 9600 in the menu's dialog.
+    void ApplyX9300();
+    int TarnFramesMade() const { return int(m_window.findChildren<TFrameSetTarn*>().size()); }
 
 private:
     QTemporaryDir m_dir;
@@ -118,6 +121,21 @@ template <typename Action> void WhenScannerDialogOpens(Action action)
     });
 }
 
+void ScannerFixture::ApplyX9300()
+{
+    const QString port = m_pty.PortName();
+    WhenScannerDialogOpens([port](TFormScannerSetting& dialog) {
+        auto* models = dialog.findChild<QWidget*>(u"Panel1"_s)
+                           ->findChild<QComboBox*>(u"ComboBox1"_s, Qt::FindDirectChildrenOnly);
+        QTest::keyClick(models, Qt::Key_End);
+        auto* frame = dialog.findChild<TFrame_X9300*>();
+        QTest::keyClicks(frame->findChild<QComboBox*>(u"ComboBox1"_s), port);
+        QTest::keyClicks(frame->findChild<QComboBox*>(u"ComboBox2"_s), u"9600"_s);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(u"Button2"_s), Qt::LeftButton);
+    });
+    TriggerScannerMenu();
+}
+
 } // namespace
 
 class TestMainScanner final : public QObject
@@ -130,6 +148,7 @@ private Q_SLOTS:
     void scanCfgThatCannotBeMade();
     void menuAppliesX9300AndStartsAtOnce();
     void menuCancelLeavesTheRecordAndThePause();
+    void menuBeforeTheFrameIsMadeLightsItWhenMade();
 };
 
 void TestMainScanner::startUpReadsScanCfgAndScansIntoTheGoodsGrid()
@@ -146,6 +165,7 @@ void TestMainScanner::startUpReadsScanCfgAndScansIntoTheGoodsGrid()
     QCOMPARE(fixture.Scanner().ScanModel(), kX9300);
     QCOMPARE(fixture.Scanner().ScanPort(), fixture.Pty().PortName());
     QCOMPARE(fixture.Scanner().ScanSpeed(), u"9600"_s);
+    QTRY_VERIFY(fixture.Scanner().Reader()); // made once the window has been drawn
     QVERIFY(fixture.Scanner().Reader() && !fixture.Scanner().Reader()->IsRunning());
     QVERIFY(fixture.ScannerPortIsFree()); // created paused, port closed
 
@@ -224,16 +244,7 @@ void TestMainScanner::menuAppliesX9300AndStartsAtOnce()
     QVERIFY(fixture.Shape1().isHidden());
 
     const QString port = fixture.Pty().PortName();
-    WhenScannerDialogOpens([&port](TFormScannerSetting& dialog) {
-        auto* models = dialog.findChild<QWidget*>(u"Panel1"_s)
-                           ->findChild<QComboBox*>(u"ComboBox1"_s, Qt::FindDirectChildrenOnly);
-        QTest::keyClick(models, Qt::Key_End);
-        auto* frame = dialog.findChild<TFrame_X9300*>();
-        QTest::keyClicks(frame->findChild<QComboBox*>(u"ComboBox1"_s), port);
-        QTest::keyClicks(frame->findChild<QComboBox*>(u"ComboBox2"_s), u"9600"_s);
-        QTest::mouseClick(dialog.findChild<QPushButton*>(u"Button2"_s), Qt::LeftButton);
-    });
-    fixture.TriggerScannerMenu();
+    fixture.ApplyX9300();
 
     QCOMPARE(fixture.Window().Config().Scanner, (TScanner{true, port, u"9600"_s, true}));
     QCOMPARE(fixture.ScanCfgBytes(), fixture.ScanCfgFor(kX9300));
@@ -267,6 +278,29 @@ void TestMainScanner::menuCancelLeavesTheRecordAndThePause()
     QCOMPARE(fixture.Shape1().BrushColor(), kWhite);
     QCOMPARE(fixture.Window().Config().Scanner, TScanner{});
     QCOMPARE(fixture.ScanCfgBytes(), scanCfg);
+}
+
+void TestMainScanner::menuBeforeTheFrameIsMadeLightsItWhenMade()
+{
+    ScannerFixture fixture;
+    QVERIFY(fixture.Pty().IsReady());
+    fixture.Window().show();
+    QCOMPARE(fixture.TarnFramesMade(), 0);
+
+    fixture.ApplyX9300();
+
+    // The scanner reads at once; its light waits for the frame that holds it.
+    QCOMPARE(fixture.TarnFramesMade(), 0);
+    QVERIFY(fixture.Scanner().Reader()->IsRunning());
+    QVERIFY(!fixture.Shape1().isHidden());
+    QCOMPARE(fixture.Shape1().BrushColor(), kLimeGreen);
+    QCOMPARE(fixture.Shape1().accessibleDescription(), u"Сканер штрих-кода: читает коды"_s);
+    QVERIFY(!fixture.Label14().isHidden());
+    fixture.ShowGoodsTab();
+    fixture.ClickGoodsCell(3, 7);
+    QVERIFY(fixture.Pty().Write("46000007\r"));
+    QTRY_COMPARE(fixture.Barcode(7), u"46000007"_s);
+    QVERIFY(fixture.Prompter().shown.isEmpty());
 }
 
 QTEST_MAIN(TestMainScanner)
