@@ -92,22 +92,25 @@ def label(node):
             return f"{node.name!r} labelled {relation.getTarget(0).name!r}"
     return repr(node.name)
 
-app = find_app()
-print("== at start-up ==")
-nameless = 0
-for node in walk(app):
-    role = node.getRoleName()
-    focusable = node.getState().contains(pyatspi.STATE_FOCUSABLE)
-    if (focusable or role in GRIDS) and not node.name.strip():
-        nameless += 1
-        print(f"NAMELESS {role}")
-    if role == "text" and node.name.strip() and node.name != "Пояснения к параметрам":
-        print(f"text box    {label(node)} ({showing(node)})")
-    elif role in GRIDS:
-        print(f"grid        {node.name!r} ({showing(node)})")
-indicator = find(app, "filler", "Сканер штрих-кода")
-print(f"indicator   {indicator.name!r}: {indicator.description!r}")
+def audit(app, title):
+    """Lists the named boxes and grids and counts what a keyboard reaches unnamed."""
+    print(f"== {title} ==")
+    nameless = 0
+    for node in walk(app):
+        role = node.getRoleName()
+        focusable = node.getState().contains(pyatspi.STATE_FOCUSABLE)
+        if (focusable or role in GRIDS) and not node.name.strip():
+            nameless += 1
+            print(f"NAMELESS {role}")
+        if role == "text" and node.name.strip() and node.name != "Пояснения к параметрам":
+            print(f"text box    {label(node)} ({showing(node)})")
+        elif role in GRIDS:
+            print(f"grid        {node.name!r} ({showing(node)})")
+    return nameless
 
+app = find_app()
+# The frames are made when first chosen, so each is looked at once it is shown.
+nameless = audit(app, "at start-up")
 press(find(app, "menu item", "Связь с ККТ"))
 dialog = find(app, "dialog", "Настройки связи с ККТ")
 print("== the connection settings dialog ==")
@@ -115,7 +118,12 @@ for node in walk(dialog):
     if node.getRoleName() in ("combo box", "text", "list", "push button"):
         print(f"{node.getRoleName():12s}{label(node)}")
 press(find(dialog, "push button", "Применить"))
+press(find(app, "menu item", "Параметры GSM"))
+nameless += audit(app, "the GSM/Wi-Fi frame shown")
 press(find(app, "menu item", "Параметры Tarn"))
+nameless += audit(app, "the parameter-set frame shown")
+indicator = find(app, "filler", "Сканер штрих-кода")
+print(f"indicator   {indicator.name!r}: {indicator.description!r}")
 press(find(app, "page tab", "Предмет расчета"))
 print("== the goods tab shown ==")
 for node in walk(app):
