@@ -4,7 +4,6 @@
 #include "common/Prompter.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/KktLink.h"
-#include "common/Prompter.h"
 #include "widgets/AccessibleName.h"
 #include "widgets/KeyRuleValidator.h"
 

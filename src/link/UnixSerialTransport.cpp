@@ -17,10 +17,33 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The thread's timer slack (50 us by default on Linux) would add itself to the
+// 1 ms wait of every command; it is taken away while one lives.
+class PreciseSleep final
+{
+public:
+#ifdef Q_OS_LINUX
+    PreciseSleep() : m_slack(::prctl(PR_GET_TIMERSLACK)) { ::prctl(PR_SET_TIMERSLACK, 1UL); }
+    ~PreciseSleep()
+    {
+        if (m_slack > 0)
+            ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(m_slack));
+    }
+    PreciseSleep(const PreciseSleep&) = delete;
+    PreciseSleep& operator=(const PreciseSleep&) = delete;
+
+private:
+    int m_slack;
+#endif
+};
 
 // The longest pause between two bytes of one answer.
 constexpr qint64 kByteGapMs = 1500;
@@ -158,6 +181,7 @@ void UnixSerialTransport::close()
 void UnixSerialTransport::purge()
 {
     ::tcflush(m_descriptor, TCIOFLUSH);
+    [[maybe_unused]] const PreciseSleep precise;
     QThread::msleep(1);
 }
 
