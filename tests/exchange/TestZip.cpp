@@ -31,9 +31,10 @@ void put32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-void localHeader(QByteArray& out, const Entry& entry)
+// What a local header and a central directory record both say of an entry, from
+// the version needed to the length of the extra field.
+void entryFields(QByteArray& out, const Entry& entry)
 {
-    put32(out, 0x04034b50);
     put16(out, 20);
     put16(out, 0);
     put16(out, entry.method);
@@ -44,6 +45,12 @@ void localHeader(QByteArray& out, const Entry& entry)
     put32(out, entry.size);
     put16(out, quint16(entry.name.size()));
     put16(out, 0);
+}
+
+void localHeader(QByteArray& out, const Entry& entry)
+{
+    put32(out, 0x04034b50);
+    entryFields(out, entry);
     out += entry.name;
 }
 
@@ -53,16 +60,7 @@ QByteArray finished(QByteArray out, const QList<Entry>& entries)
     for (const Entry& entry : entries) {
         put32(out, 0x02014b50);
         put16(out, 20);
-        put16(out, 20);
-        put16(out, 0);
-        put16(out, entry.method);
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, entry.crc);
-        put32(out, entry.compressedSize);
-        put32(out, entry.size);
-        put16(out, quint16(entry.name.size()));
-        put16(out, 0);
+        entryFields(out, entry);
         put16(out, 0);
         put16(out, 0);
         put16(out, 0);

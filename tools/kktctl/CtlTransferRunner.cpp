@@ -113,14 +113,7 @@ int CtlTransferRunner::configWrite(const CtlRequest& request)
     ConfigGridSet grids;
     if (!loadConfig(request.file, grids))
         return kRefusedFile;
-    const int total = commandCount(request.sections, request.goods) * (request.verify ? 2 : 1);
-    m_progress.start(u"config write"_s, total);
-    const quint8 result = transfer(grids, request.sections, KktMode::Write, request.goods);
-    if (result != KktResult::Done)
-        return result;
-    if (request.verify)
-        return verify(grids, request.sections, request.goods);
-    return succeeded(u"written"_s, request.sections, request.goods);
+    return write(request, grids, u"config write"_s);
 }
 
 int CtlTransferRunner::configRead(const CtlRequest& request)
@@ -159,8 +152,14 @@ int CtlTransferRunner::goodsWrite(const CtlRequest& request)
     ConfigGridSet grids;
     if (!loadGoods(request.file, grids))
         return kRefusedFile;
+    return write(request, grids, u"goods write"_s);
+}
+
+int CtlTransferRunner::write(const CtlRequest& request, ConfigGridSet& grids,
+                             const QString& progressLabel)
+{
     const int total = commandCount(request.sections, request.goods) * (request.verify ? 2 : 1);
-    m_progress.start(u"goods write"_s, total);
+    m_progress.start(progressLabel, total);
     const quint8 result = transfer(grids, request.sections, KktMode::Write, request.goods);
     if (result != KktResult::Done)
         return result;

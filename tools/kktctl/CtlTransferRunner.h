@@ -35,6 +35,8 @@ private:
     bool loadConfig(const QString& fileName, ConfigGridSet& grids);
     bool loadGoods(const QString& fileName, ConfigGridSet& grids);
 
+    // Writes the loaded grids' sections, then verifies them when asked.
+    int write(const CtlRequest& request, ConfigGridSet& grids, const QString& progressLabel);
     // The commands the sections take, for the progress line.
     static int commandCount(const ConfigSections& sections, const ItemRange& goods);
     // Writes or reads the sections; the result byte of the first command that
