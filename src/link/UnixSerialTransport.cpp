@@ -5,10 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -26,24 +27,44 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The thread's timer slack (50 us by default on Linux) would add itself to the
-// 1 ms wait of every command; it is taken away while one lives.
-class PreciseSleep final
+// wait of every command; it is taken away while one lives.
+class NoTimerSlack final
 {
 public:
 #ifdef Q_OS_LINUX
-    PreciseSleep() : m_slack(::prctl(PR_GET_TIMERSLACK)) { ::prctl(PR_SET_TIMERSLACK, 1UL); }
-    ~PreciseSleep()
+    NoTimerSlack() : m_slack(::prctl(PR_GET_TIMERSLACK)) { ::prctl(PR_SET_TIMERSLACK, 1UL); }
+    ~NoTimerSlack()
     {
         if (m_slack > 0)
             ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(m_slack));
     }
-    PreciseSleep(const PreciseSleep&) = delete;
-    PreciseSleep& operator=(const PreciseSleep&) = delete;
+    NoTimerSlack(const NoTimerSlack&) = delete;
+    NoTimerSlack& operator=(const NoTimerSlack&) = delete;
 
 private:
     int m_slack;
 #endif
 };
+
+// The line settles for 1 ms after a purge.
+constexpr std::chrono::microseconds kSettleTime{1000};
+// A sleep ends some 40-100 us late once the processor has gone idle, more on a
+// virtual machine: over the 6000 commands of a goods base that is a good part
+// of what a transfer spends beyond the line's own time. So the sleep stops this
+// much short and the rest of the wait is spun.
+constexpr std::chrono::microseconds kSpunTail{100};
+
+void waitForLineToSettle()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point settled = Clock::now() + kSettleTime;
+    {
+        [[maybe_unused]] const NoTimerSlack precise;
+        std::this_thread::sleep_until(settled - kSpunTail);
+    }
+    while (Clock::now() < settled)
+        std::this_thread::yield();
+}
 
 // The longest pause between two bytes of one answer.
 constexpr qint64 kByteGapMs = 1500;
@@ -181,8 +202,7 @@ void UnixSerialTransport::close()
 void UnixSerialTransport::purge()
 {
     ::tcflush(m_descriptor, TCIOFLUSH);
-    [[maybe_unused]] const PreciseSleep precise;
-    QThread::msleep(1);
+    waitForLineToSettle();
 }
 
 void UnixSerialTransport::write(QByteArrayView bytes)

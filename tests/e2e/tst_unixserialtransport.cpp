@@ -7,6 +7,7 @@
 #include "link/SerialLine.h"
 #include "link/UnixSerialTransport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QTest>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void failedOpenNamesTheReason();
     void openSetsTheRegisterLine_data();
     void openSetsTheRegisterLine();
+    void purgeWaitsForTheLineToSettle();
 };
 
 void UnixSerialTransportTest::portHeldByACommandRefusesOthers_data()
@@ -240,6 +242,24 @@ void UnixSerialTransportTest::openSetsTheRegisterLine()
              sim.txFrames().constLast());
     QVERIFY(sim.txFrames().constLast().contains("\r\x11\x13\n"));
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+// The register needs 1 ms of quiet after a purge; the wait ends by the clock,
+// not by the sleep, so it must never come out shorter.
+void UnixSerialTransportTest::purgeWaitsForTheLineToSettle()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    UnixSerialTransport transport(sim.programDir());
+    QVERIFY2(transport.open(sim.comName(), 115200, kTimeoutMs), qPrintable(transport.errorString()));
+    constexpr qint64 kSettleNs = 1'000'000;
+    for (int purge = 0; purge < 50; ++purge) {
+        QElapsedTimer timer;
+        timer.start();
+        transport.purge();
+        const qint64 waitedNs = timer.nsecsElapsed();
+        QVERIFY2(waitedNs >= kSettleNs, qPrintable(u"purge %1 waited %2 ns"_s.arg(purge).arg(waitedNs)));
+    }
 }
 
 QTEST_GUILESS_MAIN(UnixSerialTransportTest)

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cstdint>
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -11,6 +12,9 @@ PreciseTimer::PreciseTimer(QObject* parent) : QObject(parent)
     m_descriptor = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_descriptor < 0)
         qFatal("kktsim: cannot create a timer");
+    // The line is simulated to the microsecond; the thread's default timer slack
+    // of 50 us would lengthen every answer by that much.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     m_notifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &PreciseTimer::expire);
 }
