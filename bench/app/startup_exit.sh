@@ -9,6 +9,13 @@
 #
 #   [BASELINE=...] bench/app/startup_exit.sh BUILD_DIR [RUNS] [WIDTHxHEIGHT]
 set -eu
+# A desktop session has its message bus, which Qt asks once whether a global
+# menu bar is there. Without one, the bus library starts dbus-launch for each
+# program to look for a bus (30 ms here), a cost no desktop user pays: so the
+# runs share one private session bus, as the programs of a desktop do.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" "$@"
+fi
 build=$(cd "${1:?build directory}" && pwd)
 runs=${2:-15}
 screen=${3:-1366x768}
