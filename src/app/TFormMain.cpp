@@ -2,14 +2,11 @@
 
 #include "app/FileVersion.h"
 #include "app/LongOperationScope.h"
-#include "common/Prompter.h"
-#include "common/SettingsFile.h"
-#include "common/TransferRefusal.h"
-#include "ui/scanner/RunScannerSettings.h"
-#include "scanner/ScannerController.h"
 #include "app/TFormSett.h"
 #include "app/TFormVersion.h"
 #include "common/Prompter.h"
+#include "common/SettingsFile.h"
+#include "common/TransferRefusal.h"
 #include "exchange/ConfigFile.h"
 #include "link/ComPortList.h"
 #include "scanner/ScannerController.h"
@@ -23,14 +20,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QMenuBar>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QWindow>
-#include <algorithm>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWindow>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -6,7 +6,6 @@
 #include "RegisterRequest.h"
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
-#include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 #include "ui/params/TFrameSetTarn.h"
 
