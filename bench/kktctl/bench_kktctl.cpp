@@ -17,12 +17,10 @@
 //    time of probing one after the other (ports x speeds x time-out).
 
 #include "KktSimProcess.h"
+#include "RegisterRig.h"
 #include "ScriptedPrompter.h"
 #include "ToolProcess.h"
-#include "common/ConnectionSettings.h"
 #include "exchange/ConfigFile.h"
-#include "link/KktLink.h"
-#include "link/SerialPortTransport.h"
 #include "params/StringGridModel.h"
 #include "params/TarnTransferPlan.h"
 #include "ui/params/TFrameSetTarn.h"
@@ -94,11 +92,10 @@ int main(int argc, char* argv[])
     const QString file = dir.filePath(u"full.conf"_s);
     if (!ConfigFile::WriteConfigFile(fullConfig(), file).ok)
         return 1;
-    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
-    if (!sim.start({u"--baud"_s, QString::number(kBaud)})) {
-        std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+    RegisterRig rig;
+    if (!rig.start({u"--baud"_s, QString::number(kBaud)}, 1000))
         return 1;
-    }
+    rig.settings().Port.Speed = kBaud;
 
     int commands = 0;
     int lineBytes = 0;
@@ -112,14 +109,8 @@ int main(int argc, char* argv[])
     const double lineLimit = lineBytes * kBitsPerByte / kBaud;
 
     // The frame, with the configuration shown in its grids as a load does.
-    TStructSetting settings;
-    settings.Port.Name = sim.comName();
-    settings.Port.Speed = kBaud;
-    settings.Port.TimeOut = 1000;
     ScriptedPrompter prompter;
-    SerialPortTransport transport(sim.programDir());
-    KktLink link(transport);
-    TFrameSetTarn frame(prompter, link, settings);
+    TFrameSetTarn frame(prompter, rig.link(), rig.settings());
     frame.InitGrids();
     frame.show();
     StringGridModel gsm(2, 8);
@@ -145,7 +136,8 @@ int main(int argc, char* argv[])
         return seconds(timer);
     };
     const QString kktctl = QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s;
-    const QStringList arguments{u"--port"_s, sim.linkPath(), u"--speed"_s, QString::number(kBaud),
+    const QStringList arguments{u"--port"_s, rig.sim().linkPath(),
+                                u"--speed"_s, QString::number(kBaud),
                                 u"config"_s, u"write"_s, file, u"--only"_s,
                                 u"operators,goods,groups,cliche,agents"_s, u"--goods"_s,
                                 u"1-%1"_s.arg(items)};
@@ -171,7 +163,7 @@ int main(int argc, char* argv[])
                     byKktctl / byFrame, ok ? "met" : "missed");
         std::fflush(stdout);
     }
-    sim.stop();
+    rig.sim().stop();
 
     // find over three silent lines.
     QTemporaryDir programDir;

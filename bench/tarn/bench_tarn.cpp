@@ -12,11 +12,8 @@
 // It also counts how often the window painted its progress bar and how often
 // the bar moved meanwhile, and checks that the read gives the grid back.
 
-#include "common/ConnectionSettings.h"
-#include "link/KktLink.h"
-#include "KktSimProcess.h"
+#include "RegisterRig.h"
 #include "ScriptedPrompter.h"
-#include "link/SerialPortTransport.h"
 #include "params/StringGridModel.h"
 #include "ui/params/TFrameSetTarn.h"
 
@@ -83,19 +80,12 @@ int main(int argc, char* argv[])
     parser.process(app);
     const int items = std::clamp(parser.value(itemsOption).toInt(), 1, 6000);
 
-    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
-    if (!sim.start({u"--baud"_s, QString::number(kBaud)})) {
-        std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+    RegisterRig rig;
+    if (!rig.start({u"--baud"_s, QString::number(kBaud)}, 1000))
         return 1;
-    }
-    TStructSetting settings;
-    settings.Port.Name = sim.comName();
-    settings.Port.Speed = kBaud;
-    settings.Port.TimeOut = 1000;
+    rig.settings().Port.Speed = kBaud;
     ScriptedPrompter prompter;
-    SerialPortTransport transport(sim.programDir());
-    KktLink link(transport);
-    TFrameSetTarn frame(prompter, link, settings);
+    TFrameSetTarn frame(prompter, rig.link(), rig.settings());
     frame.InitGrids();
     frame.show();
 
@@ -145,6 +135,6 @@ int main(int argc, char* argv[])
     const bool same = GoodsRows(goods, items) == written;
     std::printf("read gives the grid back: %s\n", same ? "yes" : "NO");
     std::fflush(stdout);
-    sim.stop();
+    rig.sim().stop();
     return allMet && same ? 0 : 1;
 }
