@@ -238,7 +238,7 @@ int main(int argc, char* argv[])
     TarnTransfer verifier(bench.Link, bench.Connection(115200), [](int) {});
     QElapsedTimer verifyTimer;
     verifyTimer.start();
-    const TarnTransfer::Verification verification =
+    const TransferVerification verification =
         verifier.Verify(TarnGrid::Goods, bench.Goods, 1, items);
     const double verified = Seconds(verifyTimer);
     const bool verifyClean = !verification.ReadFailure && verification.Differences.empty();

@@ -75,8 +75,8 @@ TarnTransfer::TarnTransfer(KktLink& link, KktConnection connection, Progress pro
 {
 }
 
-std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGridModel& cells,
-                                                       KktMode mode, int from, int to)
+std::optional<TransferFailure> TarnTransfer::Run(TarnGrid grid, StringGridModel& cells,
+                                                 KktMode mode, int from, int to)
 {
     const TabPlan& tab = Plan(grid);
     const int total = (to - from + 1) * int(tab.Commands.size());
@@ -86,7 +86,7 @@ std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGrid
     for (int gridRow = from; gridRow <= to; ++gridRow) {
         for (const Command& command : tab.Commands) {
             if (m_tracker.StopRequested())
-                return Failure{KktResult::Done, gridRow, true};
+                return TransferFailure{KktResult::Done, gridRow, true};
             quint8 result = KktResult::Done;
             if (command.Kind == Content::GoodsItem)
                 result = mode == KktMode::Write ? WriteGoodsItem(cells, gridRow)
@@ -95,7 +95,7 @@ std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGrid
                 result = mode == KktMode::Write ? WriteText(tab, command, cells, gridRow)
                                                 : ReadText(tab, command, cells, gridRow);
             if (result != KktResult::Done)
-                return Failure{result, gridRow};
+                return TransferFailure{result, gridRow};
             m_progress(ProgressPercent(++done, total));
             const bool rowDone = &command == &tab.Commands.back();
             if (rowDone)
@@ -107,11 +107,11 @@ std::optional<TarnTransfer::Failure> TarnTransfer::Run(TarnGrid grid, StringGrid
     return std::nullopt;
 }
 
-TarnTransfer::Verification TarnTransfer::Verify(TarnGrid grid, const StringGridModel& written,
-                                                int from, int to)
+TransferVerification TarnTransfer::Verify(TarnGrid grid, const StringGridModel& written, int from,
+                                          int to)
 {
     StringGridModel read(written.ColCount(), written.RowCount());
-    Verification verification;
+    TransferVerification verification;
     verification.ReadFailure = Run(grid, read, KktMode::Read, from, to);
     if (verification.ReadFailure)
         return verification;

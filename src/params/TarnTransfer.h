@@ -22,9 +22,6 @@ class StringGridModel;
 class TarnTransfer final
 {
 public:
-    using Failure = TransferFailure;
-    using Verification = TransferVerification;
-    using Difference = TransferVerification::Difference;
     using Progress = std::function<void(int percent)>;
 
     TarnTransfer(KktLink& link, KktConnection connection, Progress progress);
@@ -35,12 +32,12 @@ public:
 
     // Rows from to to (1 <= from <= to <= the tab's maximum). Nothing when every
     // command went through.
-    std::optional<Failure> Run(TarnGrid grid, StringGridModel& cells, KktMode mode, int from,
-                               int to);
+    std::optional<TransferFailure> Run(TarnGrid grid, StringGridModel& cells, KktMode mode,
+                                       int from, int to);
 
     // Reads the rows back into a scratch grid and compares every cell that the
     // rows' commands carry with what a read of the written cells gives.
-    Verification Verify(TarnGrid grid, const StringGridModel& written, int from, int to);
+    TransferVerification Verify(TarnGrid grid, const StringGridModel& written, int from, int to);
 
 private:
     quint8 WriteText(const TarnTransferPlan::TabPlan& tab, const TarnTransferPlan::Command& command,

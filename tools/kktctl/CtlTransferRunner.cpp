@@ -269,7 +269,7 @@ quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, String
         const TarnGrid grid = ConfigGridSet::tarnGrid(section);
         const ItemRange rows = rowsOf(section, goods);
         TarnTransfer transfer(m_link, m_connection, step);
-        if (const std::optional<TarnTransfer::Failure> failure =
+        if (const std::optional<TransferFailure> failure =
                 transfer.Run(grid, cells, mode, rows.First, rows.Last)) {
             code = failure->Code;
             item = failure->GridRow;

@@ -418,8 +418,7 @@ void TFrameSetTarn::Transfer(KktMode mode)
     TarnTransfer transfer(m_link, ConnectionFromSettings(m_settings),
                           m_transfer->ProgressReporter());
     m_transfer->ShowProgress(transfer.Tracker(), first - from, to - from + 1);
-    const std::optional<TarnTransfer::Failure> failure =
-        transfer.Run(grid, *tab.Cells, mode, first, to);
+    const std::optional<TransferFailure> failure = transfer.Run(grid, *tab.Cells, mode, first, to);
     m_resume.Forget();
     if (failure) {
         m_resume.Remember(range, failure->GridRow);
@@ -440,7 +439,7 @@ void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from,
 {
     m_transfer->ShowProgress(transfer.Tracker(), 0, to - from + 1);
     StringGridModel& cells = Model(grid);
-    const TarnTransfer::Verification verification = transfer.Verify(grid, cells, from, to);
+    const TransferVerification verification = transfer.Verify(grid, cells, from, to);
     if (const auto& failure = verification.ReadFailure) {
         if (failure->Stopped)
             m_prompter.information(TransferMessages::Stopped(
@@ -455,7 +454,7 @@ void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from,
         m_prompter.information(TransferMessages::Verified(to - from + 1));
         return;
     }
-    for (const TarnTransfer::Difference& difference : verification.Differences)
+    for (const TransferVerification::Difference& difference : verification.Differences)
         cells.SetMark(difference.Column, difference.GridRow, StringGridModel::CellMark::Differs);
     const auto columns = TarnGridLayout::Columns(grid);
     m_prompter.error(TransferMessages::Differences(
