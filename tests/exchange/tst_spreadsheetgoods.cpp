@@ -35,6 +35,7 @@ extern "C" const char* __asan_default_options()
 #endif
 
 Q_DECLARE_METATYPE(XlsGoodsRow)
+Q_DECLARE_METATYPE(TestZip::Fault)
 
 namespace {
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void roundTrip();
     void badFilesLeaveTheGrid_data();
     void badFilesLeaveTheGrid();
+    void zipFaults_data();
+    void zipFaults();
     void millionRowSheetReadsOnlyTheGoodsRows();
 
 private:
@@ -355,6 +358,67 @@ void TestSpreadsheetGoods::badFilesLeaveTheGrid()
     // The bombs inflate to 2 GB; reading stops long before.
     if (memoryBefore)
         QCOMPARE_LT(*peakMemoryBytes() - *memoryBefore, 256LL << 20);
+}
+
+void TestSpreadsheetGoods::zipFaults_data()
+{
+    QTest::addColumn<bool>("ods");
+    QTest::addColumn<TestZip::Fault>("fault");
+    QTest::addColumn<QString>("error"); // none: the package reads
+
+    using TestZip::Fault;
+    const QString notXlsx = u"файл не является книгой Excel (*.xlsx): архив ZIP повреждён или неполон"_s;
+    const QString sheetDamaged = u"часть книги xl/worksheets/sheet1.xml повреждена"_s;
+    QTest::newRow("xlsx, sheet deflated") << false << Fault::Deflated << QString();
+    QTest::newRow("xlsx, wrong CRC") << false << Fault::WrongCrc << sheetDamaged;
+    QTest::newRow("xlsx, deflated data cut") << false << Fault::CutDeflate << sheetDamaged;
+    QTest::newRow("xlsx, sheet beyond the file") << false << Fault::SizeBeyondFile << sheetDamaged;
+    QTest::newRow("xlsx, unknown method") << false << Fault::UnknownMethod << sheetDamaged;
+    QTest::newRow("xlsx, directory beyond the file")
+        << false << Fault::DirectoryOutsideFile << notXlsx;
+    QTest::newRow("xlsx, ZIP64") << false << Fault::Zip64 << notXlsx;
+
+    const QString contentDamaged = u"часть книги content.xml повреждена"_s;
+    QTest::newRow("ods, content deflated") << true << Fault::Deflated << QString();
+    QTest::newRow("ods, wrong CRC") << true << Fault::WrongCrc << contentDamaged;
+    QTest::newRow("ods, deflated data cut") << true << Fault::CutDeflate << contentDamaged;
+    QTest::newRow("ods, directory beyond the file")
+        << true << Fault::DirectoryOutsideFile
+        << u"файл не является документом OpenDocument (*.ods): архив ZIP повреждён или неполон"_s;
+}
+
+void TestSpreadsheetGoods::zipFaults()
+{
+    QFETCH(bool, ods);
+    QFETCH(TestZip::Fault, fault);
+    QFETCH(QString, error);
+    const auto read = [ods](const QByteArray& package, QString& reason) {
+        return ods ? OdsSheetReader::ReadGoodsRows(package, reason)
+                   : XlsxSheetReader::ReadGoodsRows(package, reason);
+    };
+    const QList<TestZip::Part> parts =
+        ods ? TestZip::OdsParts({"", "", "4600000000015", "Сыр", "2", "10.5"})
+            : TestZip::XlsxParts(kSheetStart +
+                                 "<row r=\"2\"><c r=\"C2\"><v>4600000000015</v></c>"
+                                 "<c r=\"D2\" t=\"inlineStr\"><is><t>Сыр</t></is></c>"
+                                 "<c r=\"E2\"><v>2</v></c><c r=\"F2\"><v>10.5</v></c></row>" +
+                                 kSheetEnd);
+    const XlsGoodsRow item{u"4600000000015"_s, u"Сыр"_s, u"2"_s, u"10.5"_s};
+
+    // The same package without the fault reads, so the fault alone refuses it.
+    QString reason;
+    const std::optional<QList<XlsGoodsRow>> intact = read(TestZip::Package(parts), reason);
+    QVERIFY2(intact, qPrintable(reason));
+    QCOMPARE(*intact, QList<XlsGoodsRow>{item});
+
+    const std::optional<QList<XlsGoodsRow>> rows = read(TestZip::Package(parts, fault), reason);
+    if (error.isEmpty()) {
+        QVERIFY2(rows, qPrintable(reason));
+        QCOMPARE(*rows, QList<XlsGoodsRow>{item});
+    } else {
+        QVERIFY(!rows);
+        QCOMPARE(reason, error);
+    }
 }
 
 void TestSpreadsheetGoods::millionRowSheetReadsOnlyTheGoodsRows()
