@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <xlsxwriter.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -84,6 +83,8 @@ private Q_SLOTS:
     void csvExportBytes();
     void roundTrip_data();
     void roundTrip();
+    void xlsxExportKeepsNames_data();
+    void xlsxExportKeepsNames();
     void badFilesLeaveTheGrid_data();
     void badFilesLeaveTheGrid();
     void zipFaults_data();
@@ -287,6 +288,34 @@ void TestSpreadsheetGoods::roundTrip()
     }
 }
 
+void TestSpreadsheetGoods::xlsxExportKeepsNames_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("what reads as an escaped character") << u"Код _x0041_ и _xZZZZ_ и _x004"_s;
+    QTest::newRow("characters XML cannot hold") << u"a\u0001b\u001Fc\rd"_s;
+    QTest::newRow("spaces at both ends") << u"  Товар \t"_s;
+    QTest::newRow("markup") << u"<b>&amp;</b> > <"_s;
+}
+
+void TestSpreadsheetGoods::xlsxExportKeepsNames()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(u"names.xlsx"_s);
+    KnownGrids exported;
+    GoodsGrid::Reset(exported.SGBase);
+    exported.SGBase.SetCells(GoodsGrid::NameColumn, 1, name);
+    exported.SGBase.SetCells(GoodsGrid::NameColumn, 2, name);
+    QVERIFY(SpreadsheetGoods::Export(exported.SGBase, path).ok);
+
+    KnownGrids imported;
+    const ExchangeResult loaded = SpreadsheetGoods::Import(path, imported.SGBase);
+
+    QVERIFY2(loaded.ok, qPrintable(loaded.message));
+    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 1), name);
+    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 2), name);
+}
+
 void TestSpreadsheetGoods::badFilesLeaveTheGrid_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -425,18 +454,21 @@ void TestSpreadsheetGoods::millionRowSheetReadsOnlyTheGoodsRows()
 {
     // Every row of a sheet filled, as LibreOffice and Excel allow: 1,048,576.
     const QString path = m_dir.filePath(u"million.xlsx"_s);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    constexpr lxw_row_t kRows = 1048576;
-    for (lxw_row_t row = 0; row < kRows; ++row) {
-        worksheet_write_number(sheet, row, 2, 4600000000000.0 + row, nullptr);
-        if (row < 6010)
-            worksheet_write_string(sheet, row, 3, u"Товар %1"_s.arg(row).toUtf8().constData(),
-                                   nullptr);
+    constexpr int kRows = 1048576;
+    QByteArray sheetData;
+    sheetData.reserve(qsizetype(kRows) * 48);
+    for (int row = 1; row <= kRows; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        sheetData += "<row r=\"" + number + "\"><c r=\"C" + number + "\"><v>" +
+                     QByteArray::number(4600000000000LL + row - 1) + "</v></c>";
+        if (row <= 6010)
+            sheetData += "<c r=\"D" + number + "\" t=\"inlineStr\"><is><t>" +
+                         u"Товар %1"_s.arg(row - 1).toUtf8() + "</t></is></c>";
+        sheetData += "</row>";
     }
-    QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+    WriteBytes(path, TestZip::Package(TestZip::XlsxParts(kSheetStart + sheetData + kSheetEnd),
+                                      TestZip::Fault::Deflated));
+    sheetData.clear();
 
     KnownGrids grids;
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
