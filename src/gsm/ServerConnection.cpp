@@ -1,8 +1,20 @@
 #include "gsm/ServerConnection.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
+#include <QList>
+#include <QString>
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace ServerConnection {
 
@@ -44,24 +56,109 @@ std::optional<quint16> ParsePort(QStringView text)
     return quint16(value);
 }
 
+#ifdef Q_OS_WIN
+
 Result Test(quint32 ipv4, quint16 port, std::chrono::milliseconds wait)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress(ipv4), port);
-    const bool connected = socket.waitForConnected(int(wait.count()));
-    const QAbstractSocket::SocketError error = socket.error();
-    socket.abort();
-    if (connected)
+    WSADATA data;
+    const int startError = WSAStartup(MAKEWORD(2, 2), &data);
+    if (startError != 0)
+        return {Outcome::SocketError, startError};
+    const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket == INVALID_SOCKET) {
+        const int error = WSAGetLastError();
+        WSACleanup();
+        return {Outcome::SocketError, error};
+    }
+    u_long nonBlocking = 1;
+    ioctlsocket(socket, FIONBIO, &nonBlocking);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(ipv4);
+    // A refused connection shows as an exception, a made one as writable.
+    connect(socket, reinterpret_cast<const sockaddr*>(&server), sizeof server);
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(socket, &writable);
+    FD_SET(socket, &failed);
+    const auto microseconds = std::chrono::microseconds(wait).count();
+    timeval timeout{long(microseconds / 1000000), long(microseconds % 1000000)};
+    const int ready = select(0, nullptr, &writable, &failed, &timeout);
+    Result result{Outcome::TimedOut, 0};
+    if (ready > 0 && FD_ISSET(socket, &failed))
+        result = {Outcome::Failed, 0};
+    else if (ready > 0 && FD_ISSET(socket, &writable))
+        result = {Outcome::Connected, 0};
+    else if (ready < 0)
+        result = {Outcome::Failed, WSAGetLastError()};
+    nonBlocking = 0;
+    ioctlsocket(socket, FIONBIO, &nonBlocking);
+    closesocket(socket);
+    WSACleanup();
+    return result;
+}
+
+#else
+
+namespace {
+
+// Writable after the wait means the connection was settled either way; the
+// socket's pending error tells which.
+Result Settled(int socket, short events)
+{
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        error = errno;
+    if (error == 0 && (events & (POLLERR | POLLHUP)) == 0)
         return {Outcome::Connected, 0};
-    switch (error) {
-    case QAbstractSocket::SocketTimeoutError:
-        return {Outcome::TimedOut, 0};
-    case QAbstractSocket::SocketResourceError:
-    case QAbstractSocket::UnsupportedSocketOperationError:
-        return {Outcome::SocketError, int(error)};
-    default:
-        return {Outcome::Failed, int(error)};
+    return {Outcome::Failed, error};
+}
+
+Result Connect(int socket, quint32 ipv4, quint16 port, std::chrono::milliseconds wait)
+{
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(ipv4);
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0)
+        return {Outcome::Connected, 0};
+    // Refused or unreachable at once: the socket would then look writable.
+    if (errno != EINPROGRESS && errno != EINTR)
+        return {Outcome::Failed, errno};
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watched{socket, POLLOUT, 0};
+        const int ready = poll(&watched, 1, int(std::max<qint64>(left.count(), 0)));
+        if (ready > 0)
+            return Settled(socket, watched.revents);
+        if (ready == 0)
+            return {Outcome::TimedOut, 0};
+        if (errno != EINTR)
+            return {Outcome::Failed, errno};
     }
 }
+
+} // namespace
+
+Result Test(quint32 ipv4, quint16 port, std::chrono::milliseconds wait)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return {Outcome::SocketError, errno};
+    const int flags = fcntl(socket, F_GETFL);
+    fcntl(socket, F_SETFL, flags | O_NONBLOCK);
+    const Result result = Connect(socket, ipv4, port, wait);
+    fcntl(socket, F_SETFL, flags);
+    close(socket);
+    return result;
+}
+
+#endif
 
 } // namespace ServerConnection

@@ -54,7 +54,7 @@ void localHeader(QByteArray& out, const Entry& entry)
     out += entry.name;
 }
 
-QByteArray finished(QByteArray out, const QList<Entry>& entries)
+QByteArray finished(QByteArray out, const QList<Entry>& entries, Fault fault = Fault::None)
 {
     const auto directoryOffset = quint32(out.size());
     for (const Entry& entry : entries) {
@@ -72,10 +72,14 @@ QByteArray finished(QByteArray out, const QList<Entry>& entries)
     put32(out, 0x06054b50);
     put16(out, 0);
     put16(out, 0);
-    put16(out, quint16(entries.size()));
-    put16(out, quint16(entries.size()));
+    const bool zip64 = fault == Fault::Zip64;
+    put16(out, zip64 ? 0xFFFF : quint16(entries.size()));
+    put16(out, zip64 ? 0xFFFF : quint16(entries.size()));
     put32(out, directorySize);
-    put32(out, directoryOffset);
+    if (fault == Fault::DirectoryOutsideFile)
+        put32(out, quint32(out.size()) + 0x1000);
+    else
+        put32(out, zip64 ? 0xFFFFFFFF : directoryOffset);
     put16(out, 0);
     return out;
 }
@@ -109,14 +113,56 @@ QByteArray deflated(z_stream& stream, const QByteArray& input, int flush)
     return out;
 }
 
+QByteArray deflatedWhole(const QByteArray& input)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    const QByteArray out = deflated(stream, input, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
 } // namespace
 
-QByteArray Package(const QList<Part>& parts)
+QByteArray Package(const QList<Part>& parts, Fault fault)
 {
     QByteArray out;
     QList<Entry> entries;
-    storeParts(out, entries, parts);
-    return finished(out, entries);
+    if (parts.isEmpty())
+        return finished(out, entries, fault);
+    storeParts(out, entries, parts.first(parts.size() - 1));
+
+    const auto& [name, bytes] = parts.last();
+    QByteArray data = bytes;
+    Entry entry{name, 0, crcOf(bytes), quint32(bytes.size()), quint32(bytes.size()),
+                quint32(out.size())};
+    switch (fault) {
+    case Fault::Deflated:
+    case Fault::CutDeflate:
+        data = deflatedWhole(bytes);
+        if (fault == Fault::CutDeflate)
+            data.truncate(data.size() / 2);
+        entry.method = 8;
+        entry.compressedSize = quint32(data.size());
+        break;
+    case Fault::WrongCrc:
+        entry.crc ^= 1;
+        break;
+    case Fault::SizeBeyondFile:
+        entry.compressedSize = entry.size = 1 << 20;
+        break;
+    case Fault::UnknownMethod:
+        entry.method = 12;
+        break;
+    case Fault::None:
+    case Fault::DirectoryOutsideFile:
+    case Fault::Zip64:
+        break;
+    }
+    localHeader(out, entry);
+    out += data;
+    entries.append(entry);
+    return finished(out, entries, fault);
 }
 
 QByteArray Bomb(const QList<Part>& parts, const QByteArray& bombName,
@@ -152,6 +198,23 @@ QByteArray Bomb(const QList<Part>& parts, const QByteArray& bombName,
     out += data;
     entries.append(entry);
     return finished(out, entries);
+}
+
+QList<Part> OdsParts(const QList<QByteArray>& cells)
+{
+    QByteArray content =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+        "<office:body><office:spreadsheet><table:table><table:table-row/><table:table-row>";
+    for (const QByteArray& cell : cells)
+        content += "<table:table-cell office:value-type=\"string\"><text:p>" + cell +
+                   "</text:p></table:table-cell>";
+    content += "</table:table-row></table:table></office:spreadsheet></office:body>"
+               "</office:document-content>";
+    return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+            {"content.xml", content}};
 }
 
 QList<Part> XlsxParts(const QByteArray& sheetXml, const QByteArray& sharedStringsXml,

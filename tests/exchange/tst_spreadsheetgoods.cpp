@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <xlsxwriter.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -35,6 +34,7 @@ extern "C" const char* __asan_default_options()
 #endif
 
 Q_DECLARE_METATYPE(XlsGoodsRow)
+Q_DECLARE_METATYPE(TestZip::Fault)
 
 namespace {
 
@@ -83,8 +83,12 @@ private Q_SLOTS:
     void csvExportBytes();
     void roundTrip_data();
     void roundTrip();
+    void xlsxExportKeepsNames_data();
+    void xlsxExportKeepsNames();
     void badFilesLeaveTheGrid_data();
     void badFilesLeaveTheGrid();
+    void zipFaults_data();
+    void zipFaults();
     void millionRowSheetReadsOnlyTheGoodsRows();
 
 private:
@@ -284,6 +288,34 @@ void TestSpreadsheetGoods::roundTrip()
     }
 }
 
+void TestSpreadsheetGoods::xlsxExportKeepsNames_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("what reads as an escaped character") << u"Код _x0041_ и _xZZZZ_ и _x004"_s;
+    QTest::newRow("characters XML cannot hold") << u"a\u0001b\u001Fc\rd"_s;
+    QTest::newRow("spaces at both ends") << u"  Товар \t"_s;
+    QTest::newRow("markup") << u"<b>&amp;</b> > <"_s;
+}
+
+void TestSpreadsheetGoods::xlsxExportKeepsNames()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(u"names.xlsx"_s);
+    KnownGrids exported;
+    GoodsGrid::Reset(exported.SGBase);
+    exported.SGBase.SetCells(GoodsGrid::NameColumn, 1, name);
+    exported.SGBase.SetCells(GoodsGrid::NameColumn, 2, name);
+    QVERIFY(SpreadsheetGoods::Export(exported.SGBase, path).ok);
+
+    KnownGrids imported;
+    const ExchangeResult loaded = SpreadsheetGoods::Import(path, imported.SGBase);
+
+    QVERIFY2(loaded.ok, qPrintable(loaded.message));
+    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 1), name);
+    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 2), name);
+}
+
 void TestSpreadsheetGoods::badFilesLeaveTheGrid_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -357,22 +389,86 @@ void TestSpreadsheetGoods::badFilesLeaveTheGrid()
         QCOMPARE_LT(*peakMemoryBytes() - *memoryBefore, 256LL << 20);
 }
 
+void TestSpreadsheetGoods::zipFaults_data()
+{
+    QTest::addColumn<bool>("ods");
+    QTest::addColumn<TestZip::Fault>("fault");
+    QTest::addColumn<QString>("error"); // none: the package reads
+
+    using TestZip::Fault;
+    const QString notXlsx = u"файл не является книгой Excel (*.xlsx): архив ZIP повреждён или неполон"_s;
+    const QString sheetDamaged = u"часть книги xl/worksheets/sheet1.xml повреждена"_s;
+    QTest::newRow("xlsx, sheet deflated") << false << Fault::Deflated << QString();
+    QTest::newRow("xlsx, wrong CRC") << false << Fault::WrongCrc << sheetDamaged;
+    QTest::newRow("xlsx, deflated data cut") << false << Fault::CutDeflate << sheetDamaged;
+    QTest::newRow("xlsx, sheet beyond the file") << false << Fault::SizeBeyondFile << sheetDamaged;
+    QTest::newRow("xlsx, unknown method") << false << Fault::UnknownMethod << sheetDamaged;
+    QTest::newRow("xlsx, directory beyond the file")
+        << false << Fault::DirectoryOutsideFile << notXlsx;
+    QTest::newRow("xlsx, ZIP64") << false << Fault::Zip64 << notXlsx;
+
+    const QString contentDamaged = u"часть книги content.xml повреждена"_s;
+    QTest::newRow("ods, content deflated") << true << Fault::Deflated << QString();
+    QTest::newRow("ods, wrong CRC") << true << Fault::WrongCrc << contentDamaged;
+    QTest::newRow("ods, deflated data cut") << true << Fault::CutDeflate << contentDamaged;
+    QTest::newRow("ods, directory beyond the file")
+        << true << Fault::DirectoryOutsideFile
+        << u"файл не является документом OpenDocument (*.ods): архив ZIP повреждён или неполон"_s;
+}
+
+void TestSpreadsheetGoods::zipFaults()
+{
+    QFETCH(bool, ods);
+    QFETCH(TestZip::Fault, fault);
+    QFETCH(QString, error);
+    const auto read = [ods](const QByteArray& package, QString& reason) {
+        return ods ? OdsSheetReader::ReadGoodsRows(package, reason)
+                   : XlsxSheetReader::ReadGoodsRows(package, reason);
+    };
+    const QList<TestZip::Part> parts =
+        ods ? TestZip::OdsParts({"", "", "4600000000015", "Сыр", "2", "10.5"})
+            : TestZip::XlsxParts(kSheetStart +
+                                 "<row r=\"2\"><c r=\"C2\"><v>4600000000015</v></c>"
+                                 "<c r=\"D2\" t=\"inlineStr\"><is><t>Сыр</t></is></c>"
+                                 "<c r=\"E2\"><v>2</v></c><c r=\"F2\"><v>10.5</v></c></row>" +
+                                 kSheetEnd);
+    const XlsGoodsRow item{u"4600000000015"_s, u"Сыр"_s, u"2"_s, u"10.5"_s};
+
+    // The same package without the fault reads, so the fault alone refuses it.
+    QString reason;
+    const std::optional<QList<XlsGoodsRow>> intact = read(TestZip::Package(parts), reason);
+    QVERIFY2(intact, qPrintable(reason));
+    QCOMPARE(*intact, QList<XlsGoodsRow>{item});
+
+    const std::optional<QList<XlsGoodsRow>> rows = read(TestZip::Package(parts, fault), reason);
+    if (error.isEmpty()) {
+        QVERIFY2(rows, qPrintable(reason));
+        QCOMPARE(*rows, QList<XlsGoodsRow>{item});
+    } else {
+        QVERIFY(!rows);
+        QCOMPARE(reason, error);
+    }
+}
+
 void TestSpreadsheetGoods::millionRowSheetReadsOnlyTheGoodsRows()
 {
     // Every row of a sheet filled, as LibreOffice and Excel allow: 1,048,576.
     const QString path = m_dir.filePath(u"million.xlsx"_s);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    constexpr lxw_row_t kRows = 1048576;
-    for (lxw_row_t row = 0; row < kRows; ++row) {
-        worksheet_write_number(sheet, row, 2, 4600000000000.0 + row, nullptr);
-        if (row < 6010)
-            worksheet_write_string(sheet, row, 3, u"Товар %1"_s.arg(row).toUtf8().constData(),
-                                   nullptr);
+    constexpr int kRows = 1048576;
+    QByteArray sheetData;
+    sheetData.reserve(qsizetype(kRows) * 48);
+    for (int row = 1; row <= kRows; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        sheetData += "<row r=\"" + number + "\"><c r=\"C" + number + "\"><v>" +
+                     QByteArray::number(4600000000000LL + row - 1) + "</v></c>";
+        if (row <= 6010)
+            sheetData += "<c r=\"D" + number + "\" t=\"inlineStr\"><is><t>" +
+                         u"Товар %1"_s.arg(row - 1).toUtf8() + "</t></is></c>";
+        sheetData += "</row>";
     }
-    QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+    WriteBytes(path, TestZip::Package(TestZip::XlsxParts(kSheetStart + sheetData + kSheetEnd),
+                                      TestZip::Fault::Deflated));
+    sheetData.clear();
 
     KnownGrids grids;
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);

@@ -1,5 +1,7 @@
 // The hidden server connection test of the GSM/Wi-Fi frame, against listeners
 // and closed ports on the loopback address.
+// A listener whose queue of connections is full drops the next one unanswered;
+// with no descriptor left the socket itself cannot be made.
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
 #include "params/StringGridModel.h"
@@ -8,7 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
+#include <cerrno>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +27,29 @@ const QString kBadPort = u"ВНИМАНИЕ!\r\nНеверно задан пор
 const QString kBadAddress = u"ВНИМАНИЕ!\r\nНеверно задан IP ОФД сервера!"_s;
 const QString kConnected = u"ВНИМАНИЕ!\r\nСоединение с сервером установленно удачно!"_s;
 const QString kFailed = u"ВНИМАНИЕ!\r\nОшибка установки соединения с сервером!"_s;
+const QString kTimedOut = u"ВНИМАНИЕ!\r\nПревышен интервал ожидания ответа от сервера!"_s;
+
+// Lowers the limit of open descriptors to those open now, so that the next one
+// cannot be made, and restores it when it ends.
+class DescriptorsExhausted final
+{
+public:
+    DescriptorsExhausted()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorsExhausted() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    DescriptorsExhausted(const DescriptorsExhausted&) = delete;
+    DescriptorsExhausted& operator=(const DescriptorsExhausted&) = delete;
+
+private:
+    rlimit m_saved{};
+};
 
 constexpr int kPortRow = 3;
 
@@ -59,11 +89,17 @@ void TestServerConnection::cleanup()
 void TestServerConnection::check_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("port"); // "listener" and "closed" stand for real ports
+    // "listener", "closed" and "queue full" stand for real ports; "no socket"
+    // for a listener while no descriptor is left.
+    QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("outcome");
 
     QTest::newRow("server listening") << u"127.0.0.1"_s << u"listener"_s << kConnected;
     QTest::newRow("port closed") << u"127.0.0.1"_s << u"closed"_s << kFailed;
+    QTest::newRow("no answer within the wait") << u"127.0.0.1"_s << u"queue full"_s << kTimedOut;
+    QTest::newRow("no socket: the system's error code")
+        << u"127.0.0.1"_s << u"no socket"_s
+        << u"ВНИМАНИЕ!\r\nОшибка создания сокета: %1!"_s.arg(EMFILE);
     QTest::newRow("empty address") << QString() << u"listener"_s << kBadAddress;
     QTest::newRow("three numbers") << u"1.2.3"_s << u"listener"_s << kBadAddress;
     QTest::newRow("number over 255") << u"127.0.0.256"_s << u"listener"_s << kBadAddress;
@@ -82,17 +118,32 @@ void TestServerConnection::check()
     QFETCH(QString, outcome);
 
     QTcpServer server;
-    if (port == u"listener"_s || port == u"closed"_s) {
+    QTcpSocket queued;
+    const bool noSocket = port == u"no socket"_s;
+    if (port == u"listener"_s || port == u"closed"_s || port == u"queue full"_s || noSocket) {
+        // Nothing is accepted while the click runs: one connection fills a
+        // queue of length 0.
+        if (port == u"queue full"_s)
+            server.setListenBacklogSize(0);
         QVERIFY(server.listen(QHostAddress::LocalHost));
         const quint16 number = server.serverPort();
         if (port == u"closed"_s)
             server.close();
+        if (port == u"queue full"_s) {
+            queued.connectToHost(QHostAddress::LocalHost, number);
+            QVERIFY(queued.waitForConnected(5000));
+        }
         port = QString::number(number);
     }
     m_frame->GsmGrid().SetCells(1, kPortRow, port);
     m_frame->findChild<QLineEdit*>(u"Edit2"_s)->setText(address);
 
-    m_frame->findChild<QPushButton*>(u"Button2"_s)->click();
+    {
+        std::optional<DescriptorsExhausted> exhausted;
+        if (noSocket)
+            exhausted.emplace();
+        m_frame->findChild<QPushButton*>(u"Button2"_s)->click();
+    }
     QCOMPARE(m_prompter.texts(), (QStringList{kInternetOnly, outcome}));
     QVERIFY(m_prompter.shown.at(1).kind == ScriptedPrompter::Kind::Information);
 }
