@@ -63,7 +63,7 @@ Result Test(quint32 ipv4, quint16 port, std::chrono::milliseconds wait)
     WSADATA data;
     const int startError = WSAStartup(MAKEWORD(2, 2), &data);
     if (startError != 0)
-        return {Outcome::SocketError, startError};
+        return {Outcome::NoSockets, startError};
     const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (socket == INVALID_SOCKET) {
         const int error = WSAGetLastError();

@@ -15,6 +15,7 @@ enum class Outcome
     Failed,      // refused, unreachable or reset
     TimedOut,    // neither connected nor failed within the wait
     SocketError, // no socket could be made
+    NoSockets,   // the system's sockets library could not be started (Windows)
 };
 
 struct Result

@@ -292,6 +292,9 @@ void TFrameGsmSetting::Button2Click()
     case ServerConnection::Outcome::TimedOut:
         m_prompter.information(u"ВНИМАНИЕ!\r\nПревышен интервал ожидания ответа от сервера!"_s);
         break;
+    case ServerConnection::Outcome::NoSockets:
+        m_prompter.information(u"ВНИМАНИЕ!\r\nНе удалось инициализировать библиотеку winsock2!"_s);
+        break;
     case ServerConnection::Outcome::SocketError:
         m_prompter.information(u"ВНИМАНИЕ!\r\nОшибка создания сокета: "_s +
                                QString::number(result.errorCode) + u'!');
