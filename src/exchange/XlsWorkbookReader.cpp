@@ -147,7 +147,11 @@ Globals readGlobals(XlsRecordStream& stream)
 class SheetRows final
 {
 public:
-    explicit SheetRows(const Globals& globals) : m_globals(globals) {}
+    explicit SheetRows(const Globals& globals) : m_globals(globals)
+    {
+        // The most rows kept, so that they are never moved while they grow.
+        m_rows.reserve(GoodsGrid::kItemCount);
+    }
 
     void SetText(quint32 row, quint16 column, const QString& text)
     {
@@ -401,7 +405,8 @@ void readSheet(XlsRecordStream& stream, SheetRows& rows)
 
 } // namespace
 
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(_GsfInput* workbookStream, QString& error)
+std::optional<QList<XlsGoodsRow>> ReadGoodsRows(const XlsCompoundStream& workbookStream,
+                                                QString& error)
 {
     XlsRecordStream stream(workbookStream);
     try {
