@@ -3,6 +3,8 @@
 #include "exchange/GoodsGrid.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace XlsReaderProtocol {
@@ -11,29 +13,70 @@ namespace {
 
 // Little-endian throughout: the magic "KXLS", the version, whether the book
 // was readable, the error text, the row count and four texts a row. A text is
-// its length in UTF-16 code units, then the units.
+// its length in characters, with the top bit set when UTF-16 code units
+// follow; without it one byte a character follows, as most cells hold digits
+// and Latin letters only.
 constexpr quint32 kMagic = 0x4B584C53;
-constexpr quint8 kVersion = 2;
-constexpr qsizetype kHeadSize = 4 + 1 + 1;
+constexpr quint8 kVersion = 3;
 constexpr qsizetype kCountSize = 4;
+constexpr quint32 kWideText = 0x80000000;
 
-qsizetype textSize(const QString& text)
+bool isNarrow(QStringView text)
 {
-    return kCountSize + 2 * text.size();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
-char* putU32(char* out, quint32 value)
+// Gathers the reply's bytes into pieces and hands each full piece on.
+class PieceWriter final
 {
-    qToLittleEndian(value, out);
-    return out + kCountSize;
-}
+public:
+    explicit PieceWriter(const std::function<bool(QByteArrayView)>& write) : m_write(write) {}
 
-char* putText(char* out, const QString& text)
-{
-    out = putU32(out, quint32(text.size()));
-    qToLittleEndian<char16_t>(text.utf16(), text.size(), out);
-    return out + 2 * text.size();
-}
+    void U8(quint8 value) { room(1)[0] = char(value); }
+    void U32(quint32 value) { qToLittleEndian(value, room(kCountSize)); }
+    void Text(QStringView text)
+    {
+        const bool narrow = isNarrow(text);
+        U32(quint32(text.size()) | (narrow ? 0 : kWideText));
+        // A text longer than a piece goes out in parts.
+        const qsizetype width = narrow ? 1 : 2;
+        while (!text.isEmpty()) {
+            const qsizetype count =
+                std::min(text.size(), std::max<qsizetype>(m_piece.size() - m_used, width) / width);
+            char* out = room(count * width);
+            if (narrow) {
+                for (qsizetype i = 0; i < count; ++i)
+                    out[i] = char(text[i].unicode());
+            } else {
+                qToLittleEndian<char16_t>(text.utf16(), count, out);
+            }
+            text = text.sliced(count);
+        }
+    }
+    bool Finish() { return flush() && m_ok; }
+
+private:
+    char* room(qsizetype size)
+    {
+        if (m_used + size > qsizetype(m_piece.size()))
+            flush();
+        char* out = m_piece.data() + m_used;
+        m_used += size;
+        return out;
+    }
+    bool flush()
+    {
+        if (m_used > 0 && m_ok)
+            m_ok = m_write(QByteArrayView(m_piece.data(), m_used));
+        m_used = 0;
+        return m_ok;
+    }
+
+    const std::function<bool(QByteArrayView)>& m_write;
+    std::array<char, kWritePiece> m_piece;
+    qsizetype m_used = 0;
+    bool m_ok = true;
+};
 
 // Reads the reply's fields in order; any field that runs past the end marks
 // the whole reply broken.
@@ -60,12 +103,20 @@ public:
     }
     bool Text(QString& text)
     {
-        const std::optional<quint32> length = U32();
-        if (!length || *length > quint64(m_bytes.size()) / 2)
+        const std::optional<quint32> head = U32();
+        if (!head)
             return false;
-        text = QString(qsizetype(*length), Qt::Uninitialized);
-        qFromLittleEndian<char16_t>(m_bytes.data(), text.size(), text.data());
-        m_bytes = m_bytes.sliced(2 * text.size());
+        const qsizetype length = qsizetype(*head & ~kWideText);
+        const qsizetype width = (*head & kWideText) ? 2 : 1;
+        if (length > m_bytes.size() / width)
+            return false;
+        if (width == 1) {
+            text = QString::fromLatin1(m_bytes.first(length));
+        } else {
+            text = QString(length, Qt::Uninitialized);
+            qFromLittleEndian<char16_t>(m_bytes.data(), length, text.data());
+        }
+        m_bytes = m_bytes.sliced(length * width);
         return true;
     }
     bool AtEnd() const { return m_bytes.isEmpty(); }
@@ -76,27 +127,30 @@ private:
 
 } // namespace
 
+bool Write(const XlsReaderReply& reply, const std::function<bool(QByteArrayView)>& write)
+{
+    PieceWriter out(write);
+    out.U32(kMagic);
+    out.U8(kVersion);
+    out.U8(reply.readable ? 1 : 0);
+    out.Text(reply.error);
+    out.U32(quint32(reply.rows.size()));
+    for (const XlsGoodsRow& row : reply.rows) {
+        out.Text(row.barcode);
+        out.Text(row.name);
+        out.Text(row.department);
+        out.Text(row.price);
+    }
+    return out.Finish();
+}
+
 QByteArray Encode(const XlsReaderReply& reply)
 {
-    // Sized first and written in one pass: a reply of 6000 rows is written
-    // without growing its buffer.
-    qsizetype size = kHeadSize + textSize(reply.error) + kCountSize;
-    for (const XlsGoodsRow& row : reply.rows)
-        size += textSize(row.barcode) + textSize(row.name) + textSize(row.department) +
-                textSize(row.price);
-    QByteArray bytes(size, Qt::Uninitialized);
-    char* out = putU32(bytes.data(), kMagic);
-    *out++ = char(kVersion);
-    *out++ = char(reply.readable ? 1 : 0);
-    out = putText(out, reply.error);
-    out = putU32(out, quint32(reply.rows.size()));
-    for (const XlsGoodsRow& row : reply.rows) {
-        out = putText(out, row.barcode);
-        out = putText(out, row.name);
-        out = putText(out, row.department);
-        out = putText(out, row.price);
-    }
-    Q_ASSERT(out == bytes.constData() + bytes.size());
+    QByteArray bytes;
+    Write(reply, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // What the workbook reader program kktxlsread writes to its standard output:
@@ -22,6 +23,11 @@ struct XlsReaderReply final
 namespace XlsReaderProtocol {
 
 QByteArray Encode(const XlsReaderReply& reply);
+// The same bytes handed to write a piece at a time, each piece at most
+// kWritePiece bytes, so that no buffer the size of the reply is needed; false
+// when write fails.
+inline constexpr qsizetype kWritePiece = 64 * 1024;
+bool Write(const XlsReaderReply& reply, const std::function<bool(QByteArrayView)>& write);
 // Nothing when the bytes are not a whole reply: a reader that broke off.
 std::optional<XlsReaderReply> Decode(QByteArrayView bytes);
 

@@ -88,9 +88,8 @@ int main(int argc, char* argv[])
         reply.rows = std::move(*rows);
 
     setBinaryStandardOutput();
-    const QByteArray bytes = XlsReaderProtocol::Encode(reply);
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
-                   std::fflush(stdout) == 0
-               ? 0
-               : 1;
+    const bool written = XlsReaderProtocol::Write(reply, [](QByteArrayView piece) {
+        return std::fwrite(piece.data(), 1, size_t(piece.size()), stdout) == size_t(piece.size());
+    });
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
