@@ -20,6 +20,7 @@ constexpr quint32 kMagic = 0x4B584C53;
 constexpr quint8 kVersion = 3;
 constexpr qsizetype kCountSize = 4;
 constexpr quint32 kWideText = 0x80000000;
+constexpr int kRowTexts = 4;
 
 bool isNarrow(QStringView text)
 {
@@ -127,21 +128,32 @@ private:
 
 } // namespace
 
-bool Write(const XlsReaderReply& reply, const std::function<bool(QByteArrayView)>& write)
+bool Write(bool readable, const QString& error, qsizetype rowCount,
+           const std::function<QString(qsizetype, int)>& text,
+           const std::function<bool(QByteArrayView)>& write)
 {
     PieceWriter out(write);
     out.U32(kMagic);
     out.U8(kVersion);
-    out.U8(reply.readable ? 1 : 0);
-    out.Text(reply.error);
-    out.U32(quint32(reply.rows.size()));
-    for (const XlsGoodsRow& row : reply.rows) {
-        out.Text(row.barcode);
-        out.Text(row.name);
-        out.Text(row.department);
-        out.Text(row.price);
+    out.U8(readable ? 1 : 0);
+    out.Text(error);
+    out.U32(quint32(rowCount));
+    for (qsizetype row = 0; row < rowCount; ++row) {
+        for (int cell = 0; cell < kRowTexts; ++cell)
+            out.Text(text(row, cell));
     }
     return out.Finish();
+}
+
+bool Write(const XlsReaderReply& reply, const std::function<bool(QByteArrayView)>& write)
+{
+    const auto text = [&reply](qsizetype row, int cell) {
+        const XlsGoodsRow& goods = reply.rows[row];
+        const std::array<const QString*, kRowTexts> texts{&goods.barcode, &goods.name,
+                                                          &goods.department, &goods.price};
+        return *texts[cell];
+    };
+    return Write(reply.readable, reply.error, reply.rows.size(), text, write);
 }
 
 QByteArray Encode(const XlsReaderReply& reply)

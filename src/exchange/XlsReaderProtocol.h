@@ -28,6 +28,11 @@ QByteArray Encode(const XlsReaderReply& reply);
 // when write fails.
 inline constexpr qsizetype kWritePiece = 64 * 1024;
 bool Write(const XlsReaderReply& reply, const std::function<bool(QByteArrayView)>& write);
+// The same for rows given a text at a time: text(row, n) is the row's barcode,
+// name, department and price for n = 0 to 3, asked for in that order.
+bool Write(bool readable, const QString& error, qsizetype rowCount,
+           const std::function<QString(qsizetype, int)>& text,
+           const std::function<bool(QByteArrayView)>& write);
 // Nothing when the bytes are not a whole reply: a reader that broke off.
 std::optional<XlsReaderReply> Decode(QByteArrayView bytes);
 

@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace XlsSheetReader {
 
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(const QString& fileName, QString& error)
+std::optional<XlsGoodsSheet> ReadGoodsSheet(const QString& fileName, QString& error)
 {
     const QFileInfo info(fileName);
     QFile file(fileName);
@@ -21,16 +21,16 @@ std::optional<QList<XlsGoodsRow>> ReadGoodsRows(const QString& fileName, QString
     // Mapped, the file is read once, by the records themselves. An empty file
     // cannot be mapped and is no workbook.
     if (file.size() == 0)
-        return ReadGoodsRows(QByteArrayView(), error);
+        return ReadGoodsSheet(QByteArrayView(), error);
     const uchar* bytes = file.map(0, file.size());
     if (!bytes) {
         error = u"файл не найден или недоступен для чтения"_s;
         return std::nullopt;
     }
-    return ReadGoodsRows(QByteArrayView(bytes, file.size()), error);
+    return ReadGoodsSheet(QByteArrayView(bytes, file.size()), error);
 }
 
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView workbookFile, QString& error)
+std::optional<XlsGoodsSheet> ReadGoodsSheet(QByteArrayView workbookFile, QString& error)
 {
     const std::optional<XlsCompoundStream> stream =
         XlsCompoundStream::Open(workbookFile, u"Workbook");
@@ -38,7 +38,15 @@ std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView workbookFile, QSt
         error = u"книга повреждена или не является книгой Excel 97-2003 (*.xls)"_s;
         return std::nullopt;
     }
-    return XlsWorkbookReader::ReadGoodsRows(*stream, error);
+    return XlsWorkbookReader::ReadGoodsSheet(*stream, error);
+}
+
+std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView workbookFile, QString& error)
+{
+    const std::optional<XlsGoodsSheet> sheet = ReadGoodsSheet(workbookFile, error);
+    if (!sheet)
+        return std::nullopt;
+    return sheet->Rows();
 }
 
 } // namespace XlsSheetReader

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/XlsGoodsRow.h"
+#include "exchange/XlsGoodsSheet.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -15,8 +16,10 @@ namespace XlsSheetReader {
 
 // The first worksheet's rows 2 up to its last used row, at most one per goods
 // item; nothing, with the reason in error, when the workbook cannot be read.
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(const QString& fileName, QString& error);
+std::optional<XlsGoodsSheet> ReadGoodsSheet(const QString& fileName, QString& error);
 // The same from the bytes of a workbook file.
+std::optional<XlsGoodsSheet> ReadGoodsSheet(QByteArrayView workbookFile, QString& error);
+// The same rows as texts.
 std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView workbookFile, QString& error);
 
 } // namespace XlsSheetReader

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "exchange/XlsGoodsRow.h"
+#include "exchange/XlsGoodsSheet.h"
 
-#include <QList>
 #include <QString>
 #include <optional>
 
@@ -15,8 +14,8 @@ class XlsCompoundStream;
 // with the reason in error, when the stream cannot be read.
 namespace XlsWorkbookReader {
 
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(const XlsCompoundStream& workbookStream,
-                                                QString& error);
+std::optional<XlsGoodsSheet> ReadGoodsSheet(const XlsCompoundStream& workbookStream,
+                                            QString& error);
 
 QString DamagedText();
 QString PasswordText();

@@ -80,16 +80,19 @@ int main(int argc, char* argv[])
         std::fputs("usage: kktxlsread WORKBOOK.xls\n", stderr);
         return 2;
     }
-    XlsReaderReply reply;
-    std::optional<QList<XlsGoodsRow>> rows =
-        XlsSheetReader::ReadGoodsRows(workbookName(argc, argv), reply.error);
-    reply.readable = rows.has_value();
-    if (rows)
-        reply.rows = std::move(*rows);
-
+    QString error;
+    const std::optional<XlsGoodsSheet> sheet =
+        XlsSheetReader::ReadGoodsSheet(workbookName(argc, argv), error);
+    // The numbers become texts as they are written out.
+    const auto text = [&sheet](qsizetype row, int cell) {
+        return sheet->Text(row, XlsGoodsSheet::Column(cell));
+    };
     setBinaryStandardOutput();
-    const bool written = XlsReaderProtocol::Write(reply, [](QByteArrayView piece) {
-        return std::fwrite(piece.data(), 1, size_t(piece.size()), stdout) == size_t(piece.size());
-    });
+    const bool written = XlsReaderProtocol::Write(
+        sheet.has_value(), error, sheet ? sheet->RowCount() : 0, text,
+        [](QByteArrayView piece) {
+            return std::fwrite(piece.data(), 1, size_t(piece.size()), stdout) ==
+                   size_t(piece.size());
+        });
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
