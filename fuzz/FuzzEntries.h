@@ -22,7 +22,6 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <cstdlib>
-#include <gsf/gsf-input-memory.h>
 
 namespace FuzzEntries {
 
@@ -163,11 +162,7 @@ inline void XlsImport(QByteArrayView input, const QString& readerProgram)
 inline void XlsWorkbook(QByteArrayView input)
 {
     const auto read = [input](QString& error) {
-        GsfInput* file = gsf_input_memory_new(reinterpret_cast<const guint8*>(input.data()),
-                                              gsf_off_t(input.size()), FALSE);
-        std::optional<QList<XlsGoodsRow>> rows = XlsSheetReader::ReadGoodsRows(file, error);
-        g_object_unref(file);
-        return rows;
+        return XlsSheetReader::ReadGoodsRows(input, error);
     };
     QString error;
     const std::optional<QList<XlsGoodsRow>> rows = read(error);

@@ -1,6 +1,5 @@
 #include "exchange/XlsRecordStream.h"
 
-#include <gsf/gsf-input.h>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -9,13 +8,13 @@ namespace {
 
 constexpr quint16 kContinue = 0x003C;
 constexpr int kHeaderSize = 4;
-// Read from the stream in pieces of this size: a read through the compound
-// file costs far more than a record.
-constexpr qsizetype kChunkSize = 64 * 1024;
 
 } // namespace
 
-XlsRecordStream::XlsRecordStream(GsfInput* stream) : m_stream(stream) {}
+XlsRecordStream::XlsRecordStream(const XlsCompoundStream& stream)
+    : m_stream(stream), m_piece(stream.PieceAt(0))
+{
+}
 
 std::optional<XlsRecord> XlsRecordStream::Next()
 {
@@ -42,61 +41,35 @@ std::optional<XlsRecord> XlsRecordStream::Next()
 bool XlsRecordStream::Seek(quint32 offset)
 {
     m_next.reset();
-    const qint64 chunkStart = m_chunkOffset;
-    if (offset >= chunkStart && offset <= chunkStart + m_chunk.size()) {
-        m_chunkPosition = qsizetype(offset - chunkStart);
-        return true;
-    }
-    if (gsf_input_seek(m_stream, gsf_off_t(offset), G_SEEK_SET)) {
+    if (offset > m_stream.Size()) {
         m_damaged = true;
         return false;
     }
-    m_chunk.clear();
-    m_chunkPosition = 0;
-    m_chunkOffset = offset;
+    m_position = offset;
+    m_piece = m_stream.PieceAt(offset);
     return true;
 }
 
 bool XlsRecordStream::read(qsizetype count, char* bytes)
 {
     while (count > 0) {
-        if (m_chunkPosition == m_chunk.size() && !fillChunk())
+        if (m_piece.isEmpty())
             return false;
-        const qsizetype piece = std::min(count, m_chunk.size() - m_chunkPosition);
-        std::memcpy(bytes, m_chunk.constData() + m_chunkPosition, size_t(piece));
-        m_chunkPosition += piece;
+        const qsizetype piece = std::min(count, m_piece.size());
+        std::memcpy(bytes, m_piece.data(), size_t(piece));
+        m_position += piece;
+        m_piece = m_piece.size() > piece ? m_piece.sliced(piece) : m_stream.PieceAt(m_position);
         bytes += piece;
         count -= piece;
     }
     return true;
 }
 
-bool XlsRecordStream::fillChunk()
-{
-    const gsf_off_t left = gsf_input_remaining(m_stream);
-    if (left <= 0)
-        return false;
-    m_chunkOffset += m_chunk.size();
-    m_chunk.resize(qsizetype(std::min<gsf_off_t>(left, kChunkSize)));
-    m_chunkPosition = 0;
-    if (!gsf_input_read(m_stream, size_t(m_chunk.size()),
-                        reinterpret_cast<guint8*>(m_chunk.data()))) {
-        m_chunk.clear();
-        return false;
-    }
-    return true;
-}
-
-bool XlsRecordStream::atEnd() const
-{
-    return m_chunkPosition == m_chunk.size() && gsf_input_remaining(m_stream) <= 0;
-}
-
 std::optional<XlsRecordStream::Header> XlsRecordStream::readHeader()
 {
     if (atEnd())
         return std::nullopt;
-    const qint64 offset = m_chunkOffset + m_chunkPosition;
+    const qint64 offset = m_position;
     char bytes[kHeaderSize];
     if (!read(kHeaderSize, bytes)) {
         m_damaged = true;
@@ -108,6 +81,13 @@ std::optional<XlsRecordStream::Header> XlsRecordStream::readHeader()
 
 bool XlsRecordStream::readData(quint16 length, QByteArray& data)
 {
+    // A whole record within the piece is used where it lies.
+    if (data.isEmpty() && length <= m_piece.size()) {
+        data = QByteArray::fromRawData(m_piece.data(), length);
+        m_position += length;
+        m_piece = m_piece.size() > length ? m_piece.sliced(length) : m_stream.PieceAt(m_position);
+        return true;
+    }
     const qsizetype start = data.size();
     data.resize(start + length);
     if (!read(length, data.data() + start)) {

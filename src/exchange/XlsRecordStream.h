@@ -1,18 +1,17 @@
 #pragma once
 
+#include "exchange/XlsCompoundStream.h"
 #include "exchange/XlsRecord.h"
 
 #include <optional>
 
-struct _GsfInput;
-
-// Reads the records of a BIFF8 workbook stream one after the other. The
-// stream is read a piece at a time, so memory follows the largest record
-// (with its CONTINUE records), not the size of the workbook.
+// Reads the records of a BIFF8 workbook stream one after the other, where
+// they lie in the workbook file: a record within one piece of the stream is
+// not copied, only one that spans pieces or has CONTINUE records.
 class XlsRecordStream final
 {
 public:
-    explicit XlsRecordStream(_GsfInput* stream);
+    explicit XlsRecordStream(const XlsCompoundStream& stream);
 
     // The next record, or nothing at the end of the stream or when the stream
     // ends inside a record (then Damaged() is true).
@@ -33,13 +32,11 @@ private:
     std::optional<Header> readHeader();
     bool readData(quint16 length, QByteArray& data);
     bool read(qsizetype count, char* bytes);
-    bool fillChunk();
-    bool atEnd() const;
+    bool atEnd() const { return m_position >= m_stream.Size(); }
 
-    _GsfInput* m_stream;
-    QByteArray m_chunk;          // the piece of the stream read last
-    qint64 m_chunkOffset = 0;    // where it starts in the stream
-    qsizetype m_chunkPosition = 0;
+    const XlsCompoundStream& m_stream;
+    QByteArrayView m_piece;  // the stream's bytes from m_position on, within one piece
+    qint64 m_position = 0;
     std::optional<Header> m_next;
     quint32 m_offset = 0;
     bool m_damaged = false;

@@ -2,6 +2,7 @@
 
 #include "exchange/GoodsGrid.h"
 #include "exchange/XlsCellText.h"
+#include "exchange/XlsGoodsSheet.h"
 #include "exchange/XlsRecordCursor.h"
 #include "exchange/XlsRecordStream.h"
 
@@ -71,11 +72,9 @@ struct Failure
 // What the workbook globals say about the cells of its sheets.
 struct Globals
 {
-    bool base1904 = false;
-    QHash<quint16, XlsCellText::Shows> formats; // written-out number formats
-    QList<quint16> xfFormats;                   // the number format of each cell format
-    std::optional<quint32> sharedStrings;       // where the SST record starts
-    std::optional<quint32> firstWorksheet;      // where its BOF record starts
+    XlsGoodsSheet::NumberFormats numberFormats;
+    std::optional<quint32> sharedStrings;  // where the SST record starts
+    std::optional<quint32> firstWorksheet; // where its BOF record starts
 };
 
 template<typename T> T need(std::optional<T> value)
@@ -116,16 +115,17 @@ Globals readGlobals(XlsRecordStream& stream)
         case Record::FilePass:
             throw Failure{PasswordText()};
         case Record::DateMode:
-            globals.base1904 = need(cursor.U16()) == 1;
+            globals.numberFormats.base1904 = need(cursor.U16()) == 1;
             break;
         case Record::Format: {
             const quint16 index = need(cursor.U16());
-            globals.formats.insert(index, XlsCellText::ShowsOfFormat(need(cursor.Text(2))));
+            globals.numberFormats.formats.insert(index,
+                                                XlsCellText::ShowsOfFormat(need(cursor.Text(2))));
             break;
         }
         case Record::Xf:
             need(cursor.U16()); // font
-            globals.xfFormats.append(need(cursor.U16()));
+            globals.numberFormats.xfFormats.append(need(cursor.U16()));
             break;
         case Record::BoundSheet: {
             const quint32 offset = need(cursor.U32());
@@ -147,27 +147,26 @@ Globals readGlobals(XlsRecordStream& stream)
 class SheetRows final
 {
 public:
-    explicit SheetRows(const Globals& globals) : m_globals(globals) {}
+    explicit SheetRows(const Globals& globals) : m_sheet(globals.numberFormats) {}
 
     void SetText(quint32 row, quint16 column, const QString& text)
     {
         noteUsed(row);
-        if (row < 1 || row > quint32(GoodsGrid::kItemCount))
-            return;
-        QString* cell = cellAt(row, column);
-        if (cell)
-            *cell = text;
+        if (const std::optional<XlsGoodsSheet::Column> kept = keptColumn(row, column))
+            m_sheet.SetText(row - 1, *kept, text);
     }
     void SetNumber(quint32 row, quint16 column, quint16 xf, double value)
     {
-        SetText(row, column, numberText(xf, value));
+        noteUsed(row);
+        if (const std::optional<XlsGoodsSheet::Column> kept = keptColumn(row, column))
+            m_sheet.SetNumber(row - 1, *kept, xf, value);
     }
     // A cell of the shared string table: its text is looked up after the sheet,
     // so that only the texts of the rows kept are held.
     void SetSharedText(quint32 row, quint16 column, quint32 index)
     {
         SetText(row, column, QString());
-        if (row >= 1 && row <= quint32(GoodsGrid::kItemCount) && cellAt(row, column))
+        if (keptColumn(row, column))
             m_sharedTexts.append({index, row, column});
     }
     void SetUsed(quint32 row) { noteUsed(row); }
@@ -190,52 +189,40 @@ public:
         for (quint32 index = 0; cell != m_sharedTexts.cend(); ++index) {
             const QString text = need(cursor.Text(2));
             for (; cell != m_sharedTexts.cend() && cell->index == index; ++cell)
-                *cellAt(cell->row, cell->column) = text;
+                m_sheet.SetText(cell->row - 1, *keptColumn(cell->row, cell->column), text);
         }
     }
     void SetDimensionsRows(quint32 rowCount) { m_rowCount = std::max(m_rowCount, rowCount); }
 
-    QList<XlsGoodsRow> Rows() &&
+    XlsGoodsSheet Sheet() &&
     {
         // Sheet row r (from 1) is item r - 1; row 1 holds the headings.
         const qsizetype items =
             std::min<qsizetype>(qsizetype(m_rowCount) - 1, GoodsGrid::kItemCount);
-        m_rows.resize(std::max<qsizetype>(items, 0));
-        return std::move(m_rows);
+        m_sheet.Resize(std::max<qsizetype>(items, 0));
+        return std::move(m_sheet);
     }
 
 private:
     void noteUsed(quint32 row) { m_rowCount = std::max(m_rowCount, row + 1); }
 
-    QString* cellAt(quint32 row, quint16 column)
+    // The goods column of a cell in a row kept, if it is one.
+    static std::optional<XlsGoodsSheet::Column> keptColumn(quint32 row, quint16 column)
     {
-        if (m_rows.size() < qsizetype(row))
-            m_rows.resize(row);
-        XlsGoodsRow& goods = m_rows[row - 1];
+        if (row < 1 || row > quint32(GoodsGrid::kItemCount))
+            return std::nullopt;
         switch (column) {
         case kBarcodeColumn:
-            return &goods.barcode;
+            return XlsGoodsSheet::Barcode;
         case kNameColumn:
-            return &goods.name;
+            return XlsGoodsSheet::Name;
         case kDepartmentColumn:
-            return &goods.department;
+            return XlsGoodsSheet::Department;
         case kPriceColumn:
-            return &goods.price;
+            return XlsGoodsSheet::Price;
         default:
-            return nullptr;
+            return std::nullopt;
         }
-    }
-
-    QString numberText(quint16 xf, double value) const
-    {
-        XlsCellText::Shows shows = XlsCellText::Shows::Number;
-        if (xf < m_globals.xfFormats.size()) {
-            const quint16 format = m_globals.xfFormats[xf];
-            shows = m_globals.formats.value(format, XlsCellText::ShowsOfBuiltIn(format));
-        }
-        return shows == XlsCellText::Shows::Number
-                   ? XlsCellText::NumberText(value)
-                   : XlsCellText::DateText(value, shows, m_globals.base1904);
     }
 
     struct SharedText
@@ -247,8 +234,7 @@ private:
         bool operator<(const SharedText& other) const { return index < other.index; }
     };
 
-    const Globals& m_globals;
-    QList<XlsGoodsRow> m_rows;
+    XlsGoodsSheet m_sheet;
     QList<SharedText> m_sharedTexts;
     quint32 m_rowCount = 0; // the last used row (from 1)
 };
@@ -401,7 +387,8 @@ void readSheet(XlsRecordStream& stream, SheetRows& rows)
 
 } // namespace
 
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(_GsfInput* workbookStream, QString& error)
+std::optional<XlsGoodsSheet> ReadGoodsSheet(const XlsCompoundStream& workbookStream,
+                                            QString& error)
 {
     XlsRecordStream stream(workbookStream);
     try {
@@ -413,7 +400,7 @@ std::optional<QList<XlsGoodsRow>> ReadGoodsRows(_GsfInput* workbookStream, QStri
         SheetRows rows(globals);
         readSheet(stream, rows);
         rows.FillSharedTexts(stream, globals.sharedStrings);
-        return std::move(rows).Rows();
+        return std::move(rows).Sheet();
     } catch (const Failure& failure) {
         error = failure.reason;
         return std::nullopt;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "exchange/XlsGoodsRow.h"
+#include "exchange/XlsGoodsSheet.h"
 
-#include <QList>
 #include <QString>
 #include <optional>
 
-struct _GsfInput;
+class XlsCompoundStream;
 
 // Reads the goods rows from the BIFF8 workbook stream of an Excel 97-2003
 // workbook: the first worksheet's rows 2 up to its last used row (whatever its
@@ -15,7 +14,8 @@ struct _GsfInput;
 // with the reason in error, when the stream cannot be read.
 namespace XlsWorkbookReader {
 
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(_GsfInput* workbookStream, QString& error);
+std::optional<XlsGoodsSheet> ReadGoodsSheet(const XlsCompoundStream& workbookStream,
+                                            QString& error);
 
 QString DamagedText();
 QString PasswordText();

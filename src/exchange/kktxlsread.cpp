@@ -6,12 +6,11 @@
 #include "exchange/XlsReaderProtocol.h"
 #include "exchange/XlsSheetReader.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
-#include <glib.h>
 
 #ifdef Q_OS_WIN
+#include <QCoreApplication>
 #include <fcntl.h>
 #include <io.h>
 #else
@@ -49,10 +48,6 @@ void limitResources()
 #endif
 }
 
-// libgsf logs what it finds wrong in a damaged compound file; the reply
-// already says that the book is damaged.
-void dropLibraryMessages(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
 // The reply is binary: no line-end translation on the way out.
 void setBinaryStandardOutput()
 {
@@ -61,31 +56,43 @@ void setBinaryStandardOutput()
 #endif
 }
 
+// The workbook's name as the platform passed it, Cyrillic letters included.
+// Windows passes the arguments in UTF-16 only to the application object;
+// elsewhere they are bytes in the file names' encoding, and the reader starts
+// quicker without that object.
+QString workbookName(int argc, char* argv[])
+{
+#ifdef Q_OS_WIN
+    const QCoreApplication application(argc, argv);
+    return QCoreApplication::arguments().value(1);
+#else
+    Q_UNUSED(argc);
+    return QFile::decodeName(argv[1]);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     limitResources();
-    g_log_set_default_handler(dropLibraryMessages, nullptr);
-    // The application object gives the arguments as the platform passed them,
-    // file names with Cyrillic letters included.
-    const QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
+    if (argc != 2) {
         std::fputs("usage: kktxlsread WORKBOOK.xls\n", stderr);
         return 2;
     }
-    XlsReaderReply reply;
-    const std::optional<QList<XlsGoodsRow>> rows =
-        XlsSheetReader::ReadGoodsRows(arguments[1], reply.error);
-    reply.readable = rows.has_value();
-    if (rows)
-        reply.rows = *rows;
-
+    QString error;
+    const std::optional<XlsGoodsSheet> sheet =
+        XlsSheetReader::ReadGoodsSheet(workbookName(argc, argv), error);
+    // The numbers become texts as they are written out.
+    const auto text = [&sheet](qsizetype row, int cell) {
+        return sheet->Text(row, XlsGoodsSheet::Column(cell));
+    };
     setBinaryStandardOutput();
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly))
-        return 1;
-    const QByteArray bytes = XlsReaderProtocol::Encode(reply);
-    return out.write(bytes) == bytes.size() && out.flush() ? 0 : 1;
+    const bool written = XlsReaderProtocol::Write(
+        sheet.has_value(), error, sheet ? sheet->RowCount() : 0, text,
+        [](QByteArrayView piece) {
+            return std::fwrite(piece.data(), 1, size_t(piece.size()), stdout) ==
+                   size_t(piece.size());
+        });
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -80,14 +80,15 @@ foreach(file IN LISTS expected)
     endif()
 endforeach()
 run(${dpkg_deb} -f ${debs} Depends)
-foreach(package libqt6core6 libqt6serialport6 libgsf-1-114 zlib1g)
+foreach(package libqt6core6 libqt6serialport6 zlib1g)
     string(FIND "${output}" "${package}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "Depends lacks ${package}: ${output}")
     endif()
 endforeach()
-# The server test uses the system's sockets and the .xlsx export is our own.
-foreach(package libqt6network6 libxlsxwriter4)
+# The server test uses the system's sockets; workbooks are read and written by
+# our own code.
+foreach(package libqt6network6 libxlsxwriter4 libgsf-1-114)
     string(FIND "${output}" "${package}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "Depends names ${package}, which nothing uses: ${output}")

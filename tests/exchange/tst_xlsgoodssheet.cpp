@@ -1,0 +1,93 @@
+#include "exchange/XlsGoodsSheet.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Cell formats 0 to 2 show the general number, a date and a time.
+XlsGoodsSheet::NumberFormats formats()
+{
+    XlsGoodsSheet::NumberFormats formats;
+    formats.formats.insert(164, XlsCellText::Shows::Date);
+    formats.xfFormats = {0, 164, 21};
+    return formats;
+}
+
+// One write to a cell: a text, or a number with its cell format.
+struct Write
+{
+    QString text;
+    double number = 0;
+    int xf = -1; // a text when negative
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+class TestXlsGoodsSheet final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lastWriteOfACellCounts_data();
+    void lastWriteOfACellCounts();
+    void rowsGrowAndShrink();
+};
+
+void TestXlsGoodsSheet::lastWriteOfACellCounts_data()
+{
+    QTest::addColumn<QList<Write>>("writes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << QList<Write>{} << QString();
+    QTest::newRow("a text") << QList<Write>{{u"Хлеб"_s}} << u"Хлеб"_s;
+    QTest::newRow("a number") << QList<Write>{{{}, 25.5, 0}} << u"25.5"_s;
+    QTest::newRow("a number shown as a date") << QList<Write>{{{}, 45366, 1}} << u"2024-03-15"_s;
+    QTest::newRow("a number shown as a time") << QList<Write>{{{}, 0.75, 2}} << u"18:00:00"_s;
+    QTest::newRow("a format the book does not have")
+        << QList<Write>{{{}, 12, 7}} << u"12"_s;
+    QTest::newRow("text, then number") << QList<Write>{{u"Хлеб"_s}, {{}, 3, 0}} << u"3"_s;
+    QTest::newRow("number, then text") << QList<Write>{{{}, 3, 0}, {u"Хлеб"_s}} << u"Хлеб"_s;
+    QTest::newRow("text, then another") << QList<Write>{{u"Хлеб"_s}, {u"Сыр"_s}} << u"Сыр"_s;
+    QTest::newRow("text, then empty") << QList<Write>{{u"Хлеб"_s}, {QString()}} << QString();
+    QTest::newRow("text, number, text")
+        << QList<Write>{{u"Хлеб"_s}, {{}, 3, 0}, {u"Сыр"_s}} << u"Сыр"_s;
+}
+
+void TestXlsGoodsSheet::lastWriteOfACellCounts()
+{
+    QFETCH(QList<Write>, writes);
+    QFETCH(QString, text);
+    XlsGoodsSheet sheet(formats());
+    // The neighbours keep their own texts whatever happens to the cell.
+    sheet.SetText(2, XlsGoodsSheet::Barcode, u"4600000000017"_s);
+    sheet.SetNumber(2, XlsGoodsSheet::Price, 0, 7);
+    for (const Write& write : writes) {
+        if (write.xf < 0)
+            sheet.SetText(2, XlsGoodsSheet::Name, write.text);
+        else
+            sheet.SetNumber(2, XlsGoodsSheet::Name, quint16(write.xf), write.number);
+    }
+    QCOMPARE(sheet.RowCount(), 3);
+    QCOMPARE(sheet.Text(2, XlsGoodsSheet::Name), text);
+    QCOMPARE(sheet.Rows().at(2),
+             (XlsGoodsRow{u"4600000000017"_s, text, QString(), u"7"_s}));
+    QCOMPARE(sheet.Rows().at(1), XlsGoodsRow{});
+}
+
+void TestXlsGoodsSheet::rowsGrowAndShrink()
+{
+    XlsGoodsSheet sheet(formats());
+    sheet.SetText(4, XlsGoodsSheet::Department, u"5"_s);
+    QCOMPARE(sheet.RowCount(), 5);
+    sheet.Resize(8);
+    QCOMPARE(sheet.Rows(), (QList<XlsGoodsRow>(4) << XlsGoodsRow{{}, {}, u"5"_s, {}}
+                                                 << QList<XlsGoodsRow>(3)));
+    sheet.Resize(2);
+    QCOMPARE(sheet.Rows(), QList<XlsGoodsRow>(2));
+}
+
+QTEST_GUILESS_MAIN(TestXlsGoodsSheet)
+#include "tst_xlsgoodssheet.moc"
