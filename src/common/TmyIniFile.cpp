@@ -1,5 +1,6 @@
 #include "common/TmyIniFile.h"
 
+#include "common/IniPieceWriter.h"
 #include "common/OwnerOnlyFile.h"
 #include "common/Windows1251.h"
 
@@ -14,6 +15,11 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -153,6 +159,27 @@ quint32 capacityFor(quint64 count)
     return capacity;
 }
 
+// Makes the pages of a large new buffer present in one call before it is
+// filled: taken one at a time, each first touch costs a page fault, and for a
+// file of a few hundred kilobytes those faults cost more than reading it.
+void prefault(const void* begin, size_t bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kWorthIt = 64 * 1024;
+    if (bytes < kWorthIt)
+        return;
+    static const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
+    const quintptr last = (quintptr(begin) + bytes) & ~(page - 1);
+    // A kernel without this advice refuses it; the pages then come one by one.
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(bytes);
+#endif
+}
+
 } // namespace
 
 TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
@@ -160,7 +187,21 @@ TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
     QFile file(m_fileName);
     if (!openFile(file))
         return;
-    QByteArray bytes = file.readAll();
+    // One read into a buffer of the file's size; a file that grew meanwhile is
+    // read on to its end.
+    const qint64 size = file.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    prefault(bytes.constData(), size_t(size));
+    qint64 read = 0;
+    while (read < size) {
+        const qint64 got = file.read(bytes.data() + read, size - read);
+        if (got <= 0)
+            break;
+        read += got;
+    }
+    bytes.truncate(read);
+    if (read == size && file.error() == QFileDevice::NoError)
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_readable = false;
         m_errorString = file.errorString();
@@ -184,7 +225,8 @@ bool TmyIniFile::openFile(QFile& file)
     if (!file.exists())
         return false;
     // A folder, or a file this user may not read.
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the file is read in large blocks straight into their place.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_readable = false;
         m_errorString = file.errorString();
         return false;
@@ -383,6 +425,11 @@ void TmyIniFile::parse(QByteArray bytes)
         count = countLines(m_bytes, '\r');
     m_entries.reserve(size_t(count.lines + 1));
     m_sections.reserve(size_t(count.sections));
+    // The entries a file as the program writes it holds: every line but each
+    // section's name and the empty line after it.
+    const qsizetype entries = std::max<qsizetype>(count.lines - 2 * count.sections, 0);
+    prefault(m_entries.data(), size_t(entries) * sizeof(Entry));
+    prefault(m_sections.data(), size_t(count.sections) * sizeof(Section));
     grow(m_sectionIndex, quint32(count.sections));
     quint32 current = kNone;
     parseLines(m_bytes, current, nullptr);
@@ -435,41 +482,37 @@ void TmyIniFile::parseLines(QByteArrayView text, quint32& current, const QList<Q
     }
 }
 
+template <typename Put>
+void TmyIniFile::forEachPiece(Put&& put) const
+{
+    constexpr QByteArrayView kLineEnd("\r\n");
+    for (const Section& section : m_sections) {
+        put(QByteArrayView("["));
+        put(bytesOf(section.name));
+        put(QByteArrayView("]\r\n"));
+        for (quint32 e = section.first; e < section.first + section.count; ++e) {
+            const Entry& entry = m_entries[e];
+            put(bytesOf(entry.key));
+            if (entry.value.offset != kNone) {
+                put(QByteArrayView("="));
+                put(bytesOf(entry.value));
+            }
+            put(kLineEnd);
+        }
+        put(kLineEnd);
+    }
+}
+
 QByteArray TmyIniFile::Text() const
 {
     qsizetype size = 0;
-    for (const Section& section : m_sections) {
-        size += section.name.size + 6; // brackets, CR LF, and the empty line
-        for (quint32 e = section.first; e < section.first + section.count; ++e)
-            size += m_entries[e].key.size + m_entries[e].value.size + 3;
-    }
+    forEachPiece([&size](QByteArrayView piece) { size += piece.size(); });
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
-    const auto put = [&out, this](Span span) {
-        std::memcpy(out, m_bytes.constData() + span.offset, span.size);
-        out += span.size;
-    };
-    const auto putLineEnd = [&out] {
-        *out++ = '\r';
-        *out++ = '\n';
-    };
-    for (const Section& section : m_sections) {
-        *out++ = '[';
-        put(section.name);
-        *out++ = ']';
-        putLineEnd();
-        for (quint32 e = section.first; e < section.first + section.count; ++e) {
-            const Entry& entry = m_entries[e];
-            put(entry.key);
-            if (entry.value.offset != kNone) {
-                *out++ = '=';
-                put(entry.value);
-            }
-            putLineEnd();
-        }
-        putLineEnd();
-    }
-    bytes.truncate(out - bytes.data());
+    forEachPiece([&out](QByteArrayView piece) {
+        std::memcpy(out, piece.data(), size_t(piece.size()));
+        out += piece.size();
+    });
     return bytes;
 }
 
@@ -495,14 +538,14 @@ bool TmyIniFile::UpdateFile(NewFile newFile)
         m_errorString = file.errorString();
         return false;
     }
-    const QByteArray bytes = Text();
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        m_errorString = written < 0 ? file.errorString()
-                                    : QStringLiteral("%1: записано только %2 байт из %3")
-                                          .arg(m_fileName)
-                                          .arg(written)
-                                          .arg(bytes.size());
+    IniPieceWriter writer(file, m_bytes);
+    forEachPiece([&writer](QByteArrayView piece) { writer.put(piece); });
+    if (!writer.finish()) {
+        m_errorString = writer.refused() ? file.errorString()
+                                         : QStringLiteral("%1: записано только %2 байт из %3")
+                                               .arg(m_fileName)
+                                               .arg(writer.written())
+                                               .arg(writer.total());
         file.cancelWriting();
         file.commit();
         return false;
@@ -725,9 +768,14 @@ void TmyIniFile::rehashEntries()
 
 void TmyIniFile::grow(Index& index, quint32 wanted)
 {
-    if (index.slots.size() >= capacityFor(wanted))
+    const quint32 capacity = capacityFor(wanted);
+    if (index.slots.size() >= capacity)
         return;
-    index.slots.assign(capacityFor(wanted), 0);
+    std::vector<quint32> slots;
+    slots.reserve(capacity);
+    prefault(slots.data(), capacity * sizeof(quint32));
+    slots.resize(capacity);
+    index.slots = std::move(slots);
     index.used = 0;
 }
 

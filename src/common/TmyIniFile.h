@@ -104,6 +104,10 @@ private:
     // Adds the lines of text; only, when given, names the sections kept.
     // current is the section the lines before text belong to.
     void parseLines(QByteArrayView text, quint32& current, const QList<QByteArray>* only);
+    // Hands the document to put in file order, piece by piece: the bytes of a
+    // name or a value, or the brackets, '=' and line ends between them.
+    template <typename Put>
+    void forEachPiece(Put&& put) const;
     QByteArrayView bytesOf(Span span) const;
     QString textOf(Span span) const;
     Span append(QByteArrayView bytes);

@@ -16,6 +16,73 @@ namespace {
 const QString kMissing = u"<default>"_s;
 const QChar kDel = QChar(0x7F);
 
+// Changes made to a document read from a file the program wrote.
+enum class Change
+{
+    None,
+    SameValuesAgain,
+    ValuesShortened,
+    ValuesLengthened,
+    KeyAddedToEverySection,
+    FirstSectionErased,
+};
+
+// The goods-base like text of sections "ITEM_n" with keys Name, Code and Price,
+// as the program writes it, with a change applied. Some hundred kilobytes: far
+// more than is written in one block.
+constexpr int kLargeSections = 4000;
+
+QByteArray largeText(Change change)
+{
+    QByteArray text;
+    for (int item = 1; item <= kLargeSections; ++item) {
+        if (change == Change::FirstSectionErased && item == 1)
+            continue;
+        const QByteArray number = QByteArray::number(item);
+        QByteArray name = "Item number " + number + " of the list";
+        if (change == Change::ValuesShortened && item % 3 == 0)
+            name = "Item " + number;
+        if (change == Change::ValuesLengthened && item % 3 == 0)
+            name += ", now with a longer name";
+        text += "[ITEM_" + number + "]\r\nName=" + name + "\r\nCode=" + QByteArray::number(4600000000000 + item) +
+                "\r\nPrice=" + number + ".50\r\n";
+        if (change == Change::KeyAddedToEverySection)
+            text += "Added=" + number + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+void applyChange(TmyIniFile& ini, Change change)
+{
+    for (int item = 1; item <= kLargeSections; ++item) {
+        const QString section = u"item_"_s + QString::number(item);
+        const QString number = QString::number(item);
+        switch (change) {
+        case Change::None:
+            return;
+        case Change::SameValuesAgain:
+            ini.WriteString(section, u"NAME"_s, u"Item number "_s + number + u" of the list"_s);
+            break;
+        case Change::ValuesShortened:
+            if (item % 3 == 0)
+                ini.WriteString(section, u"Name"_s, u"Item "_s + number);
+            break;
+        case Change::ValuesLengthened:
+            if (item % 3 == 0)
+                ini.WriteString(section, u"Name"_s,
+                                u"Item number "_s + number + u" of the list, now with a longer name"_s);
+            break;
+        case Change::KeyAddedToEverySection:
+            ini.WriteString(section, u"Added"_s, number);
+            break;
+        case Change::FirstSectionErased:
+            ini.EraseSection(u"ITEM_1"_s);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 class TestTmyIniFile final : public QObject
@@ -46,6 +113,9 @@ private Q_SLOTS:
     void failedWrite_data();
     void failedWrite();
     void failedWriteKeepsOldFile();
+    void largeDocumentWrittenAsChanged_data();
+    void largeDocumentWrittenAsChanged();
+    void diskFullInsideLargeDocument();
     void manySectionsRoundTrip();
     void longSectionsWrittenInTurn();
     void namedSectionsOnly_data();
@@ -437,6 +507,61 @@ void TestTmyIniFile::failedWriteKeepsOldFile()
     const TmyIniFile reread(m_file);
     QCOMPARE(reread.ReadString(u"Old"_s, u"Key"_s, kMissing), u"value"_s);
     QCOMPARE(reread.ReadInteger(u"New"_s, u"Key199"_s, -1), 199);
+}
+
+// The file holds exactly the changed document, whether its bytes are still
+// those read from the file, were changed in place or were added elsewhere.
+void TestTmyIniFile::largeDocumentWrittenAsChanged_data()
+{
+    QTest::addColumn<Change>("change");
+
+    QTest::newRow("unchanged") << Change::None;
+    QTest::newRow("the same values written again") << Change::SameValuesAgain;
+    QTest::newRow("values shortened") << Change::ValuesShortened;
+    QTest::newRow("values lengthened") << Change::ValuesLengthened;
+    QTest::newRow("a key added to every section") << Change::KeyAddedToEverySection;
+    QTest::newRow("the first section erased") << Change::FirstSectionErased;
+}
+
+void TestTmyIniFile::largeDocumentWrittenAsChanged()
+{
+    QFETCH(Change, change);
+
+    QVERIFY(WriteBytes(m_file, largeText(Change::None)));
+    TmyIniFile ini(m_file);
+    applyChange(ini, change);
+    const QByteArray expected = largeText(change);
+    QCOMPARE(ini.Text(), expected);
+    QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
+    QCOMPARE(ReadBytes(m_file), expected);
+    // Written twice, the document reads the same.
+    QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
+    QCOMPARE(ReadBytes(m_file), expected);
+}
+
+void TestTmyIniFile::diskFullInsideLargeDocument()
+{
+    const QByteArray old = largeText(Change::None);
+    QVERIFY(WriteBytes(m_file, old));
+    TmyIniFile ini(m_file);
+    ini.WriteString(u"ITEM_2"_s, u"Price"_s, u"3.00"_s);
+    const qsizetype size = ini.Text().size();
+
+    bool written = true;
+    {
+        FileSizeLimit limit(100000);
+        QVERIFY(limit.isActive());
+        written = ini.UpdateFile();
+    }
+    QVERIFY(!written);
+    // How much of the document reached the disk.
+    QVERIFY2(ini.ErrorString().contains(QString::number(size)), qPrintable(ini.ErrorString()));
+    QCOMPARE(ReadBytes(m_file), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"test.ini"_s});
+
+    QVERIFY(ini.UpdateFile());
+    QCOMPARE(ReadBytes(m_file), ini.Text());
+    QCOMPARE(TmyIniFile(m_file).ReadString(u"ITEM_2"_s, u"Price"_s, kMissing), u"3.00"_s);
 }
 
 void TestTmyIniFile::manySectionsRoundTrip()

@@ -1,0 +1,104 @@
+#include "common/IniPieceWriter.h"
+
+#include <QIODevice>
+
+#include <cstring>
+
+namespace {
+
+// A run at least this long is worth a write of its own; a shorter one is
+// gathered with its neighbours.
+constexpr qsizetype kOwnWrite = 4096;
+constexpr qsizetype kGatheredSize = 64 * 1024;
+
+} // namespace
+
+IniPieceWriter::IniPieceWriter(QIODevice& file, QByteArrayView documentBytes)
+    : m_file(file),
+      m_documentBegin(documentBytes.data()),
+      m_documentEnd(documentBytes.data() + documentBytes.size())
+{
+}
+
+void IniPieceWriter::put(QByteArrayView piece)
+{
+    if (piece.isEmpty())
+        return;
+    m_total += piece.size();
+    // The document's bytes after the run may read as the piece although the
+    // piece is kept elsewhere (a separator, a value written again): the output
+    // is the same.
+    if (m_runEnd != nullptr && piece.size() <= m_documentEnd - m_runEnd &&
+        (piece.data() == m_runEnd || std::memcmp(m_runEnd, piece.data(), size_t(piece.size())) == 0)) {
+        m_runEnd += piece.size();
+        return;
+    }
+    endRun();
+    const auto at = quintptr(piece.data());
+    if (at >= quintptr(m_documentBegin) && at < quintptr(m_documentEnd)) {
+        m_runBegin = piece.data();
+        m_runEnd = piece.data() + piece.size();
+        // What was gathered last may stand right before the piece too (the
+        // bracket before the first section's name): the run takes it in.
+        const qsizetype before = m_runBegin - m_documentBegin;
+        const qsizetype gathered = m_gathered.size();
+        if (gathered > 0 && gathered <= before &&
+            std::memcmp(m_runBegin - gathered, m_gathered.constData(), size_t(gathered)) == 0) {
+            m_runBegin -= gathered;
+            m_gathered.resize(0);
+        }
+        return;
+    }
+    gather(piece);
+}
+
+bool IniPieceWriter::finish()
+{
+    endRun();
+    flushGathered();
+    return !m_failed;
+}
+
+void IniPieceWriter::endRun()
+{
+    const QByteArrayView run(m_runBegin, m_runEnd - m_runBegin);
+    m_runBegin = m_runEnd = nullptr;
+    if (run.size() < kOwnWrite) {
+        gather(run);
+        return;
+    }
+    flushGathered();
+    write(run);
+}
+
+void IniPieceWriter::gather(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_gathered.size() + bytes.size() > kGatheredSize)
+        flushGathered();
+    if (m_gathered.capacity() == 0)
+        m_gathered.reserve(kGatheredSize);
+    m_gathered.append(bytes);
+}
+
+void IniPieceWriter::flushGathered()
+{
+    write(m_gathered);
+    m_gathered.resize(0);
+}
+
+void IniPieceWriter::write(QByteArrayView bytes)
+{
+    if (m_failed || bytes.isEmpty())
+        return;
+    const qint64 written = m_file.write(bytes.data(), bytes.size());
+    if (written == bytes.size()) {
+        m_written += written;
+        return;
+    }
+    m_failed = true;
+    m_refused = written < 0;
+    if (written > 0)
+        m_written += written;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+class QIODevice;
+
+// Writes an ini document to a file piece by piece, in file order, without a
+// copy of the whole text. A piece that the document's own bytes hold right
+// after the one before it extends a run written straight from those bytes, so
+// a document read from a file as the program writes it and not changed since
+// goes out in one write. Short runs and the pieces found nowhere in the bytes
+// are gathered in a small buffer.
+class IniPieceWriter final
+{
+public:
+    IniPieceWriter(QIODevice& file, QByteArrayView documentBytes);
+
+    void put(QByteArrayView piece);
+    // Writes what is still gathered; false when a write failed, after which
+    // nothing more was written.
+    bool finish();
+
+    // The failed write wrote nothing at all (the file's error tells why) rather
+    // than only part of its bytes (a full disk).
+    bool refused() const { return m_refused; }
+    qint64 written() const { return m_written; }
+    qint64 total() const { return m_total; }
+
+private:
+    void endRun();
+    void gather(QByteArrayView bytes);
+    void flushGathered();
+    void write(QByteArrayView bytes);
+
+    QIODevice& m_file;
+    const char* m_documentBegin;
+    const char* m_documentEnd;
+    const char* m_runBegin = nullptr;
+    const char* m_runEnd = nullptr;
+    QByteArray m_gathered;
+    qint64 m_written = 0;
+    qint64 m_total = 0;
+    bool m_failed = false;
+    bool m_refused = false;
+};
