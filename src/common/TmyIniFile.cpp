@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QtEndian>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -116,6 +117,34 @@ QByteArray codePageBytes(QByteArray bytes)
         return Windows1251::encode(QString(decoder(bytes)));
     }
     return bytes;
+}
+
+// Bytes taken eight at a time as one little-endian word.
+constexpr quint64 kOnes = 0x0101010101010101ULL;
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+
+// A word with the high bit set in the first byte of word that is zero, and
+// perhaps in later bytes; none when no byte is zero.
+constexpr quint64 firstZeroByte(quint64 word)
+{
+    return (word - kOnes) & ~word & kHighBits;
+}
+
+// The first CR, LF or '=' at or after at, or end.
+const char* nextLineMark(const char* at, const char* const end)
+{
+    for (; end - at >= 8; at += 8) {
+        const auto word = qFromLittleEndian<quint64>(at);
+        const quint64 found = firstZeroByte(word ^ ('\r' * kOnes)) |
+                              firstZeroByte(word ^ ('\n' * kOnes)) |
+                              firstZeroByte(word ^ ('=' * kOnes));
+        // The lowest mark is the first such byte; marks above it may be false.
+        if (found != 0)
+            return at + qCountTrailingZeroBits(found) / 8;
+    }
+    while (at != end && *at != '\r' && *at != '\n' && *at != '=')
+        ++at;
+    return at;
 }
 
 // A section with more keys than this is hashed; a shorter one is searched key by
@@ -439,24 +468,20 @@ void TmyIniFile::parseLines(QByteArrayView text, quint32& current, const QList<Q
 {
     if (text.isEmpty())
         return;
-    const char* const start = text.data();
-    const qsizetype size = text.size();
-    qsizetype lineStart = 0;
-    while (lineStart <= size) {
-        // CR LF, LF and a lone CR all end a line.
-        const char* newline =
-            static_cast<const char*>(std::memchr(start + lineStart, '\n', size_t(size - lineStart)));
-        qsizetype lineEnd = newline ? newline - start : size;
-        qsizetype next = lineEnd + 1;
-        if (const void* cr = std::memchr(start + lineStart, '\r', size_t(lineEnd - lineStart))) {
-            const qsizetype at = static_cast<const char*>(cr) - start;
-            if (at + 1 != lineEnd || !newline)
-                next = at + 1;
-            lineEnd = at;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        // The line ends at its CR or LF; its first '=' is noted on the way.
+        const char* const lineBegin = at;
+        const char* equals = nullptr;
+        for (at = nextLineMark(at, end); at != end && *at == '='; at = nextLineMark(at + 1, end)) {
+            if (equals == nullptr)
+                equals = at;
         }
-        const QByteArrayView line =
-            trimmed(QByteArrayView(start + lineStart, lineEnd - lineStart));
-        lineStart = next;
+        const QByteArrayView line = trimmed(QByteArrayView(lineBegin, at - lineBegin));
+        // CR LF, LF and a lone CR all end a line.
+        if (at != end && *at++ == '\r' && at != end && *at == '\n')
+            ++at;
 
         if (line.isEmpty() || line.front() == ';')
             continue;
@@ -472,13 +497,12 @@ void TmyIniFile::parseLines(QByteArrayView text, quint32& current, const QList<Q
         }
         if (current == kNone)
             continue;
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0) {
+        if (equals == nullptr) {
             appendEntry(current, spanOf(line), Span{kNone, 0});
             continue;
         }
-        const Span key = spanOf(trimmed(line.first(equals)));
-        appendEntry(current, key, spanOf(trimmed(line.sliced(equals + 1))));
+        const Span key = spanOf(trimmed(QByteArrayView(line.data(), equals)));
+        appendEntry(current, key, spanOf(trimmed(QByteArrayView(equals + 1, line.end()))));
     }
 }
 
@@ -588,12 +612,23 @@ TmyIniFile::Span TmyIniFile::spanOf(QByteArrayView bytes)
 
 quint32 TmyIniFile::findSection(QByteArrayView name) const
 {
+    return findSection(name, foldedHash(name));
+}
+
+// A slot holds the section's number + 1 in the bits the table's size takes and
+// the top bits of its name's hash above them: most slots of other names are
+// passed over without a look at their names.
+quint32 TmyIniFile::findSection(QByteArrayView name, quint64 hash) const
+{
     const std::vector<quint32>& slots = m_sectionIndex.slots;
     if (slots.empty())
         return kNone;
-    const size_t mask = slots.size() - 1;
-    for (size_t slot = size_t(foldedHash(name)) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
-        const quint32 section = slots[slot] - 1;
+    const auto mask = quint32(slots.size() - 1);
+    const quint32 tag = quint32(hash >> 32) & ~mask;
+    for (quint32 slot = quint32(hash) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+        if ((slots[slot] & ~mask) != tag)
+            continue;
+        const quint32 section = (slots[slot] & mask) - 1;
         if (foldedEqual(bytesOf(m_sections[section].name), name))
             return section;
     }
@@ -646,11 +681,12 @@ const TmyIniFile::Entry* TmyIniFile::findEntry(const QString& section, const QSt
 
 quint32 TmyIniFile::sectionForWriting(QByteArrayView name)
 {
-    const quint32 found = findSection(name);
+    const quint64 hash = foldedHash(name);
+    const quint32 found = findSection(name, hash);
     if (found != kNone)
         return found;
     m_sections.push_back(Section{spanOf(name), quint32(m_entries.size()), 0, 0});
-    insertSection(quint32(m_sections.size() - 1));
+    insertSection(quint32(m_sections.size() - 1), hash);
     return quint32(m_sections.size() - 1);
 }
 
@@ -779,19 +815,24 @@ void TmyIniFile::grow(Index& index, quint32 wanted)
     index.used = 0;
 }
 
-void TmyIniFile::insertSection(quint32 section)
+void TmyIniFile::insertSection(quint32 section, quint64 hash)
 {
     if (m_sectionIndex.slots.size() < capacityFor(m_sectionIndex.used + 1)) {
         grow(m_sectionIndex, m_sectionIndex.used + 1);
         for (quint32 s = 0; s < section; ++s)
             insertSection(s);
     }
-    const size_t mask = m_sectionIndex.slots.size() - 1;
-    size_t slot = size_t(foldedHash(bytesOf(m_sections[section].name))) & mask;
+    const auto mask = quint32(m_sectionIndex.slots.size() - 1);
+    quint32 slot = quint32(hash) & mask;
     while (m_sectionIndex.slots[slot] != 0)
         slot = (slot + 1) & mask;
-    m_sectionIndex.slots[slot] = section + 1;
+    m_sectionIndex.slots[slot] = (section + 1) | (quint32(hash >> 32) & ~mask);
     ++m_sectionIndex.used;
+}
+
+void TmyIniFile::insertSection(quint32 section)
+{
+    insertSection(section, foldedHash(bytesOf(m_sections[section].name)));
 }
 
 void TmyIniFile::layOut(bool bytesToo)

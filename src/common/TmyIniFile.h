@@ -114,6 +114,7 @@ private:
     Span spanOf(QByteArrayView bytes); // appended unless it lies in m_bytes already
 
     quint32 findSection(QByteArrayView name) const;
+    quint32 findSection(QByteArrayView name, quint64 hash) const;
     quint32 findEntry(quint32 section, QByteArrayView key) const;
     const Entry* findEntry(const QString& section, const QString& key) const;
     quint32 sectionForWriting(QByteArrayView name);
@@ -128,6 +129,7 @@ private:
     void insertEntry(quint32 section, quint32 entry);
     void rehashEntries();
     void insertSection(quint32 section);
+    void insertSection(quint32 section, quint64 hash);
     static void grow(Index& index, quint32 wanted);
     // The keys of every section side by side without gaps, hashed afresh; with
     // bytesToo the bytes too are laid out afresh in document order.

@@ -94,6 +94,8 @@ private Q_SLOTS:
 
     void readingConventions_data();
     void readingConventions();
+    void lineEndsAndEqualsAnywhere_data();
+    void lineEndsAndEqualsAnywhere();
     void documentWrittenBack_data();
     void documentWrittenBack();
     void markedStrings_data();
@@ -185,6 +187,43 @@ void TestTmyIniFile::readingConventions()
     QVERIFY(ini.IsReadable());
     QCOMPARE(ini.ReadString(section, key, kMissing), value);
     QCOMPARE(ini.ValueExists(section, key), value != kMissing);
+}
+
+// Lines are looked at several bytes at a time: the '=' and the line end are
+// found wherever they stand in a line, after Cyrillic letters too.
+void TestTmyIniFile::lineEndsAndEqualsAnywhere_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("lineEnd");
+
+    const QString letters = u"ЯkёЁ1я_Z"_s;
+    for (const QString& lineEnd : {u"\r\n"_s, u"\n"_s, u"\r"_s}) {
+        for (int length = 1; length <= 18; ++length) {
+            QString key;
+            for (int i = 0; i < length; ++i)
+                key += letters[i % letters.size()];
+            QTest::addRow("key of %d, line end %d bytes", length, int(lineEnd.size())) << key << lineEnd;
+        }
+    }
+}
+
+void TestTmyIniFile::lineEndsAndEqualsAnywhere()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, lineEnd);
+
+    const QString value = key.left(3) + u"=x="_s + key;
+    const QString text = u"[S]"_s + lineEnd + key + u"="_s + value + lineEnd + key + u"2"_s + lineEnd +
+                         u"Next="_s + key + lineEnd + u"[T]"_s + lineEnd + key + u"=t"_s;
+    QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
+    const TmyIniFile ini(m_file);
+    QCOMPARE(ini.ReadSections(), (QStringList{u"S"_s, u"T"_s}));
+    QCOMPARE(ini.ReadString(u"S"_s, key, kMissing), value);
+    QCOMPARE(ini.ReadString(u"S"_s, u"Next"_s, kMissing), key);
+    QCOMPARE(ini.ReadString(u"T"_s, key, kMissing), u"t"_s);
+    QCOMPARE(ini.Text(), Windows1251::encode(u"[S]\r\n"_s + key + u"="_s + value + u"\r\n"_s + key +
+                                             u"2\r\nNext="_s + key + u"\r\n\r\n[T]\r\n"_s + key +
+                                             u"=t\r\n\r\n"_s));
 }
 
 void TestTmyIniFile::documentWrittenBack_data()
