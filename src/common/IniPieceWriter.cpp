@@ -11,6 +11,18 @@ namespace {
 constexpr qsizetype kOwnWrite = 4096;
 constexpr qsizetype kGatheredSize = 64 * 1024;
 
+// Most pieces compared are separators of a byte or two, not worth a call.
+bool sameBytes(const char* left, const char* right, qsizetype size)
+{
+    if (size > 8)
+        return std::memcmp(left, right, size_t(size)) == 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (left[i] != right[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IniPieceWriter::IniPieceWriter(QIODevice& file, QByteArrayView documentBytes)
@@ -20,16 +32,13 @@ IniPieceWriter::IniPieceWriter(QIODevice& file, QByteArrayView documentBytes)
 {
 }
 
-void IniPieceWriter::put(QByteArrayView piece)
+void IniPieceWriter::putApart(QByteArrayView piece)
 {
-    if (piece.isEmpty())
-        return;
     m_total += piece.size();
     // The document's bytes after the run may read as the piece although the
-    // piece is kept elsewhere (a separator, a value written again): the output
-    // is the same.
+    // piece is kept elsewhere (a value written again): the output is the same.
     if (m_runEnd != nullptr && piece.size() <= m_documentEnd - m_runEnd &&
-        (piece.data() == m_runEnd || std::memcmp(m_runEnd, piece.data(), size_t(piece.size())) == 0)) {
+        sameBytes(m_runEnd, piece.data(), piece.size())) {
         m_runEnd += piece.size();
         return;
     }
@@ -43,7 +52,7 @@ void IniPieceWriter::put(QByteArrayView piece)
         const qsizetype before = m_runBegin - m_documentBegin;
         const qsizetype gathered = m_gathered.size();
         if (gathered > 0 && gathered <= before &&
-            std::memcmp(m_runBegin - gathered, m_gathered.constData(), size_t(gathered)) == 0) {
+            sameBytes(m_runBegin - gathered, m_gathered.constData(), gathered)) {
             m_runBegin -= gathered;
             m_gathered.resize(0);
         }

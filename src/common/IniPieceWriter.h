@@ -16,7 +16,21 @@ class IniPieceWriter final
 public:
     IniPieceWriter(QIODevice& file, QByteArrayView documentBytes);
 
-    void put(QByteArrayView piece);
+    void put(QByteArrayView piece)
+    {
+        // Most pieces are the run's next bytes themselves or a separator of a
+        // byte or two that they hold: taken here without a call.
+        const qsizetype size = piece.size();
+        const char* const bytes = piece.data();
+        if (bytes == m_runEnd ||
+            (m_runEnd != nullptr && size <= 2 && size <= m_documentEnd - m_runEnd &&
+             (size == 0 || m_runEnd[0] == bytes[0]) && (size < 2 || m_runEnd[1] == bytes[1]))) {
+            m_runEnd += size;
+            m_total += size;
+            return;
+        }
+        putApart(piece);
+    }
     // Writes what is still gathered; false when a write failed, after which
     // nothing more was written.
     bool finish();
@@ -28,6 +42,7 @@ public:
     qint64 total() const { return m_total; }
 
 private:
+    void putApart(QByteArrayView piece);
     void endRun();
     void gather(QByteArrayView bytes);
     void flushGathered();
