@@ -18,7 +18,8 @@ class QFile;
 // a document takes less than twice its file's size. Names are compared and
 // hashed through the code page's upper-case table, never as folded copies. The
 // keys of a section lie side by side; a short section is searched key by key,
-// only a long one is hashed.
+// only a long one is hashed. Writing sends the file the document's own bytes
+// wherever they already read as the output, without a copy of the whole text.
 class TmyIniFile final
 {
 public:
