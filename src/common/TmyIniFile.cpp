@@ -151,6 +151,9 @@ const char* nextLineMark(const char* at, const char* const end)
 // key, which costs less than a hash and takes no memory.
 constexpr quint32 kScannedKeys = 8;
 
+// A whole file is read through a buffer of this size on the stack.
+constexpr qint64 kReadChunk = 16 * 1024;
+
 // The file is read in blocks when only some of its sections are kept.
 constexpr qint64 kBlockSize = 1 << 20;
 
@@ -216,16 +219,20 @@ TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
     QFile file(m_fileName);
     if (!openFile(file))
         return;
-    // One read into a buffer of the file's size; a file that grew meanwhile is
-    // read on to its end.
+    // Into a buffer of the file's size, through a small one that stays mapped
+    // and cached: each new page of the document is touched once, by the copy,
+    // where reading into it straight has the system touch it before the parse
+    // does. A file that grew meanwhile is read on to its end.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
     prefault(bytes.constData(), size_t(size));
+    std::array<char, kReadChunk> chunk;
     qint64 read = 0;
     while (read < size) {
-        const qint64 got = file.read(bytes.data() + read, size - read);
+        const qint64 got = file.read(chunk.data(), std::min<qint64>(kReadChunk, size - read));
         if (got <= 0)
             break;
+        std::memcpy(bytes.data() + read, chunk.data(), size_t(got));
         read += got;
     }
     bytes.truncate(read);
