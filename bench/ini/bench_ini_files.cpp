@@ -33,7 +33,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,9 +94,7 @@ int runChild(const QString& mode, const QString& file)
             if (!bytes.open(QIODevice::ReadOnly))
                 std::exit(1);
             const QByteArray text = bytes.readAll();
-            for (const char* at = text.constData(); (at = static_cast<const char*>(std::memchr(
-                                                         at, '\n', size_t(text.constEnd() - at)))) != nullptr;
-                 ++at)
+            for (qsizetype at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1))
                 ++lines;
         }));
         if (lines == 0)
@@ -232,10 +229,14 @@ int main(int argc, char* argv[])
     const QString pythonOut = folder.filePath(u"python.out"_s);
 
     std::vector<Case> cases = {
-        {"configuration, document load", u"doc-load"_s, config, u"load"_s, u"bytes-load"_s, 5, {}, {}, {}, {}, {}},
-        {"configuration, document save", u"doc-save"_s, config, u"save"_s, u"bytes-save"_s, 6, {}, {}, {}, {}, {}},
-        {"goods base, document load", u"doc-load"_s, goodsBase, u"load"_s, u"bytes-load"_s, 4, {}, {}, {}, {}, {}},
-        {"goods base, document save", u"doc-save"_s, goodsBase, u"save"_s, u"bytes-save"_s, 4, {}, {}, {}, {}, {}},
+        {"configuration, document load", u"doc-load"_s, config, u"load"_s, u"bytes-load"_s, 5,
+         {}, {}, {}, {}, {}},
+        {"configuration, document save", u"doc-save"_s, config, u"save"_s, u"bytes-save"_s, 6,
+         {}, {}, {}, {}, {}},
+        {"goods base, document load", u"doc-load"_s, goodsBase, u"load"_s, u"bytes-load"_s, 4,
+         {}, {}, {}, {}, {}},
+        {"goods base, document save", u"doc-save"_s, goodsBase, u"save"_s, u"bytes-save"_s, 4,
+         {}, {}, {}, {}, {}},
         {"configuration -> TConfig", u"config-load"_s, config, {}, {}, 5, {}, {}, {}, {}, {}},
         {"TConfig -> configuration", u"config-save"_s, config, {}, {}, 6, {}, {}, {}, {}, {}},
         {"goods base file -> grid", u"goods-load"_s, goodsBase, {}, {}, 4, {}, {}, {}, {}, {}},
@@ -259,7 +260,8 @@ int main(int argc, char* argv[])
                 c.peakKb.push_back(ours[2].toDouble());
             }
             if (!c.bytesMode.isEmpty())
-                c.bytes.push_back(FreshProcess::childFigures(c.bytesMode, c.file).front().toDouble());
+                c.bytes.push_back(
+                    FreshProcess::childFigures(c.bytesMode, c.file).front().toDouble());
             if (c.pythonMode.isEmpty())
                 continue;
             QStringList python = {QStringLiteral(KKT_PLAIN_INI_SCRIPT), c.pythonMode, c.file};
@@ -280,7 +282,8 @@ int main(int argc, char* argv[])
                         ratio >= 3 ? "met" : "MISSED");
         }
         if (!c.bytes.empty())
-            std::printf("  the bytes alone %5.2f ms (%.2f x)", median(c.bytes), ours / median(c.bytes));
+            std::printf("  the bytes alone %5.2f ms (%.2f x)", median(c.bytes),
+                        ours / median(c.bytes));
         std::printf("\n");
     }
     const double fixed = median(fixedKb);

@@ -6,10 +6,10 @@
 
 #include <QFile>
 #include <QList>
-#include <QtEndian>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -261,7 +261,8 @@ bool TmyIniFile::openFile(QFile& file)
     if (!file.exists())
         return false;
     // A folder, or a file this user may not read.
-    // Unbuffered: the file is read in large blocks straight into their place.
+    // Unbuffered: the file is read in blocks of this class's own size, with no
+    // copy in between.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_readable = false;
         m_errorString = file.errorString();

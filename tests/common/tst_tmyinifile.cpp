@@ -44,8 +44,9 @@ QByteArray largeText(Change change)
             name = "Item " + number;
         if (change == Change::ValuesLengthened && item % 3 == 0)
             name += ", now with a longer name";
-        text += "[ITEM_" + number + "]\r\nName=" + name + "\r\nCode=" + QByteArray::number(4600000000000 + item) +
-                "\r\nPrice=" + number + ".50\r\n";
+        text += "[ITEM_" + number + "]\r\nName=" + name +
+                "\r\nCode=" + QByteArray::number(4600000000000 + item) + "\r\nPrice=" + number +
+                ".50\r\n";
         if (change == Change::KeyAddedToEverySection)
             text += "Added=" + number + "\r\n";
         text += "\r\n";
@@ -71,7 +72,8 @@ void applyChange(TmyIniFile& ini, Change change)
         case Change::ValuesLengthened:
             if (item % 3 == 0)
                 ini.WriteString(section, u"Name"_s,
-                                u"Item number "_s + number + u" of the list, now with a longer name"_s);
+                                u"Item number "_s + number +
+                                    u" of the list, now with a longer name"_s);
             break;
         case Change::KeyAddedToEverySection:
             ini.WriteString(section, u"Added"_s, number);
@@ -202,7 +204,8 @@ void TestTmyIniFile::lineEndsAndEqualsAnywhere_data()
             QString key;
             for (int i = 0; i < length; ++i)
                 key += letters[i % letters.size()];
-            QTest::addRow("key of %d, line end %d bytes", length, int(lineEnd.size())) << key << lineEnd;
+            QTest::addRow("key of %d, line end %d bytes", length, int(lineEnd.size()))
+                << key << lineEnd;
         }
     }
 }
@@ -213,8 +216,8 @@ void TestTmyIniFile::lineEndsAndEqualsAnywhere()
     QFETCH(QString, lineEnd);
 
     const QString value = key.left(3) + u"=x="_s + key;
-    const QString text = u"[S]"_s + lineEnd + key + u"="_s + value + lineEnd + key + u"2"_s + lineEnd +
-                         u"Next="_s + key + lineEnd + u"[T]"_s + lineEnd + key + u"=t"_s;
+    const QString text = u"[S]"_s + lineEnd + key + u"="_s + value + lineEnd + key + u"2"_s +
+                         lineEnd + u"Next="_s + key + lineEnd + u"[T]"_s + lineEnd + key + u"=t"_s;
     QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
     const TmyIniFile ini(m_file);
     QCOMPARE(ini.ReadSections(), (QStringList{u"S"_s, u"T"_s}));
