@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 // gathered with its neighbours.
 constexpr qsizetype kOwnWrite = 4096;
 constexpr qsizetype kGatheredSize = 64 * 1024;
+constexpr qsizetype kPassedThrough = 16 * 1024;
 
 // Most pieces compared are separators of a byte or two, not worth a call.
 bool sameBytes(const char* left, const char* right, qsizetype size)
@@ -97,17 +100,20 @@ void IniPieceWriter::flushGathered()
     m_gathered.resize(0);
 }
 
+// A long run goes through a small buffer on the stack that the system has
+// seen before: handing it the document's own pages costs the system a first
+// look at each of them, which takes longer than this process's copy.
 void IniPieceWriter::write(QByteArrayView bytes)
 {
-    if (m_failed || bytes.isEmpty())
-        return;
-    const qint64 written = m_file.write(bytes.data(), bytes.size());
-    if (written == bytes.size()) {
-        m_written += written;
-        return;
+    std::array<char, kPassedThrough> passed;
+    while (!m_failed && !bytes.isEmpty()) {
+        const QByteArrayView part = bytes.first(std::min(bytes.size(), kPassedThrough));
+        std::memcpy(passed.data(), part.data(), size_t(part.size()));
+        const qint64 written = m_file.write(passed.data(), part.size());
+        if (written > 0)
+            m_written += written;
+        m_failed = written != part.size();
+        m_refused = m_failed && m_written == 0;
+        bytes = bytes.sliced(part.size());
     }
-    m_failed = true;
-    m_refused = written < 0;
-    if (written > 0)
-        m_written += written;
 }

@@ -35,8 +35,8 @@ public:
     // nothing more was written.
     bool finish();
 
-    // The failed write wrote nothing at all (the file's error tells why) rather
-    // than only part of its bytes (a full disk).
+    // Nothing reached the file at all (the file's error tells why), rather than
+    // only part of the document (a full disk).
     bool refused() const { return m_refused; }
     qint64 written() const { return m_written; }
     qint64 total() const { return m_total; }

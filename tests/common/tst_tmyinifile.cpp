@@ -119,6 +119,7 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
     void largeDocumentWrittenAsChanged_data();
     void largeDocumentWrittenAsChanged();
+    void diskFullInsideLargeDocument_data();
     void diskFullInsideLargeDocument();
     void manySectionsRoundTrip();
     void longSectionsWrittenInTurn();
@@ -581,8 +582,22 @@ void TestTmyIniFile::largeDocumentWrittenAsChanged()
     QCOMPARE(ReadBytes(m_file), expected);
 }
 
+// The disk runs full at any place of the document, also where one write of it
+// ends and the next begins.
+void TestTmyIniFile::diskFullInsideLargeDocument_data()
+{
+    QTest::addColumn<int>("room");
+
+    QTest::newRow("no room at all") << 0;
+    QTest::newRow("one byte") << 1;
+    for (const int room : {4096, 16384, 65536, 98304, 100000, 131072})
+        QTest::addRow("%d bytes", room) << room;
+}
+
 void TestTmyIniFile::diskFullInsideLargeDocument()
 {
+    QFETCH(int, room);
+
     const QByteArray old = largeText(Change::None);
     QVERIFY(WriteBytes(m_file, old));
     TmyIniFile ini(m_file);
@@ -591,13 +606,17 @@ void TestTmyIniFile::diskFullInsideLargeDocument()
 
     bool written = true;
     {
-        FileSizeLimit limit(100000);
+        FileSizeLimit limit{rlim_t(room)};
         QVERIFY(limit.isActive());
         written = ini.UpdateFile();
     }
     QVERIFY(!written);
-    // How much of the document reached the disk.
-    QVERIFY2(ini.ErrorString().contains(QString::number(size)), qPrintable(ini.ErrorString()));
+    QVERIFY(!ini.ErrorString().isEmpty());
+    // Once part of the document reached the disk, the message tells how much.
+    if (room > 0) {
+        QVERIFY2(ini.ErrorString().contains(u" %1 "_s.arg(room)), qPrintable(ini.ErrorString()));
+        QVERIFY2(ini.ErrorString().endsWith(QString::number(size)), qPrintable(ini.ErrorString()));
+    }
     QCOMPARE(ReadBytes(m_file), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"test.ini"_s});
 
