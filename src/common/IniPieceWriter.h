@@ -7,10 +7,10 @@ class QIODevice;
 
 // Writes an ini document to a file piece by piece, in file order, without a
 // copy of the whole text. A piece that the document's own bytes hold right
-// after the one before it extends a run written straight from those bytes, so
-// a document read from a file as the program writes it and not changed since
-// goes out in one write. Short runs and the pieces found nowhere in the bytes
-// are gathered in a small buffer.
+// after the one before it extends a run taken straight from those bytes, so a
+// document read from a file as the program writes it and not changed since is
+// one run, written without a look at its pieces' contents. Short runs and the
+// pieces found nowhere in the bytes are gathered in a small buffer.
 class IniPieceWriter final
 {
 public:
