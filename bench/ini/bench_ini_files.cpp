@@ -5,6 +5,9 @@
 //   cmake --build build-release --target bench_ini_files
 //   build-release/bench/bench_ini_files [ROUNDS]
 //
+// Next to each load and save: the same file's bytes alone read and split into
+// lines, or written safely (write, fsync, rename), the floor of the machine.
+//
 // Files: a full configuration (every grid filled, 6000 goods with 24-character
 // names), the goods base file of the same goods, and a ProgSett.ini of 10^6
 // foreign sections with the program's own two at its end.
@@ -26,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +86,32 @@ int runChild(const QString& mode, const QString& file)
     } else if (mode == u"doc-save") {
         TmyIniFile document(file);
         std::printf("%f\n", timedMs([&] { document.UpdateFile(); }));
+    } else if (mode == u"bytes-load") {
+        // The floor of a load: the file's bytes read and split into lines.
+        qsizetype lines = 0;
+        std::printf("%f\n", timedMs([&] {
+            QFile bytes(file);
+            if (!bytes.open(QIODevice::ReadOnly))
+                std::exit(1);
+            const QByteArray text = bytes.readAll();
+            for (qsizetype at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1))
+                ++lines;
+        }));
+        if (lines == 0)
+            return 1;
+    } else if (mode == u"bytes-save") {
+        // The floor of a save: the same bytes written safely (write, fsync, rename).
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray text = source.readAll();
+        source.close();
+        std::printf("%f\n", timedMs([&] {
+            QSaveFile target(file);
+            if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+                target.write(text) != text.size() || !target.commit())
+                std::exit(1);
+        }));
     } else if (mode == u"config-load") {
         TConfig record;
         std::printf("%f\n", timedMs([&] { require(ConfigFile::ReadConfigFile(file, record)); }));
@@ -165,9 +195,11 @@ struct Case
     QString mode;
     QString file;
     QString pythonMode; // empty: no Python counterpart
+    QString bytesMode;  // empty: no measurement of the bare bytes
     double targetMs;
     std::vector<double> ours;
     std::vector<double> python;
+    std::vector<double> bytes;
     std::vector<double> memoryKb;
     std::vector<double> peakKb;
 };
@@ -197,14 +229,18 @@ int main(int argc, char* argv[])
     const QString pythonOut = folder.filePath(u"python.out"_s);
 
     std::vector<Case> cases = {
-        {"configuration, document load", u"doc-load"_s, config, u"load"_s, 5, {}, {}, {}, {}},
-        {"configuration, document save", u"doc-save"_s, config, u"save"_s, 6, {}, {}, {}, {}},
-        {"goods base, document load", u"doc-load"_s, goodsBase, u"load"_s, 4, {}, {}, {}, {}},
-        {"goods base, document save", u"doc-save"_s, goodsBase, u"save"_s, 4, {}, {}, {}, {}},
-        {"configuration -> TConfig", u"config-load"_s, config, {}, 5, {}, {}, {}, {}},
-        {"TConfig -> configuration", u"config-save"_s, config, {}, 6, {}, {}, {}, {}},
-        {"goods base file -> grid", u"goods-load"_s, goodsBase, {}, 4, {}, {}, {}, {}},
-        {"grid -> goods base file", u"goods-save"_s, goodsBase, {}, 4, {}, {}, {}, {}},
+        {"configuration, document load", u"doc-load"_s, config, u"load"_s, u"bytes-load"_s, 5,
+         {}, {}, {}, {}, {}},
+        {"configuration, document save", u"doc-save"_s, config, u"save"_s, u"bytes-save"_s, 6,
+         {}, {}, {}, {}, {}},
+        {"goods base, document load", u"doc-load"_s, goodsBase, u"load"_s, u"bytes-load"_s, 4,
+         {}, {}, {}, {}, {}},
+        {"goods base, document save", u"doc-save"_s, goodsBase, u"save"_s, u"bytes-save"_s, 4,
+         {}, {}, {}, {}, {}},
+        {"configuration -> TConfig", u"config-load"_s, config, {}, {}, 5, {}, {}, {}, {}, {}},
+        {"TConfig -> configuration", u"config-save"_s, config, {}, {}, 6, {}, {}, {}, {}, {}},
+        {"goods base file -> grid", u"goods-load"_s, goodsBase, {}, {}, 4, {}, {}, {}, {}, {}},
+        {"grid -> goods base file", u"goods-save"_s, goodsBase, {}, {}, 4, {}, {}, {}, {}, {}},
     };
     // What any first load costs a process (library code and buffers), whatever
     // the file: a document of one key.
@@ -223,6 +259,9 @@ int main(int argc, char* argv[])
                 c.memoryKb.push_back(ours[1].toDouble());
                 c.peakKb.push_back(ours[2].toDouble());
             }
+            if (!c.bytesMode.isEmpty())
+                c.bytes.push_back(
+                    FreshProcess::childFigures(c.bytesMode, c.file).front().toDouble());
             if (c.pythonMode.isEmpty())
                 continue;
             QStringList python = {QStringLiteral(KKT_PLAIN_INI_SCRIPT), c.pythonMode, c.file};
@@ -242,6 +281,9 @@ int main(int argc, char* argv[])
             std::printf("  Python %7.2f ms, %.1f x faster (target >= 3) %s", median(c.python), ratio,
                         ratio >= 3 ? "met" : "MISSED");
         }
+        if (!c.bytes.empty())
+            std::printf("  the bytes alone %5.2f ms (%.2f x)", median(c.bytes),
+                        ours / median(c.bytes));
         std::printf("\n");
     }
     const double fixed = median(fixedKb);

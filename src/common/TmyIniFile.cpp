@@ -1,5 +1,6 @@
 #include "common/TmyIniFile.h"
 
+#include "common/IniPieceWriter.h"
 #include "common/OwnerOnlyFile.h"
 #include "common/Windows1251.h"
 
@@ -8,12 +9,18 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -112,9 +119,40 @@ QByteArray codePageBytes(QByteArray bytes)
     return bytes;
 }
 
+// Bytes taken eight at a time as one little-endian word.
+constexpr quint64 kOnes = 0x0101010101010101ULL;
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+
+// A word with the high bit set in the first byte of word that is zero, and
+// perhaps in later bytes; none when no byte is zero.
+constexpr quint64 firstZeroByte(quint64 word)
+{
+    return (word - kOnes) & ~word & kHighBits;
+}
+
+// The first CR, LF or '=' at or after at, or end.
+const char* nextLineMark(const char* at, const char* const end)
+{
+    for (; end - at >= 8; at += 8) {
+        const auto word = qFromLittleEndian<quint64>(at);
+        const quint64 found = firstZeroByte(word ^ ('\r' * kOnes)) |
+                              firstZeroByte(word ^ ('\n' * kOnes)) |
+                              firstZeroByte(word ^ ('=' * kOnes));
+        // The lowest mark is the first such byte; marks above it may be false.
+        if (found != 0)
+            return at + qCountTrailingZeroBits(found) / 8;
+    }
+    while (at != end && *at != '\r' && *at != '\n' && *at != '=')
+        ++at;
+    return at;
+}
+
 // A section with more keys than this is hashed; a shorter one is searched key by
 // key, which costs less than a hash and takes no memory.
 constexpr quint32 kScannedKeys = 8;
+
+// A whole file is read through a buffer of this size on the stack.
+constexpr qint64 kReadChunk = 16 * 1024;
 
 // The file is read in blocks when only some of its sections are kept.
 constexpr qint64 kBlockSize = 1 << 20;
@@ -153,6 +191,27 @@ quint32 capacityFor(quint64 count)
     return capacity;
 }
 
+// Makes the pages of a large new buffer present in one call before it is
+// filled: taken one at a time, each first touch costs a page fault, and for a
+// file of a few hundred kilobytes those faults cost more than reading it.
+void prefault(const void* begin, size_t bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr size_t kWorthIt = 64 * 1024;
+    if (bytes < kWorthIt)
+        return;
+    static const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
+    const quintptr last = (quintptr(begin) + bytes) & ~(page - 1);
+    // A kernel without this advice refuses it; the pages then come one by one.
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(bytes);
+#endif
+}
+
 } // namespace
 
 TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
@@ -160,7 +219,25 @@ TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
     QFile file(m_fileName);
     if (!openFile(file))
         return;
-    QByteArray bytes = file.readAll();
+    // Into a buffer of the file's size, through a small one that stays mapped
+    // and cached: each new page of the document is touched once, by the copy,
+    // where reading into it straight has the system touch it before the parse
+    // does. A file that grew meanwhile is read on to its end.
+    const qint64 size = file.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    prefault(bytes.constData(), size_t(size));
+    std::array<char, kReadChunk> chunk;
+    qint64 read = 0;
+    while (read < size) {
+        const qint64 got = file.read(chunk.data(), std::min<qint64>(kReadChunk, size - read));
+        if (got <= 0)
+            break;
+        std::memcpy(bytes.data() + read, chunk.data(), size_t(got));
+        read += got;
+    }
+    bytes.truncate(read);
+    if (read == size && file.error() == QFileDevice::NoError)
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_readable = false;
         m_errorString = file.errorString();
@@ -184,7 +261,9 @@ bool TmyIniFile::openFile(QFile& file)
     if (!file.exists())
         return false;
     // A folder, or a file this user may not read.
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the file is read in blocks of this class's own size, with no
+    // copy in between.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_readable = false;
         m_errorString = file.errorString();
         return false;
@@ -383,6 +462,11 @@ void TmyIniFile::parse(QByteArray bytes)
         count = countLines(m_bytes, '\r');
     m_entries.reserve(size_t(count.lines + 1));
     m_sections.reserve(size_t(count.sections));
+    // The entries a file as the program writes it holds: every line but each
+    // section's name and the empty line after it.
+    const qsizetype entries = std::max<qsizetype>(count.lines - 2 * count.sections, 0);
+    prefault(m_entries.data(), size_t(entries) * sizeof(Entry));
+    prefault(m_sections.data(), size_t(count.sections) * sizeof(Section));
     grow(m_sectionIndex, quint32(count.sections));
     quint32 current = kNone;
     parseLines(m_bytes, current, nullptr);
@@ -392,24 +476,20 @@ void TmyIniFile::parseLines(QByteArrayView text, quint32& current, const QList<Q
 {
     if (text.isEmpty())
         return;
-    const char* const start = text.data();
-    const qsizetype size = text.size();
-    qsizetype lineStart = 0;
-    while (lineStart <= size) {
-        // CR LF, LF and a lone CR all end a line.
-        const char* newline =
-            static_cast<const char*>(std::memchr(start + lineStart, '\n', size_t(size - lineStart)));
-        qsizetype lineEnd = newline ? newline - start : size;
-        qsizetype next = lineEnd + 1;
-        if (const void* cr = std::memchr(start + lineStart, '\r', size_t(lineEnd - lineStart))) {
-            const qsizetype at = static_cast<const char*>(cr) - start;
-            if (at + 1 != lineEnd || !newline)
-                next = at + 1;
-            lineEnd = at;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        // The line ends at its CR or LF; its first '=' is noted on the way.
+        const char* const lineBegin = at;
+        const char* equals = nullptr;
+        for (at = nextLineMark(at, end); at != end && *at == '='; at = nextLineMark(at + 1, end)) {
+            if (equals == nullptr)
+                equals = at;
         }
-        const QByteArrayView line =
-            trimmed(QByteArrayView(start + lineStart, lineEnd - lineStart));
-        lineStart = next;
+        const QByteArrayView line = trimmed(QByteArrayView(lineBegin, at - lineBegin));
+        // CR LF, LF and a lone CR all end a line.
+        if (at != end && *at++ == '\r' && at != end && *at == '\n')
+            ++at;
 
         if (line.isEmpty() || line.front() == ';')
             continue;
@@ -425,51 +505,46 @@ void TmyIniFile::parseLines(QByteArrayView text, quint32& current, const QList<Q
         }
         if (current == kNone)
             continue;
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0) {
+        if (equals == nullptr) {
             appendEntry(current, spanOf(line), Span{kNone, 0});
             continue;
         }
-        const Span key = spanOf(trimmed(line.first(equals)));
-        appendEntry(current, key, spanOf(trimmed(line.sliced(equals + 1))));
+        const Span key = spanOf(trimmed(QByteArrayView(line.data(), equals)));
+        appendEntry(current, key, spanOf(trimmed(QByteArrayView(equals + 1, line.end()))));
+    }
+}
+
+template <typename Put>
+void TmyIniFile::forEachPiece(Put&& put) const
+{
+    constexpr QByteArrayView kLineEnd("\r\n");
+    for (const Section& section : m_sections) {
+        put(QByteArrayView("["));
+        put(bytesOf(section.name));
+        put(QByteArrayView("]\r\n"));
+        for (quint32 e = section.first; e < section.first + section.count; ++e) {
+            const Entry& entry = m_entries[e];
+            put(bytesOf(entry.key));
+            if (entry.value.offset != kNone) {
+                put(QByteArrayView("="));
+                put(bytesOf(entry.value));
+            }
+            put(kLineEnd);
+        }
+        put(kLineEnd);
     }
 }
 
 QByteArray TmyIniFile::Text() const
 {
     qsizetype size = 0;
-    for (const Section& section : m_sections) {
-        size += section.name.size + 6; // brackets, CR LF, and the empty line
-        for (quint32 e = section.first; e < section.first + section.count; ++e)
-            size += m_entries[e].key.size + m_entries[e].value.size + 3;
-    }
+    forEachPiece([&size](QByteArrayView piece) { size += piece.size(); });
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
-    const auto put = [&out, this](Span span) {
-        std::memcpy(out, m_bytes.constData() + span.offset, span.size);
-        out += span.size;
-    };
-    const auto putLineEnd = [&out] {
-        *out++ = '\r';
-        *out++ = '\n';
-    };
-    for (const Section& section : m_sections) {
-        *out++ = '[';
-        put(section.name);
-        *out++ = ']';
-        putLineEnd();
-        for (quint32 e = section.first; e < section.first + section.count; ++e) {
-            const Entry& entry = m_entries[e];
-            put(entry.key);
-            if (entry.value.offset != kNone) {
-                *out++ = '=';
-                put(entry.value);
-            }
-            putLineEnd();
-        }
-        putLineEnd();
-    }
-    bytes.truncate(out - bytes.data());
+    forEachPiece([&out](QByteArrayView piece) {
+        std::memcpy(out, piece.data(), size_t(piece.size()));
+        out += piece.size();
+    });
     return bytes;
 }
 
@@ -495,14 +570,14 @@ bool TmyIniFile::UpdateFile(NewFile newFile)
         m_errorString = file.errorString();
         return false;
     }
-    const QByteArray bytes = Text();
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        m_errorString = written < 0 ? file.errorString()
-                                    : QStringLiteral("%1: записано только %2 байт из %3")
-                                          .arg(m_fileName)
-                                          .arg(written)
-                                          .arg(bytes.size());
+    IniPieceWriter writer(file, m_bytes);
+    forEachPiece([&writer](QByteArrayView piece) { writer.put(piece); });
+    if (!writer.finish()) {
+        m_errorString = writer.refused() ? file.errorString()
+                                         : QStringLiteral("%1: записано только %2 байт из %3")
+                                               .arg(m_fileName)
+                                               .arg(writer.written())
+                                               .arg(writer.total());
         file.cancelWriting();
         file.commit();
         return false;
@@ -545,12 +620,23 @@ TmyIniFile::Span TmyIniFile::spanOf(QByteArrayView bytes)
 
 quint32 TmyIniFile::findSection(QByteArrayView name) const
 {
+    return findSection(name, foldedHash(name));
+}
+
+// A slot holds the section's number + 1 in the bits the table's size takes and
+// the top bits of its name's hash above them: most slots of other names are
+// passed over without a look at their names.
+quint32 TmyIniFile::findSection(QByteArrayView name, quint64 hash) const
+{
     const std::vector<quint32>& slots = m_sectionIndex.slots;
     if (slots.empty())
         return kNone;
-    const size_t mask = slots.size() - 1;
-    for (size_t slot = size_t(foldedHash(name)) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
-        const quint32 section = slots[slot] - 1;
+    const auto mask = quint32(slots.size() - 1);
+    const quint32 tag = quint32(hash >> 32) & ~mask;
+    for (quint32 slot = quint32(hash) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+        if ((slots[slot] & ~mask) != tag)
+            continue;
+        const quint32 section = (slots[slot] & mask) - 1;
         if (foldedEqual(bytesOf(m_sections[section].name), name))
             return section;
     }
@@ -603,11 +689,12 @@ const TmyIniFile::Entry* TmyIniFile::findEntry(const QString& section, const QSt
 
 quint32 TmyIniFile::sectionForWriting(QByteArrayView name)
 {
-    const quint32 found = findSection(name);
+    const quint64 hash = foldedHash(name);
+    const quint32 found = findSection(name, hash);
     if (found != kNone)
         return found;
     m_sections.push_back(Section{spanOf(name), quint32(m_entries.size()), 0, 0});
-    insertSection(quint32(m_sections.size() - 1));
+    insertSection(quint32(m_sections.size() - 1), hash);
     return quint32(m_sections.size() - 1);
 }
 
@@ -725,25 +812,35 @@ void TmyIniFile::rehashEntries()
 
 void TmyIniFile::grow(Index& index, quint32 wanted)
 {
-    if (index.slots.size() >= capacityFor(wanted))
+    const quint32 capacity = capacityFor(wanted);
+    if (index.slots.size() >= capacity)
         return;
-    index.slots.assign(capacityFor(wanted), 0);
+    std::vector<quint32> slots;
+    slots.reserve(capacity);
+    prefault(slots.data(), capacity * sizeof(quint32));
+    slots.resize(capacity);
+    index.slots = std::move(slots);
     index.used = 0;
 }
 
-void TmyIniFile::insertSection(quint32 section)
+void TmyIniFile::insertSection(quint32 section, quint64 hash)
 {
     if (m_sectionIndex.slots.size() < capacityFor(m_sectionIndex.used + 1)) {
         grow(m_sectionIndex, m_sectionIndex.used + 1);
         for (quint32 s = 0; s < section; ++s)
             insertSection(s);
     }
-    const size_t mask = m_sectionIndex.slots.size() - 1;
-    size_t slot = size_t(foldedHash(bytesOf(m_sections[section].name))) & mask;
+    const auto mask = quint32(m_sectionIndex.slots.size() - 1);
+    quint32 slot = quint32(hash) & mask;
     while (m_sectionIndex.slots[slot] != 0)
         slot = (slot + 1) & mask;
-    m_sectionIndex.slots[slot] = section + 1;
+    m_sectionIndex.slots[slot] = (section + 1) | (quint32(hash >> 32) & ~mask);
     ++m_sectionIndex.used;
+}
+
+void TmyIniFile::insertSection(quint32 section)
+{
+    insertSection(section, foldedHash(bytesOf(m_sections[section].name)));
 }
 
 void TmyIniFile::layOut(bool bytesToo)

@@ -18,7 +18,8 @@ class QFile;
 // a document takes less than twice its file's size. Names are compared and
 // hashed through the code page's upper-case table, never as folded copies. The
 // keys of a section lie side by side; a short section is searched key by key,
-// only a long one is hashed.
+// only a long one is hashed. Writing sends the file the document's own bytes
+// wherever they already read as the output, without a copy of the whole text.
 class TmyIniFile final
 {
 public:
@@ -104,12 +105,17 @@ private:
     // Adds the lines of text; only, when given, names the sections kept.
     // current is the section the lines before text belong to.
     void parseLines(QByteArrayView text, quint32& current, const QList<QByteArray>* only);
+    // Hands the document to put in file order, piece by piece: the bytes of a
+    // name or a value, or the brackets, '=' and line ends between them.
+    template <typename Put>
+    void forEachPiece(Put&& put) const;
     QByteArrayView bytesOf(Span span) const;
     QString textOf(Span span) const;
     Span append(QByteArrayView bytes);
     Span spanOf(QByteArrayView bytes); // appended unless it lies in m_bytes already
 
     quint32 findSection(QByteArrayView name) const;
+    quint32 findSection(QByteArrayView name, quint64 hash) const;
     quint32 findEntry(quint32 section, QByteArrayView key) const;
     const Entry* findEntry(const QString& section, const QString& key) const;
     quint32 sectionForWriting(QByteArrayView name);
@@ -124,6 +130,7 @@ private:
     void insertEntry(quint32 section, quint32 entry);
     void rehashEntries();
     void insertSection(quint32 section);
+    void insertSection(quint32 section, quint64 hash);
     static void grow(Index& index, quint32 wanted);
     // The keys of every section side by side without gaps, hashed afresh; with
     // bytesToo the bytes too are laid out afresh in document order.

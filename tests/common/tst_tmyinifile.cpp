@@ -16,6 +16,75 @@ namespace {
 const QString kMissing = u"<default>"_s;
 const QChar kDel = QChar(0x7F);
 
+// Changes made to a document read from a file the program wrote.
+enum class Change
+{
+    None,
+    SameValuesAgain,
+    ValuesShortened,
+    ValuesLengthened,
+    KeyAddedToEverySection,
+    FirstSectionErased,
+};
+
+// The goods-base like text of sections "ITEM_n" with keys Name, Code and Price,
+// as the program writes it, with a change applied. Some hundred kilobytes: far
+// more than is written in one block.
+constexpr int kLargeSections = 4000;
+
+QByteArray largeText(Change change)
+{
+    QByteArray text;
+    for (int item = 1; item <= kLargeSections; ++item) {
+        if (change == Change::FirstSectionErased && item == 1)
+            continue;
+        const QByteArray number = QByteArray::number(item);
+        QByteArray name = "Item number " + number + " of the list";
+        if (change == Change::ValuesShortened && item % 3 == 0)
+            name = "Item " + number;
+        if (change == Change::ValuesLengthened && item % 3 == 0)
+            name += ", now with a longer name";
+        text += "[ITEM_" + number + "]\r\nName=" + name +
+                "\r\nCode=" + QByteArray::number(4600000000000 + item) + "\r\nPrice=" + number +
+                ".50\r\n";
+        if (change == Change::KeyAddedToEverySection)
+            text += "Added=" + number + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
+void applyChange(TmyIniFile& ini, Change change)
+{
+    for (int item = 1; item <= kLargeSections; ++item) {
+        const QString section = u"item_"_s + QString::number(item);
+        const QString number = QString::number(item);
+        switch (change) {
+        case Change::None:
+            return;
+        case Change::SameValuesAgain:
+            ini.WriteString(section, u"NAME"_s, u"Item number "_s + number + u" of the list"_s);
+            break;
+        case Change::ValuesShortened:
+            if (item % 3 == 0)
+                ini.WriteString(section, u"Name"_s, u"Item "_s + number);
+            break;
+        case Change::ValuesLengthened:
+            if (item % 3 == 0)
+                ini.WriteString(section, u"Name"_s,
+                                u"Item number "_s + number +
+                                    u" of the list, now with a longer name"_s);
+            break;
+        case Change::KeyAddedToEverySection:
+            ini.WriteString(section, u"Added"_s, number);
+            break;
+        case Change::FirstSectionErased:
+            ini.EraseSection(u"ITEM_1"_s);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 class TestTmyIniFile final : public QObject
@@ -27,6 +96,8 @@ private Q_SLOTS:
 
     void readingConventions_data();
     void readingConventions();
+    void lineEndsAndEqualsAnywhere_data();
+    void lineEndsAndEqualsAnywhere();
     void documentWrittenBack_data();
     void documentWrittenBack();
     void markedStrings_data();
@@ -46,6 +117,10 @@ private Q_SLOTS:
     void failedWrite_data();
     void failedWrite();
     void failedWriteKeepsOldFile();
+    void largeDocumentWrittenAsChanged_data();
+    void largeDocumentWrittenAsChanged();
+    void diskFullInsideLargeDocument_data();
+    void diskFullInsideLargeDocument();
     void manySectionsRoundTrip();
     void longSectionsWrittenInTurn();
     void namedSectionsOnly_data();
@@ -115,6 +190,44 @@ void TestTmyIniFile::readingConventions()
     QVERIFY(ini.IsReadable());
     QCOMPARE(ini.ReadString(section, key, kMissing), value);
     QCOMPARE(ini.ValueExists(section, key), value != kMissing);
+}
+
+// Lines are looked at several bytes at a time: the '=' and the line end are
+// found wherever they stand in a line, after Cyrillic letters too.
+void TestTmyIniFile::lineEndsAndEqualsAnywhere_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("lineEnd");
+
+    const QString letters = u"ЯkёЁ1я_Z"_s;
+    for (const QString& lineEnd : {u"\r\n"_s, u"\n"_s, u"\r"_s}) {
+        for (int length = 1; length <= 18; ++length) {
+            QString key;
+            for (int i = 0; i < length; ++i)
+                key += letters[i % letters.size()];
+            QTest::addRow("key of %d, line end %d bytes", length, int(lineEnd.size()))
+                << key << lineEnd;
+        }
+    }
+}
+
+void TestTmyIniFile::lineEndsAndEqualsAnywhere()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, lineEnd);
+
+    const QString value = key.left(3) + u"=x="_s + key;
+    const QString text = u"[S]"_s + lineEnd + key + u"="_s + value + lineEnd + key + u"2"_s +
+                         lineEnd + u"Next="_s + key + lineEnd + u"[T]"_s + lineEnd + key + u"=t"_s;
+    QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
+    const TmyIniFile ini(m_file);
+    QCOMPARE(ini.ReadSections(), (QStringList{u"S"_s, u"T"_s}));
+    QCOMPARE(ini.ReadString(u"S"_s, key, kMissing), value);
+    QCOMPARE(ini.ReadString(u"S"_s, u"Next"_s, kMissing), key);
+    QCOMPARE(ini.ReadString(u"T"_s, key, kMissing), u"t"_s);
+    QCOMPARE(ini.Text(), Windows1251::encode(u"[S]\r\n"_s + key + u"="_s + value + u"\r\n"_s + key +
+                                             u"2\r\nNext="_s + key + u"\r\n\r\n[T]\r\n"_s + key +
+                                             u"=t\r\n\r\n"_s));
 }
 
 void TestTmyIniFile::documentWrittenBack_data()
@@ -437,6 +550,79 @@ void TestTmyIniFile::failedWriteKeepsOldFile()
     const TmyIniFile reread(m_file);
     QCOMPARE(reread.ReadString(u"Old"_s, u"Key"_s, kMissing), u"value"_s);
     QCOMPARE(reread.ReadInteger(u"New"_s, u"Key199"_s, -1), 199);
+}
+
+// The file holds exactly the changed document, whether its bytes are still
+// those read from the file, were changed in place or were added elsewhere.
+void TestTmyIniFile::largeDocumentWrittenAsChanged_data()
+{
+    QTest::addColumn<Change>("change");
+
+    QTest::newRow("unchanged") << Change::None;
+    QTest::newRow("the same values written again") << Change::SameValuesAgain;
+    QTest::newRow("values shortened") << Change::ValuesShortened;
+    QTest::newRow("values lengthened") << Change::ValuesLengthened;
+    QTest::newRow("a key added to every section") << Change::KeyAddedToEverySection;
+    QTest::newRow("the first section erased") << Change::FirstSectionErased;
+}
+
+void TestTmyIniFile::largeDocumentWrittenAsChanged()
+{
+    QFETCH(Change, change);
+
+    QVERIFY(WriteBytes(m_file, largeText(Change::None)));
+    TmyIniFile ini(m_file);
+    applyChange(ini, change);
+    const QByteArray expected = largeText(change);
+    QCOMPARE(ini.Text(), expected);
+    QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
+    QCOMPARE(ReadBytes(m_file), expected);
+    // Written twice, the document reads the same.
+    QVERIFY2(ini.UpdateFile(), qPrintable(ini.ErrorString()));
+    QCOMPARE(ReadBytes(m_file), expected);
+}
+
+// The disk runs full at any place of the document, also where one write of it
+// ends and the next begins.
+void TestTmyIniFile::diskFullInsideLargeDocument_data()
+{
+    QTest::addColumn<int>("room");
+
+    QTest::newRow("no room at all") << 0;
+    QTest::newRow("one byte") << 1;
+    for (const int room : {4096, 16384, 65536, 98304, 100000, 131072})
+        QTest::addRow("%d bytes", room) << room;
+}
+
+void TestTmyIniFile::diskFullInsideLargeDocument()
+{
+    QFETCH(int, room);
+
+    const QByteArray old = largeText(Change::None);
+    QVERIFY(WriteBytes(m_file, old));
+    TmyIniFile ini(m_file);
+    ini.WriteString(u"ITEM_2"_s, u"Price"_s, u"3.00"_s);
+    const qsizetype size = ini.Text().size();
+
+    bool written = true;
+    {
+        FileSizeLimit limit{rlim_t(room)};
+        QVERIFY(limit.isActive());
+        written = ini.UpdateFile();
+    }
+    QVERIFY(!written);
+    QVERIFY(!ini.ErrorString().isEmpty());
+    // Once part of the document reached the disk, the message tells how much.
+    if (room > 0) {
+        QVERIFY2(ini.ErrorString().contains(u" %1 "_s.arg(room)), qPrintable(ini.ErrorString()));
+        QVERIFY2(ini.ErrorString().endsWith(QString::number(size)), qPrintable(ini.ErrorString()));
+    }
+    QCOMPARE(ReadBytes(m_file), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"test.ini"_s});
+
+    QVERIFY(ini.UpdateFile());
+    QCOMPARE(ReadBytes(m_file), ini.Text());
+    QCOMPARE(TmyIniFile(m_file).ReadString(u"ITEM_2"_s, u"Price"_s, kMissing), u"3.00"_s);
 }
 
 void TestTmyIniFile::manySectionsRoundTrip()
