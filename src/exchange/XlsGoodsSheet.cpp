@@ -4,8 +4,10 @@
 
 XlsGoodsSheet::XlsGoodsSheet(NumberFormats formats) : m_formats(std::move(formats))
 {
-    // The most rows kept, so that they are never moved while they grow.
+    // Room for the most rows and texts kept, so that they are never moved
+    // while they grow; only the part used is ever touched.
     m_rows.reserve(GoodsGrid::kItemCount);
+    m_texts.reserve(qsizetype(GoodsGrid::kItemCount) * ColumnCount);
 }
 
 XlsGoodsSheet::Cell& XlsGoodsSheet::cellAt(qsizetype row, Column column)

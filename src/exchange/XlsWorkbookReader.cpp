@@ -147,7 +147,10 @@ Globals readGlobals(XlsRecordStream& stream)
 class SheetRows final
 {
 public:
-    explicit SheetRows(const Globals& globals) : m_sheet(globals.numberFormats) {}
+    explicit SheetRows(const Globals& globals) : m_sheet(globals.numberFormats)
+    {
+        m_sharedTexts.reserve(qsizetype(GoodsGrid::kItemCount) * XlsGoodsSheet::ColumnCount);
+    }
 
     void SetText(quint32 row, quint16 column, const QString& text)
     {
