@@ -191,8 +191,11 @@ public:
         auto cell = m_sharedTexts.cbegin();
         for (quint32 index = 0; cell != m_sharedTexts.cend(); ++index) {
             const QString text = need(cursor.Text(2));
+            if (cell->index != index)
+                continue;
+            const XlsGoodsSheet::TextPlace place = m_sheet.AddText(text);
             for (; cell != m_sharedTexts.cend() && cell->index == index; ++cell)
-                m_sheet.SetText(cell->row - 1, *keptColumn(cell->row, cell->column), text);
+                m_sheet.SetText(cell->row - 1, *keptColumn(cell->row, cell->column), place);
         }
     }
     void SetDimensionsRows(quint32 rowCount) { m_rowCount = std::max(m_rowCount, rowCount); }
