@@ -5,6 +5,8 @@
 #include "exchange/XlsTool.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void damagedButWholeWorkbookIsRead_data();
     void damagedButWholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
+    void workbookNamedInCyrillicIsRead();
     void readerReplyDecodesOnlyWhole();
     void numberText_data();
     void numberText();
@@ -286,6 +289,23 @@ void TestXlsTool::missingReaderProgramLeavesGridUnchanged()
     // The system's reason in Russian, not the C library's English.
     QVERIFY2(result.message.contains(u"Нет такого файла или каталога"_s), qPrintable(result.message));
     QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+// The reader program gets the workbook's name as the system passes it.
+void TestXlsTool::workbookNamedInCyrillicIsRead()
+{
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"Товары на март «опт».xls"_s);
+    QVERIFY(QFile::copy(workbook(u"goods.xls"_s), path));
+    KnownGrids grids;
+
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase, XlsReader());
+
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(Row(grids.SGBase, 1),
+             (QList<QString>{u"Хлеб «Бородинский»"_s, u"Узкий"_s, u"4600000000017"_s, u"25.5"_s,
+                             u"1"_s}));
 }
 
 void TestXlsTool::readerReplyDecodesOnlyWhole()
