@@ -45,10 +45,9 @@ private Q_SLOTS:
     void unreadableWorkbookLeavesGridUnchanged_data();
     void unreadableWorkbookLeavesGridUnchanged();
     void crashedReaderLeavesGridUnchanged();
-    void damagedButWholeWorkbookIsRead_data();
-    void damagedButWholeWorkbookIsRead();
+    void wholeWorkbookIsRead_data();
+    void wholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
-    void workbookNamedInCyrillicIsRead();
     void readerReplyDecodesOnlyWhole();
     void numberText_data();
     void numberText();
@@ -57,6 +56,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<KnownGrids> m_imported;
+    QTemporaryDir m_folder;
 };
 
 void TestXlsTool::initTestCase()
@@ -252,16 +252,21 @@ void TestXlsTool::crashedReaderLeavesGridUnchanged()
     QCOMPARE(Snapshot(grids.SGBase), before);
 }
 
-void TestXlsTool::damagedButWholeWorkbookIsRead_data()
+void TestXlsTool::wholeWorkbookIsRead_data()
 {
     QTest::addColumn<QString>("path");
     // A directory entry whose name claims more than its field holds, and a
     // book with thirteen bytes changed in a cell, the strings and the directory.
     QTest::newRow("directory name longer than its field") << workbook(u"damaged-directory.xls"_s);
     QTest::newRow("bytes changed in cells and strings") << workbook(u"breaks-freexl.xls"_s);
+    // The reader program gets the workbook's name as the system passes it.
+    QVERIFY(m_folder.isValid());
+    const QString named = m_folder.filePath(u"Товары на март «опт».xls"_s);
+    QVERIFY(QFile::exists(named) || QFile::copy(workbook(u"goods.xls"_s), named));
+    QTest::newRow("folder and name with Cyrillic letters, spaces and quotes") << named;
 }
 
-void TestXlsTool::damagedButWholeWorkbookIsRead()
+void TestXlsTool::wholeWorkbookIsRead()
 {
     QFETCH(QString, path);
     KnownGrids grids;
@@ -289,23 +294,6 @@ void TestXlsTool::missingReaderProgramLeavesGridUnchanged()
     // The system's reason in Russian, not the C library's English.
     QVERIFY2(result.message.contains(u"Нет такого файла или каталога"_s), qPrintable(result.message));
     QCOMPARE(Snapshot(grids.SGBase), before);
-}
-
-// The reader program gets the workbook's name as the system passes it.
-void TestXlsTool::workbookNamedInCyrillicIsRead()
-{
-    const QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString path = folder.filePath(u"Товары на март «опт».xls"_s);
-    QVERIFY(QFile::copy(workbook(u"goods.xls"_s), path));
-    KnownGrids grids;
-
-    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase, XlsReader());
-
-    QVERIFY2(result.ok, qPrintable(result.message));
-    QCOMPARE(Row(grids.SGBase, 1),
-             (QList<QString>{u"Хлеб «Бородинский»"_s, u"Узкий"_s, u"4600000000017"_s, u"25.5"_s,
-                             u"1"_s}));
 }
 
 void TestXlsTool::readerReplyDecodesOnlyWhole()
