@@ -2,8 +2,9 @@
 // files of a full parameter set (every goods item with a 24-character name, a
 // barcode and a price; every other grid filled) and prints the median and the
 // best of RUNS runs (default 9); the median is held against the target. Given
-// another build of the workbook reader program, the Excel import runs with both,
-// alternating, and their ratio is printed. The configuration file is also read by
+// another build of the workbook reader program that writes the same reply, the
+// Excel import runs with both, alternating, and their ratio is printed (two
+// builds of the whole import are held side by side by compare_xls_import.py). The configuration file is also read by
 // Python's configparser in the same run for comparison. The wait window's 1000 ms pause belongs to
 // the window, not to the file work timed here.
 

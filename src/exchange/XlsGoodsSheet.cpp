@@ -2,9 +2,12 @@
 
 #include "exchange/GoodsGrid.h"
 
+#include <algorithm>
+
 XlsGoodsSheet::XlsGoodsSheet(NumberFormats formats) : m_formats(std::move(formats))
 {
-    // The most rows kept, so that they are never moved while they grow.
+    // Room for the most rows kept, so that they are never moved while they
+    // grow; only the part used is ever touched.
     m_rows.reserve(GoodsGrid::kItemCount);
 }
 
@@ -15,30 +18,40 @@ XlsGoodsSheet::Cell& XlsGoodsSheet::cellAt(qsizetype row, Column column)
     return m_rows[row][column];
 }
 
-void XlsGoodsSheet::SetText(qsizetype row, Column column, const QString& text)
+XlsGoodsSheet::TextPlace XlsGoodsSheet::AddText(QStringView text)
+{
+    const TextPlace place{quint32(m_characters.size()), quint32(text.size())};
+    m_characters.append(text);
+    return place;
+}
+
+void XlsGoodsSheet::SetText(qsizetype row, Column column, TextPlace place)
 {
     Cell& cell = cellAt(row, column);
-    // A cell written again reuses its text's place, so the texts never
-    // outnumber the cells.
-    if (cell.text != kNoText)
-        m_texts[cell.text].clear();
+    cell.text = place;
+    cell.kind = place.length > 0 ? Kind::Text : Kind::Empty;
+}
+
+void XlsGoodsSheet::SetText(qsizetype row, Column column, QStringView text)
+{
+    Cell& cell = cellAt(row, column);
     if (text.isEmpty()) {
         cell.kind = Kind::Empty;
         return;
     }
-    if (cell.text == kNoText) {
-        cell.text = quint32(m_texts.size());
-        m_texts.append(QString());
+    // A cell written again takes the place of its last text where that is
+    // long enough.
+    if (cell.kind == Kind::Text && cell.text.length >= text.size()) {
+        std::copy(text.cbegin(), text.cend(), m_characters.begin() + cell.text.start);
+        cell.text.length = quint32(text.size());
+        return;
     }
-    m_texts[cell.text] = text;
-    cell.kind = Kind::Text;
+    SetText(row, column, AddText(text));
 }
 
 void XlsGoodsSheet::SetNumber(qsizetype row, Column column, quint16 xf, double value)
 {
     Cell& cell = cellAt(row, column);
-    if (cell.text != kNoText)
-        m_texts[cell.text].clear();
     cell.number = value;
     cell.xf = xf;
     cell.kind = Kind::Number;
@@ -56,7 +69,7 @@ QString XlsGoodsSheet::Text(qsizetype row, Column column) const
     case Kind::Empty:
         break;
     case Kind::Text:
-        return m_texts[cell.text];
+        return QString(m_characters.constData() + cell.text.start, cell.text.length);
     case Kind::Number: {
         XlsCellText::Shows shows = XlsCellText::Shows::Number;
         if (cell.xf < m_formats.xfFormats.size()) {

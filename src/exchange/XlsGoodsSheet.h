@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <array>
 
 // The goods cells of the rows a worksheet gives, held compactly: a number is
@@ -32,11 +33,22 @@ public:
         QList<quint16> xfFormats;                   // the number format of each cell format
     };
 
+    // Where a text lies in the sheet's characters.
+    struct TextPlace
+    {
+        quint32 start;
+        quint32 length;
+    };
+
     explicit XlsGoodsSheet(NumberFormats formats);
 
     // Row r is goods row r (from 0); rows before it are added empty.
-    void SetText(qsizetype row, Column column, const QString& text);
+    void SetText(qsizetype row, Column column, QStringView text);
     void SetNumber(qsizetype row, Column column, quint16 xf, double value);
+    // A text kept once for all the cells that show it, as a shared string is;
+    // the cells given it are not written again.
+    TextPlace AddText(QStringView text);
+    void SetText(qsizetype row, Column column, TextPlace place);
     // Drops or adds empty rows at the end.
     void Resize(qsizetype rowCount);
 
@@ -47,7 +59,6 @@ public:
     QList<XlsGoodsRow> Rows() const;
 
 private:
-    static constexpr quint32 kNoText = 0xFFFFFFFF;
     enum class Kind : quint8
     {
         Empty,
@@ -56,8 +67,10 @@ private:
     };
     struct Cell
     {
-        double number = 0;
-        quint32 text = kNoText; // the cell's place in m_texts, once it had a text
+        union {
+            double number = 0;
+            TextPlace text;
+        };
         quint16 xf = 0;
         Kind kind = Kind::Empty;
     };
@@ -67,5 +80,7 @@ private:
 
     NumberFormats m_formats;
     QList<Row> m_rows;
-    QList<QString> m_texts;
+    // The texts of all cells one after the other: far less memory than a
+    // string for each.
+    QString m_characters;
 };

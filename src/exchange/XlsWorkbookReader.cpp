@@ -147,7 +147,10 @@ Globals readGlobals(XlsRecordStream& stream)
 class SheetRows final
 {
 public:
-    explicit SheetRows(const Globals& globals) : m_sheet(globals.numberFormats) {}
+    explicit SheetRows(const Globals& globals) : m_sheet(globals.numberFormats)
+    {
+        m_sharedTexts.reserve(qsizetype(GoodsGrid::kItemCount) * XlsGoodsSheet::ColumnCount);
+    }
 
     void SetText(quint32 row, quint16 column, const QString& text)
     {
@@ -188,8 +191,11 @@ public:
         auto cell = m_sharedTexts.cbegin();
         for (quint32 index = 0; cell != m_sharedTexts.cend(); ++index) {
             const QString text = need(cursor.Text(2));
+            if (cell->index != index)
+                continue;
+            const XlsGoodsSheet::TextPlace place = m_sheet.AddText(text);
             for (; cell != m_sharedTexts.cend() && cell->index == index; ++cell)
-                m_sheet.SetText(cell->row - 1, *keptColumn(cell->row, cell->column), text);
+                m_sheet.SetText(cell->row - 1, *keptColumn(cell->row, cell->column), place);
         }
     }
     void SetDimensionsRows(quint32 rowCount) { m_rowCount = std::max(m_rowCount, rowCount); }

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void lastWriteOfACellCounts_data();
     void lastWriteOfACellCounts();
     void rowsGrowAndShrink();
+    void sharedTextShowsInEveryCell();
 };
 
 void TestXlsGoodsSheet::lastWriteOfACellCounts_data()
@@ -50,7 +51,11 @@ void TestXlsGoodsSheet::lastWriteOfACellCounts_data()
         << QList<Write>{{{}, 12, 7}} << u"12"_s;
     QTest::newRow("text, then number") << QList<Write>{{u"Хлеб"_s}, {{}, 3, 0}} << u"3"_s;
     QTest::newRow("number, then text") << QList<Write>{{{}, 3, 0}, {u"Хлеб"_s}} << u"Хлеб"_s;
-    QTest::newRow("text, then another") << QList<Write>{{u"Хлеб"_s}, {u"Сыр"_s}} << u"Сыр"_s;
+    QTest::newRow("text, then a shorter one") << QList<Write>{{u"Хлеб"_s}, {u"Сыр"_s}} << u"Сыр"_s;
+    QTest::newRow("text, then a longer one")
+        << QList<Write>{{u"Сыр"_s}, {u"Хлеб ржаной"_s}} << u"Хлеб ржаной"_s;
+    QTest::newRow("long, short, long")
+        << QList<Write>{{u"Хлеб ржаной"_s}, {u"Сыр"_s}, {u"Молоко"_s}} << u"Молоко"_s;
     QTest::newRow("text, then empty") << QList<Write>{{u"Хлеб"_s}, {QString()}} << QString();
     QTest::newRow("text, number, text")
         << QList<Write>{{u"Хлеб"_s}, {{}, 3, 0}, {u"Сыр"_s}} << u"Сыр"_s;
@@ -87,6 +92,24 @@ void TestXlsGoodsSheet::rowsGrowAndShrink()
                                                  << QList<XlsGoodsRow>(3)));
     sheet.Resize(2);
     QCOMPARE(sheet.Rows(), QList<XlsGoodsRow>(2));
+}
+
+// A shared string is kept once; its cells show it whatever is written to
+// their neighbours around and after it.
+void TestXlsGoodsSheet::sharedTextShowsInEveryCell()
+{
+    XlsGoodsSheet sheet(formats());
+    sheet.SetText(0, XlsGoodsSheet::Name, u"Сыр"_s);
+    const XlsGoodsSheet::TextPlace shared = sheet.AddText(u"Молоко 3,2%"_s);
+    sheet.SetText(0, XlsGoodsSheet::Department, shared);
+    sheet.SetText(1, XlsGoodsSheet::Name, shared);
+    sheet.SetText(0, XlsGoodsSheet::Name, u"Хлеб"_s);
+    sheet.SetText(1, XlsGoodsSheet::Barcode, u"Сметана 20%, 300 г"_s);
+    sheet.SetText(2, XlsGoodsSheet::Price, sheet.AddText(QString()));
+
+    QCOMPARE(sheet.Rows(), (QList<XlsGoodsRow>{{{}, u"Хлеб"_s, u"Молоко 3,2%"_s, {}},
+                                               {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
+                                               {}}));
 }
 
 QTEST_GUILESS_MAIN(TestXlsGoodsSheet)

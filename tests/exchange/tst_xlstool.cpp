@@ -5,6 +5,8 @@
 #include "exchange/XlsTool.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -43,8 +45,8 @@ private Q_SLOTS:
     void unreadableWorkbookLeavesGridUnchanged_data();
     void unreadableWorkbookLeavesGridUnchanged();
     void crashedReaderLeavesGridUnchanged();
-    void damagedButWholeWorkbookIsRead_data();
-    void damagedButWholeWorkbookIsRead();
+    void wholeWorkbookIsRead_data();
+    void wholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
     void readerReplyDecodesOnlyWhole();
     void numberText_data();
@@ -54,6 +56,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<KnownGrids> m_imported;
+    QTemporaryDir m_folder;
 };
 
 void TestXlsTool::initTestCase()
@@ -249,16 +252,21 @@ void TestXlsTool::crashedReaderLeavesGridUnchanged()
     QCOMPARE(Snapshot(grids.SGBase), before);
 }
 
-void TestXlsTool::damagedButWholeWorkbookIsRead_data()
+void TestXlsTool::wholeWorkbookIsRead_data()
 {
     QTest::addColumn<QString>("path");
     // A directory entry whose name claims more than its field holds, and a
     // book with thirteen bytes changed in a cell, the strings and the directory.
     QTest::newRow("directory name longer than its field") << workbook(u"damaged-directory.xls"_s);
     QTest::newRow("bytes changed in cells and strings") << workbook(u"breaks-freexl.xls"_s);
+    // The reader program gets the workbook's name as the system passes it.
+    QVERIFY(m_folder.isValid());
+    const QString named = m_folder.filePath(u"Товары на март «опт».xls"_s);
+    QVERIFY(QFile::exists(named) || QFile::copy(workbook(u"goods.xls"_s), named));
+    QTest::newRow("folder and name with Cyrillic letters, spaces and quotes") << named;
 }
 
-void TestXlsTool::damagedButWholeWorkbookIsRead()
+void TestXlsTool::wholeWorkbookIsRead()
 {
     QFETCH(QString, path);
     KnownGrids grids;
