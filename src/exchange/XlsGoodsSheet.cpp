@@ -29,7 +29,7 @@ void XlsGoodsSheet::SetText(qsizetype row, Column column, TextPlace place)
 {
     Cell& cell = cellAt(row, column);
     cell.text = place;
-    cell.kind = place.length > 0 ? Kind::Text : Kind::Empty;
+    cell.kind = place.length > 0 ? Kind::SharedText : Kind::Empty;
 }
 
 void XlsGoodsSheet::SetText(qsizetype row, Column column, QStringView text)
@@ -39,14 +39,15 @@ void XlsGoodsSheet::SetText(qsizetype row, Column column, QStringView text)
         cell.kind = Kind::Empty;
         return;
     }
-    // A cell written again takes the place of its last text where that is
-    // long enough.
+    // A cell written again takes the place of its own last text where that is
+    // long enough; a shared text stays as it is for the other cells.
     if (cell.kind == Kind::Text && cell.text.length >= text.size()) {
         std::copy(text.cbegin(), text.cend(), m_characters.begin() + cell.text.start);
         cell.text.length = quint32(text.size());
         return;
     }
-    SetText(row, column, AddText(text));
+    cell.text = AddText(text);
+    cell.kind = Kind::Text;
 }
 
 void XlsGoodsSheet::SetNumber(qsizetype row, Column column, quint16 xf, double value)
@@ -69,6 +70,7 @@ QString XlsGoodsSheet::Text(qsizetype row, Column column) const
     case Kind::Empty:
         break;
     case Kind::Text:
+    case Kind::SharedText:
         return QString(m_characters.constData() + cell.text.start, cell.text.length);
     case Kind::Number: {
         XlsCellText::Shows shows = XlsCellText::Shows::Number;

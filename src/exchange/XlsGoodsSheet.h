@@ -45,8 +45,7 @@ public:
     // Row r is goods row r (from 0); rows before it are added empty.
     void SetText(qsizetype row, Column column, QStringView text);
     void SetNumber(qsizetype row, Column column, quint16 xf, double value);
-    // A text kept once for all the cells that show it, as a shared string is;
-    // the cells given it are not written again.
+    // A text kept once for all the cells that show it, as a shared string is.
     TextPlace AddText(QStringView text);
     void SetText(qsizetype row, Column column, TextPlace place);
     // Drops or adds empty rows at the end.
@@ -63,7 +62,8 @@ private:
     {
         Empty,
         Number,
-        Text,
+        Text,       // a text of this cell alone
+        SharedText, // a text other cells show as well
     };
     struct Cell
     {

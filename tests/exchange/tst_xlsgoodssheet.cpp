@@ -106,10 +106,13 @@ void TestXlsGoodsSheet::sharedTextShowsInEveryCell()
     sheet.SetText(0, XlsGoodsSheet::Name, u"Хлеб"_s);
     sheet.SetText(1, XlsGoodsSheet::Barcode, u"Сметана 20%, 300 г"_s);
     sheet.SetText(2, XlsGoodsSheet::Price, sheet.AddText(QString()));
+    // A cell of the shared text written again with a shorter one of its own.
+    sheet.SetText(2, XlsGoodsSheet::Name, shared);
+    sheet.SetText(2, XlsGoodsSheet::Name, u"Кефир"_s);
 
     QCOMPARE(sheet.Rows(), (QList<XlsGoodsRow>{{{}, u"Хлеб"_s, u"Молоко 3,2%"_s, {}},
                                                {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
-                                               {}}));
+                                               {{}, u"Кефир"_s, {}, {}}}));
 }
 
 QTEST_GUILESS_MAIN(TestXlsGoodsSheet)
