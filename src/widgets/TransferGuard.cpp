@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,6 +102,17 @@ bool TransferGuard::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool TransferGuard::VerifyAfterWrite() const
+{
+    return m_verifyBox->isChecked();
+}
+
+void TransferGuard::SetVerifyAfterWrite(bool on)
+{
+    const QSignalBlocker quiet(m_verifyBox);
+    m_verifyBox->setChecked(on);
 }
 
 void TransferGuard::RequestStop()

@@ -46,6 +46,9 @@ public:
     void AddProgressControls(QBoxLayout& row);
     QProgressBar& ProgressBar() { return *m_progressBar; }
     QCheckBox& VerifyBox() { return *m_verifyBox; }
+    bool VerifyAfterWrite() const;
+    // Sets the box as a setting does, without telling the box's own listeners.
+    void SetVerifyAfterWrite(bool on);
 
     bool IsRunning() const { return m_running; }
     // Nothing when a transfer already runs.

@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -251,14 +250,12 @@ void TFrameGsmSetting::StopTransfer()
 
 bool TFrameGsmSetting::VerifyAfterWrite() const
 {
-    return m_transfer->VerifyBox().isChecked();
+    return m_transfer->VerifyAfterWrite();
 }
 
 void TFrameGsmSetting::SetVerifyAfterWrite(bool on)
 {
-    QCheckBox& box = m_transfer->VerifyBox();
-    const QSignalBlocker quiet(box);
-    box.setChecked(on);
+    m_transfer->SetVerifyAfterWrite(on);
 }
 
 void TFrameGsmSetting::Button1Click()

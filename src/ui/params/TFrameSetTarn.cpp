@@ -32,7 +32,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -472,14 +471,12 @@ void TFrameSetTarn::StopTransfer()
 
 bool TFrameSetTarn::VerifyAfterWrite() const
 {
-    return m_transfer->VerifyBox().isChecked();
+    return m_transfer->VerifyAfterWrite();
 }
 
 void TFrameSetTarn::SetVerifyAfterWrite(bool on)
 {
-    QCheckBox& box = m_transfer->VerifyBox();
-    const QSignalBlocker quiet(box);
-    box.setChecked(on);
+    m_transfer->SetVerifyAfterWrite(on);
 }
 
 bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)
