@@ -49,6 +49,9 @@ public:
     // A text kept once for all the cells that show it, as a shared string is.
     TextPlace AddText(std::u16string_view text);
     void SetText(std::ptrdiff_t row, Column column, TextPlace place);
+    // Room for that many characters of texts, taken once, so that the texts
+    // are never moved while they grow: moved, they would touch every page again.
+    void ReserveCharacters(std::size_t count) { m_characters.reserve(count); }
     // Drops or adds empty rows at the end.
     void Resize(std::ptrdiff_t rowCount);
 

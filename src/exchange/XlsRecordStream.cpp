@@ -26,6 +26,14 @@ std::optional<XlsRecord> XlsRecordStream::Next()
     m_offset = header->offset;
     XlsRecord record;
     record.type = header->type;
+    // A record with CONTINUE records (the shared strings, mostly) is copied
+    // together into room taken once: growing it step by step would touch
+    // every page of it again.
+    if (mayContinue(header->length)) {
+        const std::int64_t joinedLength = continuedLength(m_position + header->length);
+        if (joinedLength > 0)
+            record.joined.reserve(std::size_t(header->length + joinedLength));
+    }
     if (!readData(header->length, record))
         return std::nullopt;
     while ((m_next = readHeader()) && m_next->type == kContinue) {
@@ -69,6 +77,31 @@ bool XlsRecordStream::read(std::size_t count, char* bytes)
         count -= piece;
     }
     return true;
+}
+
+bool XlsRecordStream::mayContinue(std::uint16_t length) const
+{
+    // Most records are followed by another within the same piece.
+    if (m_piece.size() < std::size_t(length) + kHeaderSize)
+        return true;
+    return XlsLittleEndian::U16At(m_piece.data() + length) == kContinue;
+}
+
+std::int64_t XlsRecordStream::continuedLength(std::int64_t offset) const
+{
+    std::int64_t length = 0;
+    char bytes[kHeaderSize];
+    while (offset + kHeaderSize <= m_stream.Size()) {
+        for (int i = 0; i < kHeaderSize; ++i)
+            bytes[i] = m_stream.PieceAt(offset + i).front();
+        if (XlsLittleEndian::U16At(bytes) != kContinue)
+            break;
+        const std::uint16_t continued = XlsLittleEndian::U16At(bytes + 2);
+        length += continued;
+        offset += kHeaderSize + continued;
+    }
+    // Only as much as the stream holds: a damaged one ends inside a record.
+    return std::min(length, m_stream.Size());
 }
 
 std::optional<XlsRecordStream::Header> XlsRecordStream::readHeader()

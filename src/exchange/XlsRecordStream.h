@@ -37,6 +37,10 @@ private:
     bool read(std::size_t count, char* bytes);
     // Moves on count bytes within the current piece.
     void advance(std::size_t count);
+    // Whether a CONTINUE record may follow the data of that length from here on.
+    bool mayContinue(std::uint16_t length) const;
+    // The length of the CONTINUE records from offset on.
+    std::int64_t continuedLength(std::int64_t offset) const;
     bool atEnd() const { return m_position >= m_stream.Size(); }
 
     const XlsCompoundStream& m_stream;

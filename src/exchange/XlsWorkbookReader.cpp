@@ -50,6 +50,9 @@ constexpr std::uint16_t kNameColumn = 3;    // D
 constexpr std::uint16_t kDepartmentColumn = 4;
 constexpr std::uint16_t kPriceColumn = 5; // F
 
+// The most characters of texts room is taken for before the texts are read.
+constexpr std::int64_t kMostCharactersReserved = std::int64_t(4) << 20;
+
 // A FORMULA record whose result is no number has 0xFFFF in its top bytes.
 constexpr std::uint16_t kNotANumber = 0xFFFF;
 enum FormulaResult : std::uint8_t
@@ -144,9 +147,12 @@ Globals readGlobals(XlsRecordStream& stream)
 class SheetRows final
 {
 public:
-    explicit SheetRows(const Globals& globals) : m_sheet(globals.numberFormats)
+    SheetRows(const Globals& globals, std::int64_t streamSize) : m_sheet(globals.numberFormats)
     {
         m_sharedTexts.reserve(std::size_t(GoodsGrid::kItemCount) * XlsGoodsSheet::ColumnCount);
+        // Every character of a text kept takes at least a byte of the stream;
+        // the room is address space only until texts fill it.
+        m_sheet.ReserveCharacters(std::size_t(std::min(streamSize, kMostCharactersReserved)));
     }
 
     void SetText(std::uint32_t row, std::uint16_t column, std::u16string_view text)
@@ -411,7 +417,7 @@ std::optional<XlsGoodsSheet> ReadGoodsSheet(const XlsCompoundStream& workbookStr
             throw Failure{u"в книге нет листов"};
         if (!stream.Seek(*globals.firstWorksheet))
             throw Failure{DamagedText()};
-        SheetRows rows(globals);
+        SheetRows rows(globals, workbookStream.Size());
         readSheet(stream, rows);
         rows.FillSharedTexts(stream, globals.sharedStrings);
         return std::move(rows).Sheet();
