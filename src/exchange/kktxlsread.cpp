@@ -11,12 +11,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #ifdef _WIN32
+#include <windows.h>
+// shellapi.h needs the types windows.h declares.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <sys/resource.h>
 #endif
