@@ -1,116 +1,117 @@
 #include "exchange/XlsCompoundStream.h"
 
-#include <QtEndian>
+#include "exchange/XlsLittleEndian.h"
+
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr qsizetype kHeaderSize = 512;
-constexpr quint64 kSignature = 0xE11AB1A1E011CFD0; // D0 CF 11 E0 A1 B1 1A E1
+constexpr std::ptrdiff_t kHeaderSize = 512;
+constexpr std::uint64_t kSignature = 0xE11AB1A1E011CFD0; // D0 CF 11 E0 A1 B1 1A E1
 constexpr int kHeaderFatSectors = 109;
-constexpr qsizetype kEntrySize = 128;
-constexpr qsizetype kEntryNameSize = 64;
+constexpr std::ptrdiff_t kEntrySize = 128;
+constexpr std::ptrdiff_t kEntryNameSize = 64;
 
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kNoEntry = 0xFFFFFFFF;
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 
-constexpr quint8 kStreamEntry = 2;
-constexpr quint8 kRootEntry = 5;
+constexpr std::uint8_t kStreamEntry = 2;
+constexpr std::uint8_t kRootEntry = 5;
 
 namespace Header {
-constexpr qsizetype MajorVersion = 26;
-constexpr qsizetype SectorShift = 30;
-constexpr qsizetype MiniSectorShift = 32;
-constexpr qsizetype FatSectorCount = 44;
-constexpr qsizetype FirstDirectorySector = 48;
-constexpr qsizetype MiniStreamCutoff = 56;
-constexpr qsizetype FirstMiniFatSector = 60;
-constexpr qsizetype FirstDifatSector = 68;
-constexpr qsizetype DifatSectorCount = 72;
-constexpr qsizetype Difat = 76;
+constexpr std::ptrdiff_t MajorVersion = 26;
+constexpr std::ptrdiff_t SectorShift = 30;
+constexpr std::ptrdiff_t MiniSectorShift = 32;
+constexpr std::ptrdiff_t FatSectorCount = 44;
+constexpr std::ptrdiff_t FirstDirectorySector = 48;
+constexpr std::ptrdiff_t MiniStreamCutoff = 56;
+constexpr std::ptrdiff_t FirstMiniFatSector = 60;
+constexpr std::ptrdiff_t FirstDifatSector = 68;
+constexpr std::ptrdiff_t DifatSectorCount = 72;
+constexpr std::ptrdiff_t Difat = 76;
 } // namespace Header
 
 namespace Entry {
-constexpr qsizetype Type = 66;
-constexpr qsizetype LeftSibling = 68;
-constexpr qsizetype RightSibling = 72;
-constexpr qsizetype Child = 76;
-constexpr qsizetype StartSector = 116;
-constexpr qsizetype Size = 120;
+constexpr std::ptrdiff_t Type = 66;
+constexpr std::ptrdiff_t LeftSibling = 68;
+constexpr std::ptrdiff_t RightSibling = 72;
+constexpr std::ptrdiff_t Child = 76;
+constexpr std::ptrdiff_t StartSector = 116;
+constexpr std::ptrdiff_t Size = 120;
 } // namespace Entry
 
 // Where a piece of a stream lies in the file.
 struct Piece
 {
-    qsizetype fileOffset;
-    qsizetype length;
+    std::ptrdiff_t fileOffset;
+    std::ptrdiff_t length;
 };
 
-quint32 u32At(const char* bytes)
+std::uint32_t u32At(const char* bytes)
 {
-    return qFromLittleEndian<quint32>(bytes);
+    return XlsLittleEndian::U32At(bytes);
 }
 
 // The sectors and tables of one compound file; every look-up is checked.
 class CompoundFile final
 {
 public:
-    explicit CompoundFile(QByteArrayView file) : m_file(file) {}
+    explicit CompoundFile(std::string_view file) : m_file(file) {}
 
     bool ReadHeader();
-    std::optional<QList<Piece>> StreamPieces(QStringView name);
+    std::optional<std::vector<Piece>> StreamPieces(std::u16string_view name);
 
 private:
-    qsizetype sectorOffset(quint32 sector) const
+    std::ptrdiff_t sectorOffset(std::uint32_t sector) const
     {
-        return (qsizetype(sector) + 1) * m_sectorSize;
+        return (std::ptrdiff_t(sector) + 1) * m_sectorSize;
     }
-    bool isWholeSector(quint32 sector) const
-    {
-        return sector < m_sectorCount;
-    }
-    std::optional<quint32> fatEntry(quint32 sector) const;
+    bool isWholeSector(std::uint32_t sector) const { return sector < m_sectorCount; }
+    std::optional<std::uint32_t> fatEntry(std::uint32_t sector) const;
     // The sectors of the chain from first on, at most limit of them.
-    std::optional<QList<quint32>> chain(quint32 first, qsizetype limit) const;
+    std::optional<std::vector<std::uint32_t>> chain(std::uint32_t first,
+                                                    std::ptrdiff_t limit) const;
     bool readFatSectors();
-    const char* entryAt(quint32 entry) const;
-    std::optional<quint32> findEntry(QStringView name) const;
-    bool nameIs(const char* entry, QStringView name) const;
-    std::optional<QList<Piece>> miniStreamPieces(quint32 first, quint64 size) const;
+    const char* entryAt(std::uint32_t entry) const;
+    std::optional<std::uint32_t> findEntry(std::u16string_view name) const;
+    bool nameIs(const char* entry, std::u16string_view name) const;
+    std::optional<std::vector<Piece>> miniStreamPieces(std::uint32_t first,
+                                                       std::uint64_t size) const;
 
-    QByteArrayView m_file;
-    qsizetype m_sectorSize = 0;
-    qsizetype m_miniSectorSize = 0;
-    quint32 m_sectorCount = 0; // whole sectors in the file
-    quint32 m_miniStreamCutoff = 0;
+    std::string_view m_file;
+    std::ptrdiff_t m_sectorSize = 0;
+    std::ptrdiff_t m_miniSectorSize = 0;
+    std::uint32_t m_sectorCount = 0; // whole sectors in the file
+    std::uint32_t m_miniStreamCutoff = 0;
     bool m_wideSizes = false;
-    QList<quint32> m_fatSectors;
-    QList<quint32> m_directory;
+    std::vector<std::uint32_t> m_fatSectors;
+    std::vector<std::uint32_t> m_directory;
 };
 
 bool CompoundFile::ReadHeader()
 {
-    if (m_file.size() < kHeaderSize || qFromLittleEndian<quint64>(m_file.data()) != kSignature)
+    if (std::ssize(m_file) < kHeaderSize || XlsLittleEndian::U64At(m_file.data()) != kSignature)
         return false;
     const char* header = m_file.data();
-    const quint16 majorVersion = qFromLittleEndian<quint16>(header + Header::MajorVersion);
-    const quint16 sectorShift = qFromLittleEndian<quint16>(header + Header::SectorShift);
-    const quint16 miniSectorShift = qFromLittleEndian<quint16>(header + Header::MiniSectorShift);
+    const std::uint16_t majorVersion = XlsLittleEndian::U16At(header + Header::MajorVersion);
+    const std::uint16_t sectorShift = XlsLittleEndian::U16At(header + Header::SectorShift);
+    const std::uint16_t miniSectorShift = XlsLittleEndian::U16At(header + Header::MiniSectorShift);
     if (!((majorVersion == 3 && sectorShift == 9) || (majorVersion == 4 && sectorShift == 12)) ||
         miniSectorShift != 6)
         return false;
-    m_sectorSize = qsizetype(1) << sectorShift;
-    m_miniSectorSize = qsizetype(1) << miniSectorShift;
+    m_sectorSize = std::ptrdiff_t(1) << sectorShift;
+    m_miniSectorSize = std::ptrdiff_t(1) << miniSectorShift;
     // Version 3 files hold only the low half of a stream's size.
     m_wideSizes = majorVersion == 4;
-    m_sectorCount = quint32(std::clamp<qsizetype>((m_file.size() - m_sectorSize) / m_sectorSize, 0,
-                                                  kEndOfChain - 1));
+    m_sectorCount = std::uint32_t(std::clamp<std::ptrdiff_t>(
+        (std::ssize(m_file) - m_sectorSize) / m_sectorSize, 0, kEndOfChain - 1));
     m_miniStreamCutoff = u32At(header + Header::MiniStreamCutoff);
     if (!readFatSectors())
         return false;
-    std::optional<QList<quint32>> directory =
+    std::optional<std::vector<std::uint32_t>> directory =
         chain(u32At(header + Header::FirstDirectorySector), m_sectorCount);
-    if (!directory || directory->isEmpty())
+    if (!directory || directory->empty())
         return false;
     m_directory = std::move(*directory);
     return true;
@@ -119,50 +120,53 @@ bool CompoundFile::ReadHeader()
 bool CompoundFile::readFatSectors()
 {
     const char* header = m_file.data();
-    const quint32 fatCount = u32At(header + Header::FatSectorCount);
+    const std::uint32_t fatCount = u32At(header + Header::FatSectorCount);
     if (fatCount > m_sectorCount)
         return false;
     m_fatSectors.reserve(fatCount);
-    for (int i = 0; i < kHeaderFatSectors && quint32(m_fatSectors.size()) < fatCount; ++i)
-        m_fatSectors.append(u32At(header + Header::Difat + 4 * i));
+    for (int i = 0; i < kHeaderFatSectors && std::uint32_t(std::ssize(m_fatSectors)) < fatCount;
+         ++i)
+        m_fatSectors.push_back(u32At(header + Header::Difat + 4 * i));
     // The rest are listed in DIFAT sectors, each ending with the next one's number.
-    quint32 difatSector = u32At(header + Header::FirstDifatSector);
-    const quint32 difatCount = u32At(header + Header::DifatSectorCount);
-    const qsizetype perDifatSector = m_sectorSize / 4 - 1;
-    for (quint32 read = 0; quint32(m_fatSectors.size()) < fatCount; ++read) {
+    std::uint32_t difatSector = u32At(header + Header::FirstDifatSector);
+    const std::uint32_t difatCount = u32At(header + Header::DifatSectorCount);
+    const std::ptrdiff_t perDifatSector = m_sectorSize / 4 - 1;
+    for (std::uint32_t read = 0; std::uint32_t(std::ssize(m_fatSectors)) < fatCount; ++read) {
         if (read >= difatCount || !isWholeSector(difatSector))
             return false;
         const char* sector = m_file.data() + sectorOffset(difatSector);
-        for (qsizetype i = 0; i < perDifatSector && quint32(m_fatSectors.size()) < fatCount; ++i)
-            m_fatSectors.append(u32At(sector + 4 * i));
+        for (std::ptrdiff_t i = 0;
+             i < perDifatSector && std::uint32_t(std::ssize(m_fatSectors)) < fatCount; ++i)
+            m_fatSectors.push_back(u32At(sector + 4 * i));
         difatSector = u32At(sector + 4 * perDifatSector);
     }
     return std::all_of(m_fatSectors.cbegin(), m_fatSectors.cend(),
-                       [this](quint32 sector) { return isWholeSector(sector); });
+                       [this](std::uint32_t sector) { return isWholeSector(sector); });
 }
 
-std::optional<quint32> CompoundFile::fatEntry(quint32 sector) const
+std::optional<std::uint32_t> CompoundFile::fatEntry(std::uint32_t sector) const
 {
-    const qsizetype perSector = m_sectorSize / 4;
-    const qsizetype fatSector = qsizetype(sector) / perSector;
-    if (fatSector >= m_fatSectors.size())
+    const std::ptrdiff_t perSector = m_sectorSize / 4;
+    const std::ptrdiff_t fatSector = std::ptrdiff_t(sector) / perSector;
+    if (fatSector >= std::ssize(m_fatSectors))
         return std::nullopt;
     return u32At(m_file.data() + sectorOffset(m_fatSectors[fatSector]) +
-                 4 * (qsizetype(sector) % perSector));
+                 4 * (std::ptrdiff_t(sector) % perSector));
 }
 
-std::optional<QList<quint32>> CompoundFile::chain(quint32 first, qsizetype limit) const
+std::optional<std::vector<std::uint32_t>> CompoundFile::chain(std::uint32_t first,
+                                                              std::ptrdiff_t limit) const
 {
     // A chain that comes back to a sector is damaged; one longer than its
     // stream needs is read as far as the stream goes.
-    QList<quint32> sectors;
-    QList<bool> seen(m_sectorCount, false);
-    for (quint32 sector = first; sector != kEndOfChain && sectors.size() < limit;) {
+    std::vector<std::uint32_t> sectors;
+    std::vector<bool> seen(m_sectorCount, false);
+    for (std::uint32_t sector = first; sector != kEndOfChain && std::ssize(sectors) < limit;) {
         if (!isWholeSector(sector) || seen[sector])
             return std::nullopt;
         seen[sector] = true;
-        sectors.append(sector);
-        const std::optional<quint32> next = fatEntry(sector);
+        sectors.push_back(sector);
+        const std::optional<std::uint32_t> next = fatEntry(sector);
         if (!next)
             return std::nullopt;
         sector = *next;
@@ -170,152 +174,156 @@ std::optional<QList<quint32>> CompoundFile::chain(quint32 first, qsizetype limit
     return sectors;
 }
 
-const char* CompoundFile::entryAt(quint32 entry) const
+const char* CompoundFile::entryAt(std::uint32_t entry) const
 {
-    const qsizetype perSector = m_sectorSize / kEntrySize;
-    const qsizetype sector = qsizetype(entry) / perSector;
-    if (sector >= m_directory.size())
+    const std::ptrdiff_t perSector = m_sectorSize / kEntrySize;
+    const std::ptrdiff_t sector = std::ptrdiff_t(entry) / perSector;
+    if (sector >= std::ssize(m_directory))
         return nullptr;
     return m_file.data() + sectorOffset(m_directory[sector]) +
-           kEntrySize * (qsizetype(entry) % perSector);
+           kEntrySize * (std::ptrdiff_t(entry) % perSector);
 }
 
-bool CompoundFile::nameIs(const char* entry, QStringView name) const
+bool CompoundFile::nameIs(const char* entry, std::u16string_view name) const
 {
     // The name ends with a zero within its field, whatever its length field
     // claims.
-    const qsizetype fieldLength = kEntryNameSize / 2;
-    if (name.size() >= fieldLength)
+    const std::ptrdiff_t fieldLength = kEntryNameSize / 2;
+    if (std::ssize(name) >= fieldLength)
         return false;
-    for (qsizetype i = 0; i <= name.size(); ++i) {
-        const char16_t c = qFromLittleEndian<char16_t>(entry + 2 * i);
-        if (c != (i < name.size() ? name[i].unicode() : u'\0'))
+    for (std::ptrdiff_t i = 0; i <= std::ssize(name); ++i) {
+        const char16_t c = XlsLittleEndian::U16At(entry + 2 * i);
+        if (c != (i < std::ssize(name) ? name[std::size_t(i)] : u'\0'))
             return false;
     }
     return true;
 }
 
-std::optional<quint32> CompoundFile::findEntry(QStringView name) const
+std::optional<std::uint32_t> CompoundFile::findEntry(std::u16string_view name) const
 {
     const char* root = entryAt(0);
-    if (!root || quint8(root[Entry::Type]) != kRootEntry)
+    if (!root || std::uint8_t(root[Entry::Type]) != kRootEntry)
         return std::nullopt;
     // The root's children form a tree through their sibling links; each entry
     // is looked at once, so a damaged tree cannot loop.
-    const qsizetype entryCount = m_directory.size() * (m_sectorSize / kEntrySize);
-    QList<bool> seen(entryCount, false);
-    QList<quint32> waiting{u32At(root + Entry::Child)};
-    while (!waiting.isEmpty()) {
-        const quint32 id = waiting.takeLast();
-        if (id == kNoEntry || id >= quint32(entryCount) || seen[id])
+    const std::ptrdiff_t entryCount = std::ssize(m_directory) * (m_sectorSize / kEntrySize);
+    std::vector<bool> seen(entryCount, false);
+    std::vector<std::uint32_t> waiting{u32At(root + Entry::Child)};
+    while (!waiting.empty()) {
+        const std::uint32_t id = waiting.back();
+        waiting.pop_back();
+        if (id == kNoEntry || id >= std::uint32_t(entryCount) || seen[id])
             continue;
         seen[id] = true;
         const char* entry = entryAt(id);
-        if (quint8(entry[Entry::Type]) == kStreamEntry && nameIs(entry, name))
+        if (std::uint8_t(entry[Entry::Type]) == kStreamEntry && nameIs(entry, name))
             return id;
-        waiting.append(u32At(entry + Entry::LeftSibling));
-        waiting.append(u32At(entry + Entry::RightSibling));
+        waiting.push_back(u32At(entry + Entry::LeftSibling));
+        waiting.push_back(u32At(entry + Entry::RightSibling));
     }
     return std::nullopt;
 }
 
-std::optional<QList<Piece>> CompoundFile::miniStreamPieces(quint32 first, quint64 size) const
+std::optional<std::vector<Piece>> CompoundFile::miniStreamPieces(std::uint32_t first,
+                                                                 std::uint64_t size) const
 {
     // Small streams lie in mini sectors inside the root entry's stream, chained
     // by the mini FAT, itself a stream of regular sectors.
     const char* root = entryAt(0);
-    const quint64 miniStreamSize = qFromLittleEndian<quint32>(root + Entry::Size);
-    const std::optional<QList<quint32>> container =
+    const std::uint64_t miniStreamSize = XlsLittleEndian::U32At(root + Entry::Size);
+    const std::optional<std::vector<std::uint32_t>> container =
         chain(u32At(root + Entry::StartSector), m_sectorCount);
-    const std::optional<QList<quint32>> miniFat =
+    const std::optional<std::vector<std::uint32_t>> miniFat =
         chain(u32At(m_file.data() + Header::FirstMiniFatSector), m_sectorCount);
     if (!container || !miniFat)
         return std::nullopt;
-    const qsizetype miniPerSector = m_sectorSize / m_miniSectorSize;
-    const qsizetype entriesPerSector = m_sectorSize / 4;
-    const qsizetype needed = qsizetype((size + m_miniSectorSize - 1) / m_miniSectorSize);
-    QList<Piece> pieces;
+    const std::ptrdiff_t miniPerSector = m_sectorSize / m_miniSectorSize;
+    const std::ptrdiff_t entriesPerSector = m_sectorSize / 4;
+    const std::ptrdiff_t needed = std::ptrdiff_t((size + m_miniSectorSize - 1) / m_miniSectorSize);
+    std::vector<Piece> pieces;
     pieces.reserve(needed);
-    QList<bool> seen(container->size() * miniPerSector, false);
-    quint64 left = size;
-    for (quint32 next = first; left > 0;) {
-        const qsizetype mini = next;
-        if (mini >= seen.size() || seen[mini] ||
-            quint64(mini + 1) * quint64(m_miniSectorSize) > miniStreamSize ||
-            mini / entriesPerSector >= miniFat->size())
+    std::vector<bool> seen(std::ssize(*container) * miniPerSector, false);
+    std::uint64_t left = size;
+    for (std::uint32_t next = first; left > 0;) {
+        const std::ptrdiff_t mini = next;
+        if (mini >= std::ssize(seen) || seen[mini] ||
+            std::uint64_t(mini + 1) * std::uint64_t(m_miniSectorSize) > miniStreamSize ||
+            mini / entriesPerSector >= std::ssize(*miniFat))
             return std::nullopt;
         seen[mini] = true;
-        const qsizetype length = qsizetype(std::min<quint64>(left, m_miniSectorSize));
-        pieces.append({sectorOffset((*container)[mini / miniPerSector]) +
-                           m_miniSectorSize * (mini % miniPerSector),
-                       length});
-        left -= quint64(length);
+        const std::ptrdiff_t length =
+            std::ptrdiff_t(std::min<std::uint64_t>(left, m_miniSectorSize));
+        pieces.push_back({sectorOffset((*container)[mini / miniPerSector]) +
+                              m_miniSectorSize * (mini % miniPerSector),
+                          length});
+        left -= std::uint64_t(length);
         next = u32At(m_file.data() + sectorOffset((*miniFat)[mini / entriesPerSector]) +
                      4 * (mini % entriesPerSector));
     }
     return pieces;
 }
 
-std::optional<QList<Piece>> CompoundFile::StreamPieces(QStringView name)
+std::optional<std::vector<Piece>> CompoundFile::StreamPieces(std::u16string_view name)
 {
-    const std::optional<quint32> id = findEntry(name);
+    const std::optional<std::uint32_t> id = findEntry(name);
     if (!id)
         return std::nullopt;
     const char* entry = entryAt(*id);
-    const quint32 first = u32At(entry + Entry::StartSector);
-    const quint64 size = m_wideSizes ? qFromLittleEndian<quint64>(entry + Entry::Size)
-                                     : qFromLittleEndian<quint32>(entry + Entry::Size);
-    if (size > quint64(m_file.size()))
+    const std::uint32_t first = u32At(entry + Entry::StartSector);
+    const std::uint64_t size = m_wideSizes ? XlsLittleEndian::U64At(entry + Entry::Size)
+                                           : XlsLittleEndian::U32At(entry + Entry::Size);
+    if (size > std::uint64_t(std::ssize(m_file)))
         return std::nullopt;
     if (size < m_miniStreamCutoff)
         return miniStreamPieces(first, size);
-    const qsizetype needed = qsizetype((size + m_sectorSize - 1) / m_sectorSize);
-    const std::optional<QList<quint32>> sectors = chain(first, needed);
-    if (!sectors || sectors->size() != needed)
+    const std::ptrdiff_t needed = std::ptrdiff_t((size + m_sectorSize - 1) / m_sectorSize);
+    const std::optional<std::vector<std::uint32_t>> sectors = chain(first, needed);
+    if (!sectors || std::ssize(*sectors) != needed)
         return std::nullopt;
-    QList<Piece> pieces;
+    std::vector<Piece> pieces;
     pieces.reserve(needed);
-    quint64 left = size;
-    for (const quint32 sector : *sectors) {
-        const qsizetype length = qsizetype(std::min<quint64>(left, m_sectorSize));
-        pieces.append({sectorOffset(sector), length});
-        left -= quint64(length);
+    std::uint64_t left = size;
+    for (const std::uint32_t sector : *sectors) {
+        const std::ptrdiff_t length = std::ptrdiff_t(std::min<std::uint64_t>(left, m_sectorSize));
+        pieces.push_back({sectorOffset(sector), length});
+        left -= std::uint64_t(length);
     }
     return pieces;
 }
 
 } // namespace
 
-std::optional<XlsCompoundStream> XlsCompoundStream::Open(QByteArrayView file, QStringView name)
+std::optional<XlsCompoundStream> XlsCompoundStream::Open(std::string_view file,
+                                                         std::u16string_view name)
 {
     CompoundFile compound(file);
     if (!compound.ReadHeader())
         return std::nullopt;
-    const std::optional<QList<Piece>> pieces = compound.StreamPieces(name);
+    const std::optional<std::vector<Piece>> pieces = compound.StreamPieces(name);
     if (!pieces)
         return std::nullopt;
     XlsCompoundStream stream;
     stream.m_file = file;
     // Sectors that follow each other in the file are read as one piece.
     for (const Piece& piece : *pieces) {
-        if (!stream.m_runs.isEmpty() &&
-            stream.m_runs.last().fileOffset + stream.m_runs.last().length == piece.fileOffset)
-            stream.m_runs.last().length += piece.length;
+        if (!stream.m_runs.empty() &&
+            stream.m_runs.back().fileOffset + stream.m_runs.back().length == piece.fileOffset)
+            stream.m_runs.back().length += piece.length;
         else
-            stream.m_runs.append({stream.m_size, piece.fileOffset, piece.length});
+            stream.m_runs.push_back({stream.m_size, piece.fileOffset, piece.length});
         stream.m_size += piece.length;
     }
     return stream;
 }
 
-QByteArrayView XlsCompoundStream::PieceAt(qint64 offset) const
+std::string_view XlsCompoundStream::PieceAt(std::int64_t offset) const
 {
     if (offset < 0 || offset >= m_size)
         return {};
     const auto after = std::upper_bound(
         m_runs.cbegin(), m_runs.cend(), offset,
-        [](qint64 value, const Run& run) { return value < run.streamOffset; });
+        [](std::int64_t value, const Run& run) { return value < run.streamOffset; });
     const Run& run = *(after - 1);
-    const qsizetype into = qsizetype(offset - run.streamOffset);
-    return m_file.sliced(run.fileOffset + into, run.length - into);
+    const std::ptrdiff_t into = std::ptrdiff_t(offset - run.streamOffset);
+    return m_file.substr(std::size_t(run.fileOffset + into), std::size_t(run.length - into));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QList>
-#include <QStringView>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // A stream of a compound file, the container of Excel 97-2003 workbooks, as
 // the pieces of the file's bytes it lies in: nothing is copied. Every sector
@@ -16,21 +17,21 @@ public:
     // The stream named `name` in the root storage of the compound file `file`;
     // nothing when the bytes are no compound file, are damaged or hold no such
     // stream. The bytes must outlive the stream.
-    static std::optional<XlsCompoundStream> Open(QByteArrayView file, QStringView name);
+    static std::optional<XlsCompoundStream> Open(std::string_view file, std::u16string_view name);
 
-    qint64 Size() const { return m_size; }
+    std::int64_t Size() const { return m_size; }
     // The stream's bytes from offset on, as far as they lie together in the
     // file; empty at and after the end.
-    QByteArrayView PieceAt(qint64 offset) const;
+    std::string_view PieceAt(std::int64_t offset) const;
 
 private:
     struct Run
     {
-        qint64 streamOffset;
-        qsizetype fileOffset;
-        qsizetype length;
+        std::int64_t streamOffset;
+        std::ptrdiff_t fileOffset;
+        std::ptrdiff_t length;
     };
-    QByteArrayView m_file;
-    QList<Run> m_runs;
-    qint64 m_size = 0;
+    std::string_view m_file;
+    std::vector<Run> m_runs;
+    std::int64_t m_size = 0;
 };

@@ -11,31 +11,31 @@ XlsGoodsSheet::XlsGoodsSheet(NumberFormats formats) : m_formats(std::move(format
     m_rows.reserve(GoodsGrid::kItemCount);
 }
 
-XlsGoodsSheet::Cell& XlsGoodsSheet::cellAt(qsizetype row, Column column)
+XlsGoodsSheet::Cell& XlsGoodsSheet::cellAt(std::ptrdiff_t row, Column column)
 {
-    if (m_rows.size() <= row)
-        m_rows.resize(row + 1);
-    return m_rows[row][column];
+    if (std::ssize(m_rows) <= row)
+        m_rows.resize(std::size_t(row) + 1);
+    return m_rows[std::size_t(row)][column];
 }
 
-XlsGoodsSheet::TextPlace XlsGoodsSheet::AddText(QStringView text)
+XlsGoodsSheet::TextPlace XlsGoodsSheet::AddText(std::u16string_view text)
 {
-    const TextPlace place{quint32(m_characters.size()), quint32(text.size())};
+    const TextPlace place{std::uint32_t(m_characters.size()), std::uint32_t(text.size())};
     m_characters.append(text);
     return place;
 }
 
-void XlsGoodsSheet::SetText(qsizetype row, Column column, TextPlace place)
+void XlsGoodsSheet::SetText(std::ptrdiff_t row, Column column, TextPlace place)
 {
     Cell& cell = cellAt(row, column);
     cell.text = place;
     cell.kind = place.length > 0 ? Kind::SharedText : Kind::Empty;
 }
 
-void XlsGoodsSheet::SetText(qsizetype row, Column column, QStringView text)
+void XlsGoodsSheet::SetText(std::ptrdiff_t row, Column column, std::u16string_view text)
 {
     Cell& cell = cellAt(row, column);
-    if (text.isEmpty()) {
+    if (text.empty()) {
         cell.kind = Kind::Empty;
         return;
     }
@@ -43,14 +43,14 @@ void XlsGoodsSheet::SetText(qsizetype row, Column column, QStringView text)
     // long enough; a shared text stays as it is for the other cells.
     if (cell.kind == Kind::Text && cell.text.length >= text.size()) {
         std::copy(text.cbegin(), text.cend(), m_characters.begin() + cell.text.start);
-        cell.text.length = quint32(text.size());
+        cell.text.length = std::uint32_t(text.size());
         return;
     }
     cell.text = AddText(text);
     cell.kind = Kind::Text;
 }
 
-void XlsGoodsSheet::SetNumber(qsizetype row, Column column, quint16 xf, double value)
+void XlsGoodsSheet::SetNumber(std::ptrdiff_t row, Column column, std::uint16_t xf, double value)
 {
     Cell& cell = cellAt(row, column);
     cell.number = value;
@@ -58,39 +58,32 @@ void XlsGoodsSheet::SetNumber(qsizetype row, Column column, quint16 xf, double v
     cell.kind = Kind::Number;
 }
 
-void XlsGoodsSheet::Resize(qsizetype rowCount)
+void XlsGoodsSheet::Resize(std::ptrdiff_t rowCount)
 {
-    m_rows.resize(rowCount);
+    m_rows.resize(std::size_t(rowCount));
 }
 
-QString XlsGoodsSheet::Text(qsizetype row, Column column) const
+std::u16string XlsGoodsSheet::Text(std::ptrdiff_t row, Column column) const
 {
-    const Cell& cell = m_rows[row][column];
+    const Cell& cell = m_rows[std::size_t(row)][column];
     switch (cell.kind) {
     case Kind::Empty:
         break;
     case Kind::Text:
     case Kind::SharedText:
-        return QString(m_characters.constData() + cell.text.start, cell.text.length);
+        return m_characters.substr(cell.text.start, cell.text.length);
     case Kind::Number: {
-        XlsCellText::Shows shows = XlsCellText::Shows::Number;
+        XlsValueText::Shows shows = XlsValueText::Shows::Number;
         if (cell.xf < m_formats.xfFormats.size()) {
-            const quint16 format = m_formats.xfFormats[cell.xf];
-            shows = m_formats.formats.value(format, XlsCellText::ShowsOfBuiltIn(format));
+            const std::uint16_t format = m_formats.xfFormats[cell.xf];
+            const auto written = m_formats.formats.find(format);
+            shows = written != m_formats.formats.cend() ? written->second
+                                                        : XlsValueText::ShowsOfBuiltIn(format);
         }
-        return shows == XlsCellText::Shows::Number
-                   ? XlsCellText::NumberText(cell.number)
-                   : XlsCellText::DateText(cell.number, shows, m_formats.base1904);
+        return shows == XlsValueText::Shows::Number
+                   ? XlsValueText::NumberText(cell.number)
+                   : XlsValueText::DateText(cell.number, shows, m_formats.base1904);
     }
     }
-    return QString();
-}
-
-QList<XlsGoodsRow> XlsGoodsSheet::Rows() const
-{
-    QList<XlsGoodsRow> rows;
-    rows.reserve(m_rows.size());
-    for (qsizetype row = 0; row < m_rows.size(); ++row)
-        rows.append({Text(row, Barcode), Text(row, Name), Text(row, Department), Text(row, Price)});
-    return rows;
+    return std::u16string();
 }

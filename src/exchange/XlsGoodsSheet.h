@@ -1,13 +1,14 @@
 #pragma once
 
-#include "exchange/XlsCellText.h"
-#include "exchange/XlsGoodsRow.h"
+#include "exchange/XlsValueText.h"
 
-#include <QHash>
-#include <QList>
-#include <QString>
-#include <QStringView>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // The goods cells of the rows a worksheet gives, held compactly: a number is
 // kept as the workbook stores it and written out only when its text is asked
@@ -29,36 +30,38 @@ public:
     struct NumberFormats
     {
         bool base1904 = false;
-        QHash<quint16, XlsCellText::Shows> formats; // written-out number formats
-        QList<quint16> xfFormats;                   // the number format of each cell format
+        std::unordered_map<std::uint16_t, XlsValueText::Shows> formats; // written-out formats
+        std::vector<std::uint16_t> xfFormats; // the number format of each cell format
     };
 
     // Where a text lies in the sheet's characters.
     struct TextPlace
     {
-        quint32 start;
-        quint32 length;
+        std::uint32_t start;
+        std::uint32_t length;
     };
 
     explicit XlsGoodsSheet(NumberFormats formats);
 
     // Row r is goods row r (from 0); rows before it are added empty.
-    void SetText(qsizetype row, Column column, QStringView text);
-    void SetNumber(qsizetype row, Column column, quint16 xf, double value);
+    void SetText(std::ptrdiff_t row, Column column, std::u16string_view text);
+    void SetNumber(std::ptrdiff_t row, Column column, std::uint16_t xf, double value);
     // A text kept once for all the cells that show it, as a shared string is.
-    TextPlace AddText(QStringView text);
-    void SetText(qsizetype row, Column column, TextPlace place);
+    TextPlace AddText(std::u16string_view text);
+    void SetText(std::ptrdiff_t row, Column column, TextPlace place);
+    // Room for that many characters of texts, taken once, so that the texts
+    // are never moved while they grow: moved, they would touch every page again.
+    void ReserveCharacters(std::size_t count) { m_characters.reserve(count); }
     // Drops or adds empty rows at the end.
-    void Resize(qsizetype rowCount);
+    void Resize(std::ptrdiff_t rowCount);
 
-    qsizetype RowCount() const { return m_rows.size(); }
+    std::ptrdiff_t RowCount() const { return std::ssize(m_rows); }
     // The cell as the import takes it: a number in the general form or as the
     // date or time its format shows.
-    QString Text(qsizetype row, Column column) const;
-    QList<XlsGoodsRow> Rows() const;
+    std::u16string Text(std::ptrdiff_t row, Column column) const;
 
 private:
-    enum class Kind : quint8
+    enum class Kind : std::uint8_t
     {
         Empty,
         Number,
@@ -71,16 +74,16 @@ private:
             double number = 0;
             TextPlace text;
         };
-        quint16 xf = 0;
+        std::uint16_t xf = 0;
         Kind kind = Kind::Empty;
     };
     using Row = std::array<Cell, ColumnCount>;
 
-    Cell& cellAt(qsizetype row, Column column);
+    Cell& cellAt(std::ptrdiff_t row, Column column);
 
     NumberFormats m_formats;
-    QList<Row> m_rows;
+    std::vector<Row> m_rows;
     // The texts of all cells one after the other: far less memory than a
     // string for each.
-    QString m_characters;
+    std::u16string m_characters;
 };

@@ -2,8 +2,10 @@
 
 #include "exchange/XlsRecord.h"
 
-#include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 // Reads the fields of one record from its start on. A field that runs past
 // the record's end gives nothing and marks the cursor failed.
@@ -12,23 +14,23 @@ class XlsRecordCursor final
 public:
     explicit XlsRecordCursor(const XlsRecord& record) : m_record(record) {}
 
-    std::optional<quint8> U8();
-    std::optional<quint16> U16();
-    std::optional<quint32> U32();
+    std::optional<std::uint8_t> U8();
+    std::optional<std::uint16_t> U16();
+    std::optional<std::uint32_t> U32();
     std::optional<double> F64();
-    bool Skip(qsizetype count);
+    bool Skip(std::ptrdiff_t count);
     // A BIFF8 text whose character count takes lengthBytes (1 or 2) bytes,
     // with its formatting runs and phonetic data skipped.
-    std::optional<QString> Text(int lengthBytes);
+    std::optional<std::u16string> Text(int lengthBytes);
 
-    qsizetype Left() const { return m_record.data.size() - m_position; }
+    std::ptrdiff_t Left() const { return std::ssize(m_record.data) - m_position; }
     bool Failed() const { return m_failed; }
 
 private:
-    bool take(qsizetype count, const char*& bytes);
-    qsizetype nextJoint() const;
+    bool take(std::ptrdiff_t count, const char*& bytes);
+    std::ptrdiff_t nextJoint() const;
 
     const XlsRecord& m_record;
-    qsizetype m_position = 0;
+    std::ptrdiff_t m_position = 0;
     bool m_failed = false;
 };

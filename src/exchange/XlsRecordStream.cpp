@@ -1,12 +1,13 @@
 #include "exchange/XlsRecordStream.h"
 
-#include <QtEndian>
+#include "exchange/XlsLittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr quint16 kContinue = 0x003C;
+constexpr std::uint16_t kContinue = 0x003C;
 constexpr int kHeaderSize = 4;
 
 } // namespace
@@ -25,11 +26,19 @@ std::optional<XlsRecord> XlsRecordStream::Next()
     m_offset = header->offset;
     XlsRecord record;
     record.type = header->type;
-    if (!readData(header->length, record.data))
+    // A record with CONTINUE records (the shared strings, mostly) is copied
+    // together into room taken once: growing it step by step would touch
+    // every page of it again.
+    if (mayContinue(header->length)) {
+        const std::int64_t joinedLength = continuedLength(m_position + header->length);
+        if (joinedLength > 0)
+            record.joined.reserve(std::size_t(header->length + joinedLength));
+    }
+    if (!readData(header->length, record))
         return std::nullopt;
     while ((m_next = readHeader()) && m_next->type == kContinue) {
-        record.continueStarts.append(record.data.size());
-        if (!readData(m_next->length, record.data))
+        record.continueStarts.push_back(std::ssize(record.data));
+        if (!readData(m_next->length, record))
             return std::nullopt;
         m_next.reset();
     }
@@ -38,7 +47,7 @@ std::optional<XlsRecord> XlsRecordStream::Next()
     return record;
 }
 
-bool XlsRecordStream::Seek(quint32 offset)
+bool XlsRecordStream::Seek(std::uint32_t offset)
 {
     m_next.reset();
     if (offset > m_stream.Size()) {
@@ -50,47 +59,79 @@ bool XlsRecordStream::Seek(quint32 offset)
     return true;
 }
 
-bool XlsRecordStream::read(qsizetype count, char* bytes)
+void XlsRecordStream::advance(std::size_t count)
+{
+    m_position += std::int64_t(count);
+    m_piece = m_piece.size() > count ? m_piece.substr(count) : m_stream.PieceAt(m_position);
+}
+
+bool XlsRecordStream::read(std::size_t count, char* bytes)
 {
     while (count > 0) {
-        if (m_piece.isEmpty())
+        if (m_piece.empty())
             return false;
-        const qsizetype piece = std::min(count, m_piece.size());
-        std::memcpy(bytes, m_piece.data(), size_t(piece));
-        m_position += piece;
-        m_piece = m_piece.size() > piece ? m_piece.sliced(piece) : m_stream.PieceAt(m_position);
+        const std::size_t piece = std::min(count, m_piece.size());
+        std::memcpy(bytes, m_piece.data(), piece);
+        advance(piece);
         bytes += piece;
         count -= piece;
     }
     return true;
 }
 
+bool XlsRecordStream::mayContinue(std::uint16_t length) const
+{
+    // Most records are followed by another within the same piece.
+    if (m_piece.size() < std::size_t(length) + kHeaderSize)
+        return true;
+    return XlsLittleEndian::U16At(m_piece.data() + length) == kContinue;
+}
+
+std::int64_t XlsRecordStream::continuedLength(std::int64_t offset) const
+{
+    std::int64_t length = 0;
+    char bytes[kHeaderSize];
+    while (offset + kHeaderSize <= m_stream.Size()) {
+        for (int i = 0; i < kHeaderSize; ++i)
+            bytes[i] = m_stream.PieceAt(offset + i).front();
+        if (XlsLittleEndian::U16At(bytes) != kContinue)
+            break;
+        const std::uint16_t continued = XlsLittleEndian::U16At(bytes + 2);
+        length += continued;
+        offset += kHeaderSize + continued;
+    }
+    // Only as much as the stream holds: a damaged one ends inside a record.
+    return std::min(length, m_stream.Size());
+}
+
 std::optional<XlsRecordStream::Header> XlsRecordStream::readHeader()
 {
     if (atEnd())
         return std::nullopt;
-    const qint64 offset = m_position;
+    const std::int64_t offset = m_position;
     char bytes[kHeaderSize];
     if (!read(kHeaderSize, bytes)) {
         m_damaged = true;
         return std::nullopt;
     }
-    return Header{quint32(offset), qFromLittleEndian<quint16>(bytes),
-                  qFromLittleEndian<quint16>(bytes + 2)};
+    return Header{std::uint32_t(offset), XlsLittleEndian::U16At(bytes),
+                  XlsLittleEndian::U16At(bytes + 2)};
 }
 
-bool XlsRecordStream::readData(quint16 length, QByteArray& data)
+bool XlsRecordStream::readData(std::uint16_t length, XlsRecord& record)
 {
     // A whole record within the piece is used where it lies.
-    if (data.isEmpty() && length <= m_piece.size()) {
-        data = QByteArray::fromRawData(m_piece.data(), length);
-        m_position += length;
-        m_piece = m_piece.size() > length ? m_piece.sliced(length) : m_stream.PieceAt(m_position);
+    if (record.data.empty() && record.joined.empty() && length <= m_piece.size()) {
+        record.data = m_piece.substr(0, length);
+        advance(length);
         return true;
     }
-    const qsizetype start = data.size();
-    data.resize(start + length);
-    if (!read(length, data.data() + start)) {
+    if (record.joined.empty())
+        record.joined.assign(record.data.cbegin(), record.data.cend());
+    const std::size_t start = record.joined.size();
+    record.joined.resize(start + length);
+    record.data = std::string_view(record.joined.data(), record.joined.size());
+    if (!read(length, record.joined.data() + start)) {
         m_damaged = true;
         return false;
     }

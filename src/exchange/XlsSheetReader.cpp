@@ -1,52 +1,33 @@
 #include "exchange/XlsSheetReader.h"
 
-#include "exchange/XlsCompoundStream.h"
+#include "exchange/XlsGoodsSheet.h"
 #include "exchange/XlsWorkbookReader.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace XlsSheetReader {
 
-std::optional<XlsGoodsSheet> ReadGoodsSheet(const QString& fileName, QString& error)
-{
-    const QFileInfo info(fileName);
-    QFile file(fileName);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        error = u"файл не найден или недоступен для чтения"_s;
-        return std::nullopt;
-    }
-    // Mapped, the file is read once, by the records themselves. An empty file
-    // cannot be mapped and is no workbook.
-    if (file.size() == 0)
-        return ReadGoodsSheet(QByteArrayView(), error);
-    const uchar* bytes = file.map(0, file.size());
-    if (!bytes) {
-        error = u"файл не найден или недоступен для чтения"_s;
-        return std::nullopt;
-    }
-    return ReadGoodsSheet(QByteArrayView(bytes, file.size()), error);
-}
-
-std::optional<XlsGoodsSheet> ReadGoodsSheet(QByteArrayView workbookFile, QString& error)
-{
-    const std::optional<XlsCompoundStream> stream =
-        XlsCompoundStream::Open(workbookFile, u"Workbook");
-    if (!stream) {
-        error = u"книга повреждена или не является книгой Excel 97-2003 (*.xls)"_s;
-        return std::nullopt;
-    }
-    return XlsWorkbookReader::ReadGoodsSheet(*stream, error);
-}
-
 std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView workbookFile, QString& error)
 {
-    const std::optional<XlsGoodsSheet> sheet = ReadGoodsSheet(workbookFile, error);
-    if (!sheet)
+    std::u16string reason;
+    const std::optional<XlsGoodsSheet> sheet = XlsWorkbookReader::ReadGoodsSheet(
+        std::string_view(workbookFile.data(), std::size_t(workbookFile.size())), reason);
+    if (!sheet) {
+        error = QString::fromStdU16String(reason);
         return std::nullopt;
-    return sheet->Rows();
+    }
+    return Rows(*sheet);
+}
+
+QList<XlsGoodsRow> Rows(const XlsGoodsSheet& sheet)
+{
+    const auto text = [&sheet](qsizetype row, XlsGoodsSheet::Column column) {
+        return QString::fromStdU16String(sheet.Text(row, column));
+    };
+    QList<XlsGoodsRow> rows;
+    rows.reserve(sheet.RowCount());
+    for (qsizetype row = 0; row < sheet.RowCount(); ++row)
+        rows.append({text(row, XlsGoodsSheet::Barcode), text(row, XlsGoodsSheet::Name),
+                     text(row, XlsGoodsSheet::Department), text(row, XlsGoodsSheet::Price)});
+    return rows;
 }
 
 } // namespace XlsSheetReader

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "exchange/XlsGoodsRow.h"
-#include "exchange/XlsGoodsSheet.h"
 
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <optional>
 
-// Reads the goods rows of an Excel 97-2003 workbook: the compound file through
-// XlsCompoundStream, its Workbook stream through XlsWorkbookReader. Only the
-// reader program kktxlsread calls this, under limits of memory and time, so
-// that a damaged workbook ends that program, not the configurator.
+class XlsGoodsSheet;
+
+// The workbook reader's goods rows as the import takes them. The import reads
+// a workbook only through the reader program kktxlsread (XlsTool); this reads
+// one in process for the tools that check the reader itself.
 namespace XlsSheetReader {
 
 // The first worksheet's rows 2 up to its last used row, at most one per goods
-// item; nothing, with the reason in error, when the workbook cannot be read.
-std::optional<XlsGoodsSheet> ReadGoodsSheet(const QString& fileName, QString& error);
-// The same from the bytes of a workbook file.
-std::optional<XlsGoodsSheet> ReadGoodsSheet(QByteArrayView workbookFile, QString& error);
-// The same rows as texts.
+// item, from the bytes of a workbook file; nothing, with the reason in error,
+// when the workbook cannot be read.
 std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView workbookFile, QString& error);
+// The rows of a sheet, a text for each cell.
+QList<XlsGoodsRow> Rows(const XlsGoodsSheet& sheet);
 
 } // namespace XlsSheetReader

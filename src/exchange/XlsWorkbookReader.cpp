@@ -1,61 +1,61 @@
 #include "exchange/XlsWorkbookReader.h"
 
 #include "exchange/GoodsGrid.h"
-#include "exchange/XlsCellText.h"
-#include "exchange/XlsGoodsSheet.h"
+#include "exchange/XlsCompoundStream.h"
 #include "exchange/XlsRecordCursor.h"
 #include "exchange/XlsRecordStream.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cstring>
-
-using namespace Qt::Literals::StringLiterals;
+#include <vector>
 
 namespace XlsWorkbookReader {
 
 namespace {
 
 namespace Record {
-constexpr quint16 Bof = 0x0809;
-constexpr quint16 Eof = 0x000A;
-constexpr quint16 FilePass = 0x002F;
-constexpr quint16 DateMode = 0x0022;
-constexpr quint16 Format = 0x041E;
-constexpr quint16 Xf = 0x00E0;
-constexpr quint16 BoundSheet = 0x0085;
-constexpr quint16 Sst = 0x00FC;
-constexpr quint16 Dimensions = 0x0200;
-constexpr quint16 Number = 0x0203;
-constexpr quint16 Rk = 0x027E;
-constexpr quint16 MulRk = 0x00BD;
-constexpr quint16 LabelSst = 0x00FD;
-constexpr quint16 Label = 0x0204;
-constexpr quint16 RString = 0x00D6;
-constexpr quint16 BoolErr = 0x0205;
-constexpr quint16 Blank = 0x0201;
-constexpr quint16 MulBlank = 0x00BE;
-constexpr quint16 Formula = 0x0006;
-constexpr quint16 String = 0x0207;
-constexpr quint16 SharedFormula = 0x04BC;
-constexpr quint16 Array = 0x0221;
-constexpr quint16 Table = 0x0236;
+constexpr std::uint16_t Bof = 0x0809;
+constexpr std::uint16_t Eof = 0x000A;
+constexpr std::uint16_t FilePass = 0x002F;
+constexpr std::uint16_t DateMode = 0x0022;
+constexpr std::uint16_t Format = 0x041E;
+constexpr std::uint16_t Xf = 0x00E0;
+constexpr std::uint16_t BoundSheet = 0x0085;
+constexpr std::uint16_t Sst = 0x00FC;
+constexpr std::uint16_t Dimensions = 0x0200;
+constexpr std::uint16_t Number = 0x0203;
+constexpr std::uint16_t Rk = 0x027E;
+constexpr std::uint16_t MulRk = 0x00BD;
+constexpr std::uint16_t LabelSst = 0x00FD;
+constexpr std::uint16_t Label = 0x0204;
+constexpr std::uint16_t RString = 0x00D6;
+constexpr std::uint16_t BoolErr = 0x0205;
+constexpr std::uint16_t Blank = 0x0201;
+constexpr std::uint16_t MulBlank = 0x00BE;
+constexpr std::uint16_t Formula = 0x0006;
+constexpr std::uint16_t String = 0x0207;
+constexpr std::uint16_t SharedFormula = 0x04BC;
+constexpr std::uint16_t Array = 0x0221;
+constexpr std::uint16_t Table = 0x0236;
 } // namespace Record
 
-constexpr quint16 kBiff8 = 0x0600;
-constexpr quint16 kGlobalsSubstream = 0x0005;
-constexpr quint16 kWorksheetSubstream = 0x0010;
-constexpr quint8 kWorksheetKind = 0;
+constexpr std::uint16_t kBiff8 = 0x0600;
+constexpr std::uint16_t kGlobalsSubstream = 0x0005;
+constexpr std::uint16_t kWorksheetSubstream = 0x0010;
+constexpr std::uint8_t kWorksheetKind = 0;
 
 // Sheet columns from 0.
-constexpr quint16 kBarcodeColumn = 2; // C
-constexpr quint16 kNameColumn = 3;    // D
-constexpr quint16 kDepartmentColumn = 4;
-constexpr quint16 kPriceColumn = 5; // F
+constexpr std::uint16_t kBarcodeColumn = 2; // C
+constexpr std::uint16_t kNameColumn = 3;    // D
+constexpr std::uint16_t kDepartmentColumn = 4;
+constexpr std::uint16_t kPriceColumn = 5; // F
+
+// The most characters of texts room is taken for before the texts are read.
+constexpr std::int64_t kMostCharactersReserved = std::int64_t(4) << 20;
 
 // A FORMULA record whose result is no number has 0xFFFF in its top bytes.
-constexpr quint16 kNotANumber = 0xFFFF;
-enum FormulaResult : quint8
+constexpr std::uint16_t kNotANumber = 0xFFFF;
+enum FormulaResult : std::uint8_t
 {
     TextResult = 0,
     BooleanResult = 1,
@@ -66,18 +66,18 @@ enum FormulaResult : quint8
 // Ends the reading with the reason to give.
 struct Failure
 {
-    QString reason;
+    std::u16string_view reason;
 };
 
 // What the workbook globals say about the cells of its sheets.
 struct Globals
 {
     XlsGoodsSheet::NumberFormats numberFormats;
-    std::optional<quint32> sharedStrings;  // where the SST record starts
-    std::optional<quint32> firstWorksheet; // where its BOF record starts
+    std::optional<std::uint32_t> sharedStrings;  // where the SST record starts
+    std::optional<std::uint32_t> firstWorksheet; // where its BOF record starts
 };
 
-template<typename T> T need(std::optional<T> value)
+template <typename T> T need(std::optional<T> value)
 {
     if (!value)
         throw Failure{DamagedText()};
@@ -92,7 +92,7 @@ XlsRecord nextRecord(XlsRecordStream& stream)
     return std::move(*record);
 }
 
-void expectBof(XlsRecordStream& stream, quint16 substream)
+void expectBof(XlsRecordStream& stream, std::uint16_t substream)
 {
     const XlsRecord record = nextRecord(stream);
     XlsRecordCursor cursor(record);
@@ -118,17 +118,17 @@ Globals readGlobals(XlsRecordStream& stream)
             globals.numberFormats.base1904 = need(cursor.U16()) == 1;
             break;
         case Record::Format: {
-            const quint16 index = need(cursor.U16());
-            globals.numberFormats.formats.insert(index,
-                                                XlsCellText::ShowsOfFormat(need(cursor.Text(2))));
+            const std::uint16_t index = need(cursor.U16());
+            globals.numberFormats.formats[index] =
+                XlsValueText::ShowsOfFormat(need(cursor.Text(2)));
             break;
         }
         case Record::Xf:
             need(cursor.U16()); // font
-            globals.numberFormats.xfFormats.append(need(cursor.U16()));
+            globals.numberFormats.xfFormats.push_back(need(cursor.U16()));
             break;
         case Record::BoundSheet: {
-            const quint32 offset = need(cursor.U32());
+            const std::uint32_t offset = need(cursor.U32());
             need(cursor.U8()); // hidden or not
             if (need(cursor.U8()) == kWorksheetKind && !globals.firstWorksheet)
                 globals.firstWorksheet = offset;
@@ -147,18 +147,21 @@ Globals readGlobals(XlsRecordStream& stream)
 class SheetRows final
 {
 public:
-    explicit SheetRows(const Globals& globals) : m_sheet(globals.numberFormats)
+    SheetRows(const Globals& globals, std::int64_t streamSize) : m_sheet(globals.numberFormats)
     {
-        m_sharedTexts.reserve(qsizetype(GoodsGrid::kItemCount) * XlsGoodsSheet::ColumnCount);
+        m_sharedTexts.reserve(std::size_t(GoodsGrid::kItemCount) * XlsGoodsSheet::ColumnCount);
+        // Every character of a text kept takes at least a byte of the stream;
+        // the room is address space only until texts fill it.
+        m_sheet.ReserveCharacters(std::size_t(std::min(streamSize, kMostCharactersReserved)));
     }
 
-    void SetText(quint32 row, quint16 column, const QString& text)
+    void SetText(std::uint32_t row, std::uint16_t column, std::u16string_view text)
     {
         noteUsed(row);
         if (const std::optional<XlsGoodsSheet::Column> kept = keptColumn(row, column))
             m_sheet.SetText(row - 1, *kept, text);
     }
-    void SetNumber(quint32 row, quint16 column, quint16 xf, double value)
+    void SetNumber(std::uint32_t row, std::uint16_t column, std::uint16_t xf, double value)
     {
         noteUsed(row);
         if (const std::optional<XlsGoodsSheet::Column> kept = keptColumn(row, column))
@@ -166,31 +169,31 @@ public:
     }
     // A cell of the shared string table: its text is looked up after the sheet,
     // so that only the texts of the rows kept are held.
-    void SetSharedText(quint32 row, quint16 column, quint32 index)
+    void SetSharedText(std::uint32_t row, std::uint16_t column, std::uint32_t index)
     {
-        SetText(row, column, QString());
+        SetText(row, column, {});
         if (keptColumn(row, column))
-            m_sharedTexts.append({index, row, column});
+            m_sharedTexts.push_back({index, row, column});
     }
-    void SetUsed(quint32 row) { noteUsed(row); }
+    void SetUsed(std::uint32_t row) { noteUsed(row); }
 
     // Reads the shared string table at offset and puts its texts into the cells.
-    void FillSharedTexts(XlsRecordStream& stream, std::optional<quint32> offset)
+    void FillSharedTexts(XlsRecordStream& stream, std::optional<std::uint32_t> offset)
     {
-        if (m_sharedTexts.isEmpty())
+        if (m_sharedTexts.empty())
             return;
         if (!offset || !stream.Seek(*offset))
             throw Failure{DamagedText()};
         const XlsRecord table = nextRecord(stream);
         XlsRecordCursor cursor(table);
         need(cursor.U32()); // uses in the workbook
-        const quint32 count = need(cursor.U32());
+        const std::uint32_t count = need(cursor.U32());
         std::sort(m_sharedTexts.begin(), m_sharedTexts.end());
-        if (m_sharedTexts.last().index >= count)
+        if (m_sharedTexts.back().index >= count)
             throw Failure{DamagedText()};
         auto cell = m_sharedTexts.cbegin();
-        for (quint32 index = 0; cell != m_sharedTexts.cend(); ++index) {
-            const QString text = need(cursor.Text(2));
+        for (std::uint32_t index = 0; cell != m_sharedTexts.cend(); ++index) {
+            const std::u16string text = need(cursor.Text(2));
             if (cell->index != index)
                 continue;
             const XlsGoodsSheet::TextPlace place = m_sheet.AddText(text);
@@ -198,24 +201,24 @@ public:
                 m_sheet.SetText(cell->row - 1, *keptColumn(cell->row, cell->column), place);
         }
     }
-    void SetDimensionsRows(quint32 rowCount) { m_rowCount = std::max(m_rowCount, rowCount); }
+    void SetDimensionsRows(std::uint32_t rowCount) { m_rowCount = std::max(m_rowCount, rowCount); }
 
     XlsGoodsSheet Sheet() &&
     {
         // Sheet row r (from 1) is item r - 1; row 1 holds the headings.
-        const qsizetype items =
-            std::min<qsizetype>(qsizetype(m_rowCount) - 1, GoodsGrid::kItemCount);
-        m_sheet.Resize(std::max<qsizetype>(items, 0));
+        const std::ptrdiff_t items =
+            std::min<std::ptrdiff_t>(std::ptrdiff_t(m_rowCount) - 1, GoodsGrid::kItemCount);
+        m_sheet.Resize(std::max<std::ptrdiff_t>(items, 0));
         return std::move(m_sheet);
     }
 
 private:
-    void noteUsed(quint32 row) { m_rowCount = std::max(m_rowCount, row + 1); }
+    void noteUsed(std::uint32_t row) { m_rowCount = std::max(m_rowCount, row + 1); }
 
     // The goods column of a cell in a row kept, if it is one.
-    static std::optional<XlsGoodsSheet::Column> keptColumn(quint32 row, quint16 column)
+    static std::optional<XlsGoodsSheet::Column> keptColumn(std::uint32_t row, std::uint16_t column)
     {
-        if (row < 1 || row > quint32(GoodsGrid::kItemCount))
+        if (row < 1 || row > std::uint32_t(GoodsGrid::kItemCount))
             return std::nullopt;
         switch (column) {
         case kBarcodeColumn:
@@ -233,25 +236,25 @@ private:
 
     struct SharedText
     {
-        quint32 index;
-        quint32 row;
-        quint16 column;
+        std::uint32_t index;
+        std::uint32_t row;
+        std::uint16_t column;
 
         bool operator<(const SharedText& other) const { return index < other.index; }
     };
 
     XlsGoodsSheet m_sheet;
-    QList<SharedText> m_sharedTexts;
-    quint32 m_rowCount = 0; // the last used row (from 1)
+    std::vector<SharedText> m_sharedTexts;
+    std::uint32_t m_rowCount = 0; // the last used row (from 1)
 };
 
-double rkValue(quint32 rk)
+double rkValue(std::uint32_t rk)
 {
     double value = 0;
     if (rk & 0x02) {
-        value = double(qint32(rk) >> 2);
+        value = double(std::int32_t(rk) >> 2);
     } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        const std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFC) << 32;
         std::memcpy(&value, &bits, sizeof value);
     }
     return (rk & 0x01) ? value / 100 : value;
@@ -259,15 +262,15 @@ double rkValue(quint32 rk)
 
 struct CellPlace
 {
-    quint16 row;
-    quint16 column;
-    quint16 xf;
+    std::uint16_t row;
+    std::uint16_t column;
+    std::uint16_t xf;
 };
 
 CellPlace readPlace(XlsRecordCursor& cursor)
 {
-    const quint16 row = need(cursor.U16());
-    const quint16 column = need(cursor.U16());
+    const std::uint16_t row = need(cursor.U16());
+    const std::uint16_t column = need(cursor.U16());
     return {row, column, need(cursor.U16())};
 }
 
@@ -278,25 +281,25 @@ std::optional<CellPlace> readFormula(XlsRecordCursor& cursor, SheetRows& rows)
 {
     const CellPlace place = readPlace(cursor);
     const double number = need(cursor.F64());
-    quint64 bits = 0;
+    std::uint64_t bits = 0;
     std::memcpy(&bits, &number, sizeof bits);
-    if (quint16(bits >> 48) != kNotANumber) {
+    if (std::uint16_t(bits >> 48) != kNotANumber) {
         rows.SetNumber(place.row, place.column, place.xf, number);
         return std::nullopt;
     }
-    const quint8 value = quint8(bits >> 16);
-    switch (quint8(bits)) {
+    const std::uint8_t value = std::uint8_t(bits >> 16);
+    switch (std::uint8_t(bits)) {
     case TextResult:
-        rows.SetText(place.row, place.column, QString());
+        rows.SetText(place.row, place.column, {});
         return place;
     case BooleanResult:
-        rows.SetText(place.row, place.column, XlsCellText::BooleanText(value != 0));
+        rows.SetText(place.row, place.column, XlsValueText::BooleanText(value != 0));
         break;
     case ErrorResult:
-        rows.SetText(place.row, place.column, XlsCellText::ErrorText(value));
+        rows.SetText(place.row, place.column, XlsValueText::ErrorText(value));
         break;
     default:
-        rows.SetText(place.row, place.column, QString());
+        rows.SetText(place.row, place.column, {});
         break;
     }
     return std::nullopt;
@@ -321,11 +324,11 @@ void readCells(const XlsRecord& record, SheetRows& rows, std::optional<CellPlace
         break;
     }
     case Record::MulRk: {
-        const quint16 row = need(cursor.U16());
-        quint16 column = need(cursor.U16());
+        const std::uint16_t row = need(cursor.U16());
+        std::uint16_t column = need(cursor.U16());
         // Six bytes a cell, then the last column's number.
         while (cursor.Left() >= 8) {
-            const quint16 xf = need(cursor.U16());
+            const std::uint16_t xf = need(cursor.U16());
             rows.SetNumber(row, column++, xf, rkValue(need(cursor.U32())));
         }
         break;
@@ -343,10 +346,10 @@ void readCells(const XlsRecord& record, SheetRows& rows, std::optional<CellPlace
     }
     case Record::BoolErr: {
         const CellPlace place = readPlace(cursor);
-        const quint8 value = need(cursor.U8());
+        const std::uint8_t value = need(cursor.U8());
         rows.SetText(place.row, place.column,
-                     need(cursor.U8()) ? XlsCellText::ErrorText(value)
-                                       : XlsCellText::BooleanText(value != 0));
+                     need(cursor.U8()) ? XlsValueText::ErrorText(value)
+                                       : XlsValueText::BooleanText(value != 0));
         break;
     }
     case Record::Blank:
@@ -393,17 +396,28 @@ void readSheet(XlsRecordStream& stream, SheetRows& rows)
 
 } // namespace
 
+std::optional<XlsGoodsSheet> ReadGoodsSheet(std::string_view workbookFile, std::u16string& error)
+{
+    const std::optional<XlsCompoundStream> stream =
+        XlsCompoundStream::Open(workbookFile, u"Workbook");
+    if (!stream) {
+        error = u"книга повреждена или не является книгой Excel 97-2003 (*.xls)";
+        return std::nullopt;
+    }
+    return ReadGoodsSheet(*stream, error);
+}
+
 std::optional<XlsGoodsSheet> ReadGoodsSheet(const XlsCompoundStream& workbookStream,
-                                            QString& error)
+                                            std::u16string& error)
 {
     XlsRecordStream stream(workbookStream);
     try {
         const Globals globals = readGlobals(stream);
         if (!globals.firstWorksheet)
-            throw Failure{u"в книге нет листов"_s};
+            throw Failure{u"в книге нет листов"};
         if (!stream.Seek(*globals.firstWorksheet))
             throw Failure{DamagedText()};
-        SheetRows rows(globals);
+        SheetRows rows(globals, workbookStream.Size());
         readSheet(stream, rows);
         rows.FillSharedTexts(stream, globals.sharedStrings);
         return std::move(rows).Sheet();
@@ -413,14 +427,14 @@ std::optional<XlsGoodsSheet> ReadGoodsSheet(const XlsCompoundStream& workbookStr
     }
 }
 
-QString DamagedText()
+std::u16string_view DamagedText()
 {
-    return u"книга повреждена или записана в неподдерживаемом формате"_s;
+    return u"книга повреждена или записана в неподдерживаемом формате";
 }
 
-QString PasswordText()
+std::u16string_view PasswordText()
 {
-    return u"книга защищена паролем"_s;
+    return u"книга защищена паролем";
 }
 
 } // namespace XlsWorkbookReader

@@ -1,25 +1,32 @@
 // kktxlsread WORKBOOK.xls: reads the goods rows of an Excel 97-2003 workbook and
 // writes them to standard output for the goods import. The import runs it as a
 // program of its own, limited in memory and processor time, so that whatever a
-// damaged workbook does to the reader stays in this process.
+// damaged workbook does to the reader stays in this process. It is built on
+// the standard library alone: a program that starts for every workbook starts
+// in a fraction of the time without Qt's libraries to load.
 
-#include "exchange/XlsReaderProtocol.h"
-#include "exchange/XlsSheetReader.h"
+#include "exchange/XlsReplyFormat.h"
+#include "exchange/XlsWorkbookFile.h"
+#include "exchange/XlsWorkbookReader.h"
 
-#include <QFile>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
 
-#ifdef Q_OS_WIN
-#include <QCoreApplication>
+#ifdef _WIN32
+#include <windows.h>
+// shellapi.h needs the types windows.h declares.
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #else
 #include <sys/resource.h>
 #endif
 
 namespace {
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 // A goods sheet of 6000 rows takes a few megabytes and milliseconds.
 constexpr rlim_t kMemoryLimitBytes = rlim_t(512) << 20;
 constexpr rlim_t kProcessorSeconds = 20;
@@ -38,7 +45,7 @@ constexpr rlim_t kProcessorSeconds = 20;
 // uses, so its builds keep only the time limit.
 void limitResources()
 {
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 #ifndef KKT_ADDRESS_SANITIZER
     const rlimit memory{kMemoryLimitBytes, kMemoryLimitBytes};
     setrlimit(RLIMIT_AS, &memory);
@@ -51,24 +58,42 @@ void limitResources()
 // The reply is binary: no line-end translation on the way out.
 void setBinaryStandardOutput()
 {
-#ifdef Q_OS_WIN
+#ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
 
-// The workbook's name as the platform passed it, Cyrillic letters included.
-// Windows passes the arguments in UTF-16 only to the application object;
-// elsewhere they are bytes in the file names' encoding, and the reader starts
-// quicker without that object.
-QString workbookName(int argc, char* argv[])
+// The workbook's name as the platform passed it, Cyrillic letters included:
+// on Windows the UTF-16 command line, elsewhere the bytes of the file name.
+// Nothing unless exactly one argument was given.
+std::optional<std::filesystem::path> workbookName(int argc, char* argv[])
 {
-#ifdef Q_OS_WIN
-    const QCoreApplication application(argc, argv);
-    return QCoreApplication::arguments().value(1);
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::optional<std::filesystem::path> name;
+    if (arguments && count == 2)
+        name = std::filesystem::path(arguments[1]);
+    LocalFree(arguments);
+    return name;
 #else
-    Q_UNUSED(argc);
-    return QFile::decodeName(argv[1]);
+    if (argc != 2)
+        return std::nullopt;
+    return std::filesystem::path(argv[1]);
 #endif
+}
+
+std::optional<XlsGoodsSheet> readGoodsSheet(const std::filesystem::path& name,
+                                            std::u16string& error)
+{
+    const std::optional<XlsWorkbookFile> file = XlsWorkbookFile::Open(name);
+    if (!file) {
+        error = u"файл не найден или недоступен для чтения";
+        return std::nullopt;
+    }
+    return XlsWorkbookReader::ReadGoodsSheet(file->Bytes(), error);
 }
 
 } // namespace
@@ -76,23 +101,21 @@ QString workbookName(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     limitResources();
-    if (argc != 2) {
+    const std::optional<std::filesystem::path> name = workbookName(argc, argv);
+    if (!name) {
         std::fputs("usage: kktxlsread WORKBOOK.xls\n", stderr);
         return 2;
     }
-    QString error;
-    const std::optional<XlsGoodsSheet> sheet =
-        XlsSheetReader::ReadGoodsSheet(workbookName(argc, argv), error);
+    std::u16string error;
+    const std::optional<XlsGoodsSheet> sheet = readGoodsSheet(*name, error);
     // The numbers become texts as they are written out.
-    const auto text = [&sheet](qsizetype row, int cell) {
+    const auto text = [&sheet](std::ptrdiff_t row, int cell) {
         return sheet->Text(row, XlsGoodsSheet::Column(cell));
     };
     setBinaryStandardOutput();
-    const bool written = XlsReaderProtocol::Write(
-        sheet.has_value(), error, sheet ? sheet->RowCount() : 0, text,
-        [](QByteArrayView piece) {
-            return std::fwrite(piece.data(), 1, size_t(piece.size()), stdout) ==
-                   size_t(piece.size());
+    const bool written = XlsReplyFormat::Write(
+        sheet.has_value(), error, sheet ? sheet->RowCount() : 0, text, [](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
         });
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -177,12 +177,25 @@ QByteArray pattern(qsizetype size, int seed)
     return bytes;
 }
 
+// The reader's stream of a file built here.
+std::optional<XlsCompoundStream> open(const QByteArray& file, QStringView name)
+{
+    return XlsCompoundStream::Open(std::string_view(file.constData(), std::size_t(file.size())),
+                                   std::u16string_view(name.utf16(), std::size_t(name.size())));
+}
+
+QByteArrayView pieceAt(const XlsCompoundStream& stream, qint64 offset)
+{
+    const std::string_view piece = stream.PieceAt(offset);
+    return QByteArrayView(piece.data(), qsizetype(piece.size()));
+}
+
 // The stream's bytes put together from its pieces.
 QByteArray wholeStream(const XlsCompoundStream& stream)
 {
     QByteArray bytes;
-    for (QByteArrayView piece = stream.PieceAt(0); !piece.isEmpty();
-         piece = stream.PieceAt(bytes.size()))
+    for (QByteArrayView piece = pieceAt(stream, 0); !piece.isEmpty();
+         piece = pieceAt(stream, bytes.size()))
         bytes.append(piece);
     return bytes;
 }
@@ -236,16 +249,16 @@ void TestXlsCompoundStream::streamReadsBackWhole()
     before.right = 2;
     const QByteArray file = builder.Bytes({before, workbook, after});
 
-    const std::optional<XlsCompoundStream> stream = XlsCompoundStream::Open(file, u"Workbook");
+    const std::optional<XlsCompoundStream> stream = open(file, u"Workbook");
     QVERIFY(stream);
     QCOMPARE(stream->Size(), size);
     QCOMPARE(wholeStream(*stream), pattern(size, 2));
     qsizetype reads = 0;
-    for (qint64 offset = 0; offset < size; offset += stream->PieceAt(offset).size())
+    for (qint64 offset = 0; offset < size; offset += pieceAt(*stream, offset).size())
         ++reads;
     QCOMPARE(reads, pieces);
-    QVERIFY(stream->PieceAt(size).isEmpty());
-    QVERIFY(stream->PieceAt(-1).isEmpty());
+    QVERIFY(pieceAt(*stream, size).isEmpty());
+    QVERIFY(pieceAt(*stream, -1).isEmpty());
 }
 
 void TestXlsCompoundStream::pieceAtAnyOffset()
@@ -253,10 +266,10 @@ void TestXlsCompoundStream::pieceAtAnyOffset()
     CompoundFileBuilder builder;
     const QByteArray data = pattern(5000, 4);
     const QByteArray file = builder.Bytes({builder.Stream(u"Workbook"_s, data, true)});
-    const std::optional<XlsCompoundStream> stream = XlsCompoundStream::Open(file, u"Workbook");
+    const std::optional<XlsCompoundStream> stream = open(file, u"Workbook");
     QVERIFY(stream);
     for (const qint64 offset : {0, 1, 511, 512, 513, 1023, 4607, 4608, 4999}) {
-        const QByteArrayView piece = stream->PieceAt(offset);
+        const QByteArrayView piece = pieceAt(*stream, offset);
         QVERIFY2(!piece.isEmpty() && piece.size() <= 512 - offset % 512,
                  qPrintable(QString::number(offset)));
         QCOMPARE(piece, QByteArrayView(data).sliced(offset, piece.size()));
@@ -281,7 +294,7 @@ void TestXlsCompoundStream::chainLongerThanTheStream()
     workbook.size = quint64(size);
     const QByteArray file = builder.Bytes({workbook});
 
-    const std::optional<XlsCompoundStream> stream = XlsCompoundStream::Open(file, u"Workbook");
+    const std::optional<XlsCompoundStream> stream = open(file, u"Workbook");
     QVERIFY(stream);
     QCOMPARE(wholeStream(*stream), pattern(written, 9).first(size));
 }
@@ -315,7 +328,7 @@ void TestXlsCompoundStream::onlyTheRootsStreamIsFound()
     const DirectoryEntry inner = builder.Stream(u"Inner"_s, pattern(100, 7));
     const QByteArray file = builder.Bytes({storage, book1, workbook, inner});
 
-    const std::optional<XlsCompoundStream> stream = XlsCompoundStream::Open(file, name);
+    const std::optional<XlsCompoundStream> stream = open(file, name);
     QCOMPARE(stream.has_value(), found);
     if (found)
         QCOMPARE(wholeStream(*stream), pattern(100, name == u"Book1"_s ? 5 : 6));
@@ -370,7 +383,7 @@ void TestXlsCompoundStream::damagedFileGivesNoStream_data()
 void TestXlsCompoundStream::damagedFileGivesNoStream()
 {
     QFETCH(QByteArray, file);
-    QCOMPARE(XlsCompoundStream::Open(file, u"Workbook").has_value(), false);
+    QCOMPARE(open(file, u"Workbook").has_value(), false);
 }
 
 QTEST_GUILESS_MAIN(TestXlsCompoundStream)

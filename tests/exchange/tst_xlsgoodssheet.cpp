@@ -1,4 +1,5 @@
 #include "exchange/XlsGoodsSheet.h"
+#include "exchange/XlsSheetReader.h"
 
 #include <QTest>
 
@@ -10,7 +11,7 @@ namespace {
 XlsGoodsSheet::NumberFormats formats()
 {
     XlsGoodsSheet::NumberFormats formats;
-    formats.formats.insert(164, XlsCellText::Shows::Date);
+    formats.formats[164] = XlsValueText::Shows::Date;
     formats.xfFormats = {0, 164, 21};
     return formats;
 }
@@ -22,6 +23,11 @@ struct Write
     double number = 0;
     int xf = -1; // a text when negative
 };
+
+std::u16string_view text(const QString& text)
+{
+    return std::u16string_view(QStringView(text).utf16(), std::size_t(text.size()));
+}
 
 } // namespace
 
@@ -67,31 +73,31 @@ void TestXlsGoodsSheet::lastWriteOfACellCounts()
     QFETCH(QString, text);
     XlsGoodsSheet sheet(formats());
     // The neighbours keep their own texts whatever happens to the cell.
-    sheet.SetText(2, XlsGoodsSheet::Barcode, u"4600000000017"_s);
+    sheet.SetText(2, XlsGoodsSheet::Barcode, u"4600000000017");
     sheet.SetNumber(2, XlsGoodsSheet::Price, 0, 7);
     for (const Write& write : writes) {
         if (write.xf < 0)
-            sheet.SetText(2, XlsGoodsSheet::Name, write.text);
+            sheet.SetText(2, XlsGoodsSheet::Name, ::text(write.text));
         else
             sheet.SetNumber(2, XlsGoodsSheet::Name, quint16(write.xf), write.number);
     }
     QCOMPARE(sheet.RowCount(), 3);
-    QCOMPARE(sheet.Text(2, XlsGoodsSheet::Name), text);
-    QCOMPARE(sheet.Rows().at(2),
+    QCOMPARE(QString::fromStdU16String(sheet.Text(2, XlsGoodsSheet::Name)), text);
+    QCOMPARE(XlsSheetReader::Rows(sheet).at(2),
              (XlsGoodsRow{u"4600000000017"_s, text, QString(), u"7"_s}));
-    QCOMPARE(sheet.Rows().at(1), XlsGoodsRow{});
+    QCOMPARE(XlsSheetReader::Rows(sheet).at(1), XlsGoodsRow{});
 }
 
 void TestXlsGoodsSheet::rowsGrowAndShrink()
 {
     XlsGoodsSheet sheet(formats());
-    sheet.SetText(4, XlsGoodsSheet::Department, u"5"_s);
+    sheet.SetText(4, XlsGoodsSheet::Department, u"5");
     QCOMPARE(sheet.RowCount(), 5);
     sheet.Resize(8);
-    QCOMPARE(sheet.Rows(), (QList<XlsGoodsRow>(4) << XlsGoodsRow{{}, {}, u"5"_s, {}}
-                                                 << QList<XlsGoodsRow>(3)));
+    QCOMPARE(XlsSheetReader::Rows(sheet),
+             (QList<XlsGoodsRow>(4) << XlsGoodsRow{{}, {}, u"5"_s, {}} << QList<XlsGoodsRow>(3)));
     sheet.Resize(2);
-    QCOMPARE(sheet.Rows(), QList<XlsGoodsRow>(2));
+    QCOMPARE(XlsSheetReader::Rows(sheet), QList<XlsGoodsRow>(2));
 }
 
 // A shared string is kept once; its cells show it whatever is written to
@@ -99,20 +105,21 @@ void TestXlsGoodsSheet::rowsGrowAndShrink()
 void TestXlsGoodsSheet::sharedTextShowsInEveryCell()
 {
     XlsGoodsSheet sheet(formats());
-    sheet.SetText(0, XlsGoodsSheet::Name, u"Сыр"_s);
-    const XlsGoodsSheet::TextPlace shared = sheet.AddText(u"Молоко 3,2%"_s);
+    sheet.SetText(0, XlsGoodsSheet::Name, u"Сыр");
+    const XlsGoodsSheet::TextPlace shared = sheet.AddText(u"Молоко 3,2%");
     sheet.SetText(0, XlsGoodsSheet::Department, shared);
     sheet.SetText(1, XlsGoodsSheet::Name, shared);
-    sheet.SetText(0, XlsGoodsSheet::Name, u"Хлеб"_s);
-    sheet.SetText(1, XlsGoodsSheet::Barcode, u"Сметана 20%, 300 г"_s);
-    sheet.SetText(2, XlsGoodsSheet::Price, sheet.AddText(QString()));
+    sheet.SetText(0, XlsGoodsSheet::Name, u"Хлеб");
+    sheet.SetText(1, XlsGoodsSheet::Barcode, u"Сметана 20%, 300 г");
+    sheet.SetText(2, XlsGoodsSheet::Price, sheet.AddText({}));
     // A cell of the shared text written again with a shorter one of its own.
     sheet.SetText(2, XlsGoodsSheet::Name, shared);
-    sheet.SetText(2, XlsGoodsSheet::Name, u"Кефир"_s);
+    sheet.SetText(2, XlsGoodsSheet::Name, u"Кефир");
 
-    QCOMPARE(sheet.Rows(), (QList<XlsGoodsRow>{{{}, u"Хлеб"_s, u"Молоко 3,2%"_s, {}},
-                                               {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
-                                               {{}, u"Кефир"_s, {}, {}}}));
+    QCOMPARE(XlsSheetReader::Rows(sheet),
+             (QList<XlsGoodsRow>{{{}, u"Хлеб"_s, u"Молоко 3,2%"_s, {}},
+                                 {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
+                                 {{}, u"Кефир"_s, {}, {}}}));
 }
 
 QTEST_GUILESS_MAIN(TestXlsGoodsSheet)
