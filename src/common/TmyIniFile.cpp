@@ -97,27 +97,23 @@ template <qsizetype Prealloc>
 void encode(QStringView text, QVarLengthArray<char, Prealloc>& bytes, bool singleLine)
 {
     bytes.resize(text.size());
-    qsizetype out = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
-        if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        char byte = Windows1251::encode(character);
-        if (singleLine && isLineBreak(byte))
-            byte = ' ';
-        bytes[out++] = byte;
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    char* out = bytes.data();
+    while (in != end) {
+        const char16_t character = *in++;
+        // ASCII and the Cyrillic alphabet, nearly every character, without a call.
+        if (character < 0x80) {
+            *out++ = singleLine && isLineBreak(char(character)) ? ' ' : char(character);
+        } else if (character >= 0x410 && character <= 0x44F) {
+            *out++ = char(0xC0 + (character - 0x410));
+        } else {
+            if (QChar::isHighSurrogate(character) && in != end && QChar::isLowSurrogate(*in))
+                ++in;
+            *out++ = Windows1251::encode(QChar(character));
+        }
     }
-    bytes.resize(out);
-}
-
-// A name as it is written: on one line, as encode makes it.
-QByteArrayView singleLine(QByteArrayView name, EncodedText& scratch)
-{
-    if (std::none_of(name.begin(), name.end(), isLineBreak))
-        return name;
-    scratch.resize(name.size());
-    std::replace_copy_if(name.begin(), name.end(), scratch.begin(), isLineBreak, ' ');
-    return QByteArrayView(scratch.data(), scratch.size());
+    bytes.resize(out - bytes.data());
 }
 
 std::array<char16_t, 256> decodeTable()
@@ -392,12 +388,18 @@ void TmyIniFile::WriteMarkedString(const QString& section, const QString& key, c
     writeMarkedValue(target, QByteArrayView(name.data(), name.size()), value);
 }
 
+// Kept as it is written, on one line; a name with a line break is told apart
+// for reading, as no name in a document has one.
 TmyIniFile::Name::Name(QStringView name)
 {
     encode(name, m_bytes, false);
+    const auto lineBreak = std::find_if(m_bytes.begin(), m_bytes.end(), isLineBreak);
+    m_hasLineBreak = lineBreak != m_bytes.end();
+    std::replace_if(lineBreak, m_bytes.end(), isLineBreak, ' ');
 }
 
-TmyIniFile::Name::Name(const Name& stem, int number) : m_bytes(stem.m_bytes)
+TmyIniFile::Name::Name(const Name& stem, int number)
+    : m_bytes(stem.m_bytes), m_hasLineBreak(stem.m_hasLineBreak)
 {
     std::array<char, 12> digits;
     // Twelve characters take any int.
@@ -407,50 +409,52 @@ TmyIniFile::Name::Name(const Name& stem, int number) : m_bytes(stem.m_bytes)
 
 TmyIniFile::SectionId TmyIniFile::FindSection(const Name& section) const
 {
-    return SectionId(findSection(section.bytes()));
+    return SectionId(section.m_hasLineBreak ? kNone : findSection(section.bytes()));
 }
 
 TmyIniFile::SectionId TmyIniFile::SectionForWriting(const Name& section)
 {
-    EncodedText scratch;
-    return SectionId(sectionForWriting(singleLine(section.bytes(), scratch)));
+    return SectionId(sectionForWriting(section.bytes()));
+}
+
+const TmyIniFile::Entry* TmyIniFile::findEntry(SectionId section, const Name& key) const
+{
+    if (!section.exists() || key.m_hasLineBreak)
+        return nullptr;
+    const quint32 found = findEntry(section.m_index, key.bytes());
+    return found == kNone ? nullptr : &m_entries[found];
 }
 
 void TmyIniFile::ReadString(SectionId section, const Name& key, const QString& defaultValue,
                             QString& value) const
 {
-    const quint32 found = section.exists() ? findEntry(section.m_index, key.bytes()) : kNone;
-    if (found == kNone)
-        value = defaultValue;
+    if (const Entry* entry = findEntry(section, key))
+        decodeInto(bytesOf(entry->value), value, m_texts);
     else
-        decodeInto(bytesOf(m_entries[found].value), value, m_texts);
+        value = defaultValue;
 }
 
 void TmyIniFile::ReadMarkedString(SectionId section, const Name& key, const QString& defaultValue,
                                   QString& value) const
 {
-    const quint32 found = section.exists() ? findEntry(section.m_index, key.bytes()) : kNone;
-    if (found == kNone)
-        value = defaultValue;
+    if (const Entry* entry = findEntry(section, key))
+        decodeInto(unmarked(bytesOf(entry->value)), value, m_texts);
     else
-        decodeInto(unmarked(bytesOf(m_entries[found].value)), value, m_texts);
+        value = defaultValue;
 }
 
 void TmyIniFile::WriteString(SectionId section, const Name& key, QStringView value)
 {
     Q_ASSERT(section.exists());
-    EncodedText scratch;
     EncodedText text;
     encode(value, text, true);
-    writeValue(section.m_index, singleLine(key.bytes(), scratch),
-               QByteArrayView(text.data(), text.size()));
+    writeValue(section.m_index, key.bytes(), QByteArrayView(text.data(), text.size()));
 }
 
 void TmyIniFile::WriteMarkedString(SectionId section, const Name& key, QStringView value)
 {
     Q_ASSERT(section.exists());
-    EncodedText scratch;
-    writeMarkedValue(section.m_index, singleLine(key.bytes(), scratch), value);
+    writeMarkedValue(section.m_index, key.bytes(), value);
 }
 
 void TmyIniFile::writeMarkedValue(quint32 section, QByteArrayView key, QStringView value)

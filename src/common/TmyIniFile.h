@@ -64,7 +64,9 @@ public:
         QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), m_bytes.size()); }
 
     private:
+        friend class TmyIniFile;
         QVarLengthArray<char, 64> m_bytes;
+        bool m_hasLineBreak = false;
     };
 
     // A section found once, for reading or writing many of its keys; made
@@ -165,6 +167,7 @@ private:
     quint32 findSection(QByteArrayView name, quint64 hash) const;
     quint32 findEntry(quint32 section, QByteArrayView key) const;
     const Entry* findEntry(const QString& section, const QString& key) const;
+    const Entry* findEntry(SectionId section, const Name& key) const;
     quint32 sectionForWriting(QByteArrayView name);
     void appendEntry(quint32 section, Span key, Span value);
     void writeValue(quint32 section, QByteArrayView key, QByteArrayView value);

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void namesMatchWithoutCase();
     void namesByNameMatchWithoutCase_data();
     void namesByNameMatchWithoutCase();
+    void valuesWrittenInTheCodePage_data();
+    void valuesWrittenInTheCodePage();
     void writingByName_data();
     void writingByName();
     void valuesReadByNameAreTextsOfTheirOwn();
@@ -455,6 +457,41 @@ void TestTmyIniFile::namesByNameMatchWithoutCase()
     QCOMPARE(ini.ReadSections(), QStringList{written});
     QCOMPARE(ini.ReadSection(written).size(), otherKeys + 1);
     QCOMPARE(ini.ReadString(written, written, kMissing), u"2"_s);
+}
+
+// Names and values are written as the code page has them, whichever way they
+// are written: the alphabet's first and last letters, those beside it, signs
+// of the upper half, and a character beyond the code page as one '?'.
+void TestTmyIniFile::valuesWrittenInTheCodePage_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ASCII") << u"Name 1=2; [x]"_s;
+    QTest::newRow("Cyrillic alphabet")
+        << u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя"_s;
+    QTest::newRow("beside the alphabet") << u"ЁЂЃЄЅІЇЈЉЊЋЌЍЎЏѐёђѓєѕіїјљњћќѝўџЏЏѐ"_s;
+    QTest::newRow("signs of the upper half") << u"№«»€‰–—… ©®°±µ¶·"_s;
+    QTest::newRow("outside the code page") << u"a😀б中Ā"_s;
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00);
+}
+
+void TestTmyIniFile::valuesWrittenInTheCodePage()
+{
+    QFETCH(QString, text);
+
+    const QByteArray bytes = Windows1251::encode(text);
+    const QByteArray expected = "[S" + bytes + "]\r\nK" + bytes + "=" + bytes + "\r\nM" +
+                                bytes + "=\x7F" + bytes + "\x7F\r\n\r\n";
+    TmyIniFile byText(m_file);
+    byText.WriteString(u"S"_s + text, u"K"_s + text, text);
+    byText.WriteMarkedString(u"S"_s + text, u"M"_s + text, text);
+    QCOMPARE(byText.Text(), expected);
+
+    TmyIniFile byName(m_file);
+    const TmyIniFile::SectionId section = byName.SectionForWriting(TmyIniFile::Name(u"S"_s + text));
+    byName.WriteString(section, TmyIniFile::Name(u"K"_s + text), text);
+    byName.WriteMarkedString(section, TmyIniFile::Name(u"M"_s + text), text);
+    QCOMPARE(byName.Text(), expected);
 }
 
 // Writing by Name and by text make the same bytes, line breaks in names and
