@@ -147,6 +147,13 @@ void GatherConfig(const ConfigGrids& grids, TConfig& config)
 
 void ShowConfig(const TConfig& config, const ConfigGrids& grids)
 {
+    // Views hear of each grid's cells once.
+    const StringGridModel::GatheredChanges gsm(grids.sgGsm);
+    const StringGridModel::GatheredChanges operators(grids.sgOper);
+    const StringGridModel::GatheredChanges goods(grids.SGBase);
+    const StringGridModel::GatheredChanges groups(grids.sgUsl);
+    const StringGridModel::GatheredChanges klishe(grids.sgKl);
+    const StringGridModel::GatheredChanges agents(grids.sgAgents);
     // A loaded cell that differs is not what the register holds: it is marked.
     forEachCell(config, grids, [](StringGridModel& grid, int column, int row, const QString& text) {
         const StringGridModel::MarkedEdit edit(grid);

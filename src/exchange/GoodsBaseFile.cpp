@@ -59,6 +59,7 @@ void LoadDocument(const TmyIniFile& document, StringGridModel& goods)
 {
     const std::array<GoodsKey, 5> keys = goodsKeys();
     const Name stem = sectionStem();
+    const StringGridModel::GatheredChanges gathered(goods);
     QString text;
     for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
         const TmyIniFile::SectionId section = document.FindSection(Name(stem, item));
