@@ -141,8 +141,14 @@ void decodeInto(QByteArrayView bytes, QString& text, TextBlocks& blocks)
             return;
     }
     text = blocks.Make(size, [in, size](char16_t* out) {
+        // ASCII and the alphabet (0xC0 up) by arithmetic, which the compiler
+        // does many bytes at a time; then the few other characters by the table.
         for (qsizetype i = 0; i < size; ++i)
-            out[i] = kCharacters[in[i]];
+            out[i] = char16_t(in[i] < 0x80 ? in[i] : in[i] + (0x410 - 0xC0));
+        for (qsizetype i = 0; i < size; ++i) {
+            if (in[i] >= 0x80 && in[i] < 0xC0)
+                out[i] = kCharacters[in[i]];
+        }
     });
 }
 

@@ -69,8 +69,9 @@ public:
         bool m_hasLineBreak = false;
     };
 
-    // A section found once, for reading or writing many of its keys; made
-    // empty, none. It stays valid until a section is erased or the text replaced.
+    // A section found once, for reading or writing many of its keys; one made
+    // by default is none. It stays valid until a section is erased or the text
+    // replaced.
     class SectionId final
     {
     public:

@@ -81,7 +81,8 @@ RecordKeys<2> klisheKeys()
 
 // Calls enter(section) before the keys of each section in turn and
 // visit(key, text, default) for every key, in the order the file is written;
-// Config is TConfig or const TConfig. A key without a name is passed over.
+// Config is TConfig or const TConfig. The agent entry without a key is passed
+// over.
 template <typename Config, typename Enter, typename Visit>
 void forEachKey(Config& config, Enter&& enter, Visit&& visit)
 {

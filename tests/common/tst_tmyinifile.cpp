@@ -184,6 +184,12 @@ void TestTmyIniFile::readingConventions_data()
         << u"[S]\r\nK= \u00A0\u007Fv\u007F \r\n"_s << u"S"_s << u"K"_s << u"\u00A0\u007Fv\u007F"_s;
     QTest::newRow("Cyrillic, Windows-1251")
         << u"[ТОВАР_#7]\r\nЦена = 15.50\r\n"_s << u"ТОВАР_#7"_s << u"Цена"_s << u"15.50"_s;
+    QByteArray upperHalf;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        upperHalf += char(byte);
+    const QString everyCharacter = u"ASCII "_s + Windows1251::decode(upperHalf);
+    QTest::newRow("every character of the upper half")
+        << u"[S]\r\nK="_s + everyCharacter + u"\r\n"_s << u"S"_s << u"K"_s << everyCharacter;
 }
 
 void TestTmyIniFile::readingConventions()
