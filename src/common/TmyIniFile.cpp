@@ -1,6 +1,7 @@
 #include "common/TmyIniFile.h"
 
 #include "common/IniPieceWriter.h"
+#include "common/MemoryPages.h"
 #include "common/OwnerOnlyFile.h"
 #include "common/Windows1251.h"
 
@@ -13,19 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <utility>
 
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr char kMarker = '\x7F';
-constexpr QChar kMarkerCharacter = QChar(0x7F);
 
 // A name or value as bytes, built on the stack for the usual short texts.
 using EncodedText = QVarLengthArray<char, 256>;
@@ -89,23 +85,80 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
+bool isLineBreak(char byte)
+{
+    return byte == '\r' || byte == '\n';
+}
+
 // A line break inside a name or a value would split it into lines of their own
 // (even a new section) when the file is read again: it is written as a blank.
 // A character beyond U+FFFF (two UTF-16 units) is one character, so one '?'.
-void encode(QStringView text, EncodedText& bytes, bool singleLine)
+template <qsizetype Prealloc>
+void encode(QStringView text, QVarLengthArray<char, Prealloc>& bytes, bool singleLine)
 {
     bytes.resize(text.size());
-    qsizetype out = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar character = text[i];
-        if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        char byte = Windows1251::encode(character);
-        if (singleLine && (byte == '\r' || byte == '\n'))
-            byte = ' ';
-        bytes[out++] = byte;
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    char* out = bytes.data();
+    while (in != end) {
+        const char16_t character = *in++;
+        // ASCII and the Cyrillic alphabet, nearly every character, without a call.
+        if (character < 0x80) {
+            *out++ = singleLine && isLineBreak(char(character)) ? ' ' : char(character);
+        } else if (character >= 0x410 && character <= 0x44F) {
+            *out++ = char(0xC0 + (character - 0x410));
+        } else {
+            if (QChar::isHighSurrogate(character) && in != end && QChar::isLowSurrogate(*in))
+                ++in;
+            *out++ = Windows1251::encode(QChar(character));
+        }
     }
-    bytes.resize(out);
+    bytes.resize(out - bytes.data());
+}
+
+std::array<char16_t, 256> decodeTable()
+{
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = Windows1251::decode(char(byte)).unicode();
+    return table;
+}
+
+const std::array<char16_t, 256> kCharacters = decodeTable();
+
+// The bytes as text in text: a text that already reads so is left alone, one
+// that does not is made among blocks.
+void decodeInto(QByteArrayView bytes, QString& text, TextBlocks& blocks)
+{
+    const auto* in = reinterpret_cast<const quint8*>(bytes.data());
+    const qsizetype size = bytes.size();
+    if (text.size() == size) {
+        const auto* current = reinterpret_cast<const char16_t*>(text.constData());
+        qsizetype i = 0;
+        while (i < size && current[i] == kCharacters[in[i]])
+            ++i;
+        if (i == size)
+            return;
+    }
+    text = blocks.Make(size, [in, size](char16_t* out) {
+        // ASCII and the alphabet (0xC0 up) by arithmetic, which the compiler
+        // does many bytes at a time; then the few other characters by the table.
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = char16_t(in[i] < 0x80 ? in[i] : in[i] + (0x410 - 0xC0));
+        for (qsizetype i = 0; i < size; ++i) {
+            if (in[i] >= 0x80 && in[i] < 0xC0)
+                out[i] = kCharacters[in[i]];
+        }
+    });
+}
+
+// A value kept between two DEL markers, without them; a value without them as
+// it stands.
+QByteArrayView unmarked(QByteArrayView value)
+{
+    if (value.size() >= 2 && value.front() == kMarker && value.back() == kMarker)
+        return value.sliced(1, value.size() - 2);
+    return value;
 }
 
 // A file saved by a text editor as Unicode starts with a byte-order mark; it is
@@ -191,27 +244,6 @@ quint32 capacityFor(quint64 count)
     return capacity;
 }
 
-// Makes the pages of a large new buffer present in one call before it is
-// filled: taken one at a time, each first touch costs a page fault, and for a
-// file of a few hundred kilobytes those faults cost more than reading it.
-void prefault(const void* begin, size_t bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    constexpr size_t kWorthIt = 64 * 1024;
-    if (bytes < kWorthIt)
-        return;
-    static const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
-    const quintptr last = (quintptr(begin) + bytes) & ~(page - 1);
-    // A kernel without this advice refuses it; the pages then come one by one.
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(begin);
-    Q_UNUSED(bytes);
-#endif
-}
-
 } // namespace
 
 TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
@@ -225,7 +257,7 @@ TmyIniFile::TmyIniFile(QString fileName) : m_fileName(std::move(fileName))
     // does. A file that grew meanwhile is read on to its end.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
-    prefault(bytes.constData(), size_t(size));
+    MemoryPages::MakePresent(bytes.constData(), size_t(size));
     std::array<char, kReadChunk> chunk;
     qint64 read = 0;
     while (read < size) {
@@ -340,38 +372,118 @@ void TmyIniFile::WriteString(const QString& section, const QString& key, const Q
     encode(section, name, true);
     const quint32 target = sectionForWriting(QByteArrayView(name.data(), name.size()));
     encode(key, name, true);
-    const QByteArrayView keyBytes(name.data(), name.size());
     EncodedText text;
     encode(value, text, true);
-    const QByteArrayView valueBytes(text.data(), text.size());
-
-    const quint32 found = findEntry(target, keyBytes);
-    if (found == kNone) {
-        const Span keySpan = append(keyBytes);
-        appendEntry(target, keySpan, append(valueBytes));
-        return;
-    }
-    setValue(m_entries[found], valueBytes);
-    // Replaced values are dropped once they take more room than the document.
-    if (m_unusedBytes > 65536 && m_unusedBytes * 2 > quint64(m_bytes.size()))
-        layOut(true);
+    writeValue(target, QByteArrayView(name.data(), name.size()),
+               QByteArrayView(text.data(), text.size()));
 }
 
 QString TmyIniFile::ReadMarkedString(const QString& section, const QString& key,
                                      const QString& defaultValue) const
 {
     const Entry* entry = findEntry(section, key);
-    if (!entry)
-        return defaultValue;
-    const QByteArrayView value = bytesOf(entry->value);
-    if (value.size() >= 2 && value.front() == kMarker && value.back() == kMarker)
-        return Windows1251::decode(value.sliced(1, value.size() - 2));
-    return Windows1251::decode(value);
+    return entry ? Windows1251::decode(unmarked(bytesOf(entry->value))) : defaultValue;
 }
 
 void TmyIniFile::WriteMarkedString(const QString& section, const QString& key, const QString& value)
 {
-    WriteString(section, key, kMarkerCharacter + value + kMarkerCharacter);
+    EncodedText name;
+    encode(section, name, true);
+    const quint32 target = sectionForWriting(QByteArrayView(name.data(), name.size()));
+    encode(key, name, true);
+    writeMarkedValue(target, QByteArrayView(name.data(), name.size()), value);
+}
+
+// Kept as it is written, on one line; a name with a line break is told apart
+// for reading, as no name in a document has one.
+TmyIniFile::Name::Name(QStringView name)
+{
+    encode(name, m_bytes, false);
+    const auto lineBreak = std::find_if(m_bytes.begin(), m_bytes.end(), isLineBreak);
+    m_hasLineBreak = lineBreak != m_bytes.end();
+    std::replace_if(lineBreak, m_bytes.end(), isLineBreak, ' ');
+}
+
+TmyIniFile::Name::Name(const Name& stem, int number)
+    : m_bytes(stem.m_bytes), m_hasLineBreak(stem.m_hasLineBreak)
+{
+    std::array<char, 12> digits;
+    // Twelve characters take any int.
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    m_bytes.append(digits.data(), end - digits.data());
+}
+
+TmyIniFile::SectionId TmyIniFile::FindSection(const Name& section) const
+{
+    return SectionId(section.m_hasLineBreak ? kNone : findSection(section.bytes()));
+}
+
+TmyIniFile::SectionId TmyIniFile::SectionForWriting(const Name& section)
+{
+    return SectionId(sectionForWriting(section.bytes()));
+}
+
+const TmyIniFile::Entry* TmyIniFile::findEntry(SectionId section, const Name& key) const
+{
+    if (!section.exists() || key.m_hasLineBreak)
+        return nullptr;
+    const quint32 found = findEntry(section.m_index, key.bytes());
+    return found == kNone ? nullptr : &m_entries[found];
+}
+
+void TmyIniFile::ReadString(SectionId section, const Name& key, const QString& defaultValue,
+                            QString& value) const
+{
+    if (const Entry* entry = findEntry(section, key))
+        decodeInto(bytesOf(entry->value), value, m_texts);
+    else
+        value = defaultValue;
+}
+
+void TmyIniFile::ReadMarkedString(SectionId section, const Name& key, const QString& defaultValue,
+                                  QString& value) const
+{
+    if (const Entry* entry = findEntry(section, key))
+        decodeInto(unmarked(bytesOf(entry->value)), value, m_texts);
+    else
+        value = defaultValue;
+}
+
+void TmyIniFile::WriteString(SectionId section, const Name& key, QStringView value)
+{
+    Q_ASSERT(section.exists());
+    EncodedText text;
+    encode(value, text, true);
+    writeValue(section.m_index, key.bytes(), QByteArrayView(text.data(), text.size()));
+}
+
+void TmyIniFile::WriteMarkedString(SectionId section, const Name& key, QStringView value)
+{
+    Q_ASSERT(section.exists());
+    writeMarkedValue(section.m_index, key.bytes(), value);
+}
+
+void TmyIniFile::writeMarkedValue(quint32 section, QByteArrayView key, QStringView value)
+{
+    EncodedText text;
+    encode(value, text, true);
+    text.insert(text.begin(), kMarker);
+    text.append(kMarker);
+    writeValue(section, key, QByteArrayView(text.data(), text.size()));
+}
+
+void TmyIniFile::writeValue(quint32 section, QByteArrayView key, QByteArrayView value)
+{
+    const quint32 found = findEntry(section, key);
+    if (found == kNone) {
+        const Span keySpan = append(key);
+        appendEntry(section, keySpan, append(value));
+        return;
+    }
+    setValue(m_entries[found], value);
+    // Replaced values are dropped once they take more room than the document.
+    if (m_unusedBytes > 65536 && m_unusedBytes * 2 > quint64(m_bytes.size()))
+        layOut(true);
 }
 
 qint32 TmyIniFile::ReadInteger(const QString& section, const QString& key,
@@ -465,8 +577,8 @@ void TmyIniFile::parse(QByteArray bytes)
     // The entries a file as the program writes it holds: every line but each
     // section's name and the empty line after it.
     const qsizetype entries = std::max<qsizetype>(count.lines - 2 * count.sections, 0);
-    prefault(m_entries.data(), size_t(entries) * sizeof(Entry));
-    prefault(m_sections.data(), size_t(count.sections) * sizeof(Section));
+    MemoryPages::MakePresent(m_entries.data(), size_t(entries) * sizeof(Entry));
+    MemoryPages::MakePresent(m_sections.data(), size_t(count.sections) * sizeof(Section));
     grow(m_sectionIndex, quint32(count.sections));
     quint32 current = kNone;
     parseLines(m_bytes, current, nullptr);
@@ -817,7 +929,7 @@ void TmyIniFile::grow(Index& index, quint32 wanted)
         return;
     std::vector<quint32> slots;
     slots.reserve(capacity);
-    prefault(slots.data(), capacity * sizeof(quint32));
+    MemoryPages::MakePresent(slots.data(), capacity * sizeof(quint32));
     slots.resize(capacity);
     index.slots = std::move(slots);
     index.used = 0;

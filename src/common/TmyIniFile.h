@@ -1,9 +1,13 @@
 #pragma once
 
+#include "common/TextBlocks.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <vector>
 
 class QFile;
@@ -46,6 +50,52 @@ public:
 
     qint32 ReadInteger(const QString& section, const QString& key, qint32 defaultValue) const;
     void WriteInteger(const QString& section, const QString& key, qint32 value);
+
+    // A section or key name in the file's code page, encoded once by a reader or
+    // writer that uses it for many look-ups: those then neither encode nor
+    // allocate. Names match as they do by text, without regard to case.
+    class Name final
+    {
+    public:
+        explicit Name(QStringView name);
+        // The stem followed by the decimal number: "ТОВАР_#" and 12 give "ТОВАР_#12".
+        Name(const Name& stem, int number);
+
+        QByteArrayView bytes() const { return QByteArrayView(m_bytes.data(), m_bytes.size()); }
+
+    private:
+        friend class TmyIniFile;
+        QVarLengthArray<char, 64> m_bytes;
+        bool m_hasLineBreak = false;
+    };
+
+    // A section found once, for reading or writing many of its keys; one made
+    // by default is none. It stays valid until a section is erased or the text
+    // replaced.
+    class SectionId final
+    {
+    public:
+        SectionId() = default;
+        bool exists() const { return m_index != kNone; }
+
+    private:
+        friend class TmyIniFile;
+        explicit SectionId(quint32 index) : m_index(index) {}
+        quint32 m_index = kNone;
+    };
+    SectionId FindSection(const Name& section) const;
+    // The section, added at the end when it does not exist.
+    SectionId SectionForWriting(const Name& section);
+    // The same as the calls by text, into value; a missing section or key gives
+    // defaultValue. A value that already reads so is left as it is; the texts
+    // these reads make share large blocks, so thousands of them cost few
+    // allocations (a text kept keeps its block).
+    void ReadString(SectionId section, const Name& key, const QString& defaultValue,
+                    QString& value) const;
+    void ReadMarkedString(SectionId section, const Name& key, const QString& defaultValue,
+                          QString& value) const;
+    void WriteString(SectionId section, const Name& key, QStringView value);
+    void WriteMarkedString(SectionId section, const Name& key, QStringView value);
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
@@ -118,8 +168,11 @@ private:
     quint32 findSection(QByteArrayView name, quint64 hash) const;
     quint32 findEntry(quint32 section, QByteArrayView key) const;
     const Entry* findEntry(const QString& section, const QString& key) const;
+    const Entry* findEntry(SectionId section, const Name& key) const;
     quint32 sectionForWriting(QByteArrayView name);
     void appendEntry(quint32 section, Span key, Span value);
+    void writeValue(quint32 section, QByteArrayView key, QByteArrayView value);
+    void writeMarkedValue(quint32 section, QByteArrayView key, QStringView value);
     void moveToEnd(quint32 section);
     void setValue(Entry& entry, QByteArrayView value);
 
@@ -145,6 +198,8 @@ private:
     quint64 m_keptEntries = 0; // the entries of all sections; the others are gaps
     Index m_sectionIndex;
     Index m_entryIndex; // the first entry of each key of every hashed section
+    // Where the reads by Name make their texts; not what the document holds.
+    mutable TextBlocks m_texts;
     QString m_errorString;
     bool m_readable = true;
     bool m_partial = false;

@@ -18,12 +18,14 @@ QString narrowFont()
     return ValueLists::NarrowFont.toString();
 }
 
+using Name = TmyIniFile::Name;
+
 // One text of a record: the section it is kept in (the record number follows),
 // its key and the value a missing key gives.
 struct KeySpec
 {
-    QString sectionPrefix;
-    QString name;
+    Name sectionStem;
+    Name name;
     QString defaultValue;
 };
 
@@ -32,65 +34,69 @@ template <std::size_t N> using RecordKeys = std::array<KeySpec, N>;
 RecordKeys<8> operatorKeys()
 {
     // Only the position lives in the sections with "_#".
-    const QString section = u"CFGKKT_ОПЕРАТОР"_s;
+    const Name section(u"CFGKKT_ОПЕРАТОР");
     return {{
-        {u"CFGKKT_ОПЕРАТОР_#"_s, u"Должность"_s, QString()},
-        {section, u"Шрифт должности"_s, narrowFont()},
-        {section, u"Фамилия(Строка 1)"_s, QString()},
-        {section, u"Шрифт Фамилии(Строка 1)"_s, narrowFont()},
-        {section, u"Фамилия(Строка 2)"_s, QString()},
-        {section, u"Шрифт Фамилии(Строка 2)"_s, narrowFont()},
-        {section, u"Пароль"_s, QString()},
-        {section, u"ИНН Кассира"_s, QString()},
+        {Name(u"CFGKKT_ОПЕРАТОР_#"), Name(u"Должность"), QString()},
+        {section, Name(u"Шрифт должности"), narrowFont()},
+        {section, Name(u"Фамилия(Строка 1)"), QString()},
+        {section, Name(u"Шрифт Фамилии(Строка 1)"), narrowFont()},
+        {section, Name(u"Фамилия(Строка 2)"), QString()},
+        {section, Name(u"Шрифт Фамилии(Строка 2)"), narrowFont()},
+        {section, Name(u"Пароль"), QString()},
+        {section, Name(u"ИНН Кассира"), QString()},
     }};
 }
 
 RecordKeys<5> goodsKeys()
 {
-    const QString section = u"CFGKKT_ТОВАР_#"_s;
+    const Name section(u"CFGKKT_ТОВАР_#");
     return {{
-        {section, u"Наименование"_s, QString()},
-        {section, u"Тип Шрифта"_s, narrowFont()},
-        {section, u"Штрих-код"_s, QString()},
-        {section, u"Цена"_s, QString()},
-        {section, u"Отдел/Услуга"_s, QString()},
+        {section, Name(u"Наименование"), QString()},
+        {section, Name(u"Тип Шрифта"), narrowFont()},
+        {section, Name(u"Штрих-код"), QString()},
+        {section, Name(u"Цена"), QString()},
+        {section, Name(u"Отдел/Услуга"), QString()},
     }};
 }
 
 RecordKeys<4> groupKeys()
 {
-    const QString section = u"CFGKKT_ПРИЗНАК_ПР_#"_s;
+    const Name section(u"CFGKKT_ПРИЗНАК_ПР_#");
     return {{
-        {section, u"Наименование отдела/услуги"_s, QString()},
-        {section, u"Тип Шрифта Наименования"_s, narrowFont()},
-        {section, u"Признак ПР(Значение)"_s, QString()},
-        {section, u"Признак ПР(Наименование)"_s, QString()},
+        {section, Name(u"Наименование отдела/услуги"), QString()},
+        {section, Name(u"Тип Шрифта Наименования"), narrowFont()},
+        {section, Name(u"Признак ПР(Значение)"), QString()},
+        {section, Name(u"Признак ПР(Наименование)"), QString()},
     }};
 }
 
 RecordKeys<2> klisheKeys()
 {
-    const QString section = u"CFGKKT_КЛИШЕ_СТРОКА_#"_s;
+    const Name section(u"CFGKKT_КЛИШЕ_СТРОКА_#");
     return {{
-        {section, u"Наименование"_s, QString()},
-        {section, u"Тип шрифта"_s, narrowFont()},
+        {section, Name(u"Наименование"), QString()},
+        {section, Name(u"Тип шрифта"), narrowFont()},
     }};
 }
 
-// Calls visit(section, key, text, default) for every key in the order the file
-// is written; Config is TConfig or const TConfig.
-template <typename Config, typename Visit> void forEachKey(Config& config, Visit&& visit)
+// Calls enter(section) before the keys of each section in turn and
+// visit(key, text, default) for every key, in the order the file is written;
+// Config is TConfig or const TConfig. The agent entry without a key is passed
+// over.
+template <typename Config, typename Enter, typename Visit>
+void forEachKey(Config& config, Enter&& enter, Visit&& visit)
 {
-    const QString gsmSection = u"GSM"_s;
+    enter(Name(u"GSM"));
     for (int entry = 0; entry < TConfig::kGsmCount; ++entry)
-        visit(gsmSection, GsmKeyName(entry), config.Gsm[entry], QString());
+        visit(Name(GsmKeyName(entry)), config.Gsm[entry], QString());
 
-    const auto records = [&visit](auto& array, const auto& keys) {
+    const auto records = [&enter, &visit](auto& array, const auto& keys) {
         for (std::size_t record = 0; record < array.size(); ++record) {
-            const QString number = QString::number(record);
             for (std::size_t text = 0; text < keys.size(); ++text) {
                 const KeySpec& key = keys[text];
-                visit(key.sectionPrefix + number, key.name, array[record][text], key.defaultValue);
+                if (text == 0 || key.sectionStem.bytes() != keys[text - 1].sectionStem.bytes())
+                    enter(Name(key.sectionStem, int(record)));
+                visit(key.name, array[record][text], key.defaultValue);
             }
         }
     };
@@ -99,11 +105,15 @@ template <typename Config, typename Visit> void forEachKey(Config& config, Visit
     records(config.Tarn.RpiznPredmRasch, groupKeys());
     records(config.Tarn.Klishe, klisheKeys());
 
-    const QString agentSection = u"CFGKKT_ПАРАМЕТРЫ_АГЕНТА"_s;
+    enter(Name(u"CFGKKT_ПАРАМЕТРЫ_АГЕНТА"));
+    const QString font = narrowFont();
     for (int entry = 0; entry < TConfig_Tarn::kAgentCount; ++entry) {
         auto& agent = config.Tarn.Agent[entry];
-        visit(agentSection, AgentValueKeyName(entry), agent[0], QString());
-        visit(agentSection, AgentFontKeyName(entry), agent[1], narrowFont());
+        const QString valueKey = AgentValueKeyName(entry);
+        if (valueKey.isEmpty())
+            continue;
+        visit(Name(valueKey), agent[0], QString());
+        visit(Name(AgentFontKeyName(entry)), agent[1], font);
     }
 }
 
@@ -138,6 +148,13 @@ void GatherConfig(const ConfigGrids& grids, TConfig& config)
 
 void ShowConfig(const TConfig& config, const ConfigGrids& grids)
 {
+    // Views hear of each grid's cells once.
+    const StringGridModel::GatheredChanges gsm(grids.sgGsm);
+    const StringGridModel::GatheredChanges operators(grids.sgOper);
+    const StringGridModel::GatheredChanges goods(grids.SGBase);
+    const StringGridModel::GatheredChanges groups(grids.sgUsl);
+    const StringGridModel::GatheredChanges klishe(grids.sgKl);
+    const StringGridModel::GatheredChanges agents(grids.sgAgents);
     // A loaded cell that differs is not what the register holds: it is marked.
     forEachCell(config, grids, [](StringGridModel& grid, int column, int row, const QString& text) {
         const StringGridModel::MarkedEdit edit(grid);
@@ -147,20 +164,22 @@ void ShowConfig(const TConfig& config, const ConfigGrids& grids)
 
 void WriteDocument(const TConfig& config, TmyIniFile& document)
 {
-    forEachKey(config, [&document](const QString& section, const QString& key, const QString& text,
-                                   const QString&) {
-        if (!key.isEmpty())
+    TmyIniFile::SectionId section;
+    forEachKey(
+        config, [&](const Name& name) { section = document.SectionForWriting(name); },
+        [&](const Name& key, const QString& text, const QString&) {
             document.WriteMarkedString(section, key, text);
-    });
+        });
 }
 
 void ReadDocument(const TmyIniFile& document, TConfig& config)
 {
-    forEachKey(config, [&document](const QString& section, const QString& key, QString& text,
-                                   const QString& defaultValue) {
-        if (!key.isEmpty())
-            text = document.ReadMarkedString(section, key, defaultValue);
-    });
+    TmyIniFile::SectionId section;
+    forEachKey(
+        config, [&](const Name& name) { section = document.FindSection(name); },
+        [&](const Name& key, QString& text, const QString& defaultValue) {
+            document.ReadMarkedString(section, key, defaultValue, text);
+        });
 }
 
 ExchangeResult WriteConfigFile(const TConfig& config, const QString& fileName)

@@ -15,10 +15,12 @@ namespace GoodsBaseFile {
 
 namespace {
 
+using Name = TmyIniFile::Name;
+
 struct GoodsKey
 {
     GoodsGrid::Column column;
-    QString name;
+    Name name;
     QString defaultValue;
 };
 
@@ -27,17 +29,17 @@ std::array<GoodsKey, 5> goodsKeys()
 {
     using namespace GoodsGrid;
     return {{
-        {NameColumn, u"Наименование"_s, QString()},
-        {FontColumn, u"Тип шрифта"_s, ValueLists::NarrowFont.toString()},
-        {BarcodeColumn, u"Штрих-код"_s, QString()},
-        {PriceColumn, u"Цена"_s, u"0.00"_s},
-        {DepartmentColumn, u"Отдел/Услуга"_s, u"0"_s},
+        {NameColumn, Name(u"Наименование"), QString()},
+        {FontColumn, Name(u"Тип шрифта"), ValueLists::NarrowFont.toString()},
+        {BarcodeColumn, Name(u"Штрих-код"), QString()},
+        {PriceColumn, Name(u"Цена"), u"0.00"_s},
+        {DepartmentColumn, Name(u"Отдел/Услуга"), u"0"_s},
     }};
 }
 
-QString sectionName(int item)
+Name sectionStem()
 {
-    return u"ТОВАР_#"_s + QString::number(item);
+    return Name(u"ТОВАР_#");
 }
 
 } // namespace
@@ -45,8 +47,9 @@ QString sectionName(int item)
 void StoreDocument(const StringGridModel& goods, TmyIniFile& document)
 {
     const std::array<GoodsKey, 5> keys = goodsKeys();
+    const Name stem = sectionStem();
     for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
-        const QString section = sectionName(item);
+        const TmyIniFile::SectionId section = document.SectionForWriting(Name(stem, item));
         for (const GoodsKey& key : keys)
             document.WriteString(section, key.name, goods.Cells(key.column, item));
     }
@@ -55,11 +58,15 @@ void StoreDocument(const StringGridModel& goods, TmyIniFile& document)
 void LoadDocument(const TmyIniFile& document, StringGridModel& goods)
 {
     const std::array<GoodsKey, 5> keys = goodsKeys();
+    const Name stem = sectionStem();
+    const StringGridModel::GatheredChanges gathered(goods);
+    QString text;
     for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
-        const QString section = sectionName(item);
-        for (const GoodsKey& key : keys)
-            goods.SetCells(key.column, item,
-                           document.ReadString(section, key.name, key.defaultValue));
+        const TmyIniFile::SectionId section = document.FindSection(Name(stem, item));
+        for (const GoodsKey& key : keys) {
+            document.ReadString(section, key.name, key.defaultValue, text);
+            goods.SetCells(key.column, item, text);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "params/StringGridModel.h"
 
+#include <utility>
+
 StringGridModel::StringGridModel(int columnCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent), m_columnCount(columnCount), m_rowCount(rowCount),
       m_cells(qsizetype(columnCount) * rowCount),
@@ -13,6 +15,20 @@ QString StringGridModel::Cells(int column, int row) const
     return m_cells.at(offset(column, row));
 }
 
+StringGridModel::GatheredChanges::GatheredChanges(StringGridModel& model)
+    : m_model(model), m_before(model.m_gathering)
+{
+    model.m_gathering = true;
+}
+
+StringGridModel::GatheredChanges::~GatheredChanges()
+{
+    m_model.m_gathering = m_before;
+    // An inner one leaves the telling to the outer.
+    if (!m_before)
+        m_model.tellGathered();
+}
+
 void StringGridModel::SetCells(int column, int row, const QString& text)
 {
     Q_ASSERT(column >= 0 && column < m_columnCount && row >= 0 && row < m_rowCount);
@@ -22,12 +38,35 @@ void StringGridModel::SetCells(int column, int row, const QString& text)
     cell = text;
     if (m_marking)
         SetMark(column, row, CellMark::Changed);
-    const QModelIndex changed = index(row, column);
-    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
-    if (row == 0)
-        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-    if (column == 0)
-        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+    if (m_gathering)
+        m_changedTexts.add(column, row);
+    else
+        tellTextsChanged(ChangedArea::cell(column, row));
+}
+
+void StringGridModel::tellTextsChanged(const ChangedArea& area)
+{
+    Q_EMIT dataChanged(index(area.top, area.left), index(area.bottom, area.right),
+                       {Qt::DisplayRole, Qt::EditRole});
+    if (area.top == 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, area.left, area.right);
+    if (area.left == 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, area.top, area.bottom);
+}
+
+void StringGridModel::tellMarksChanged(const ChangedArea& area)
+{
+    Q_EMIT dataChanged(index(area.top, area.left), index(area.bottom, area.right), {MarkRole});
+}
+
+void StringGridModel::tellGathered()
+{
+    const ChangedArea texts = std::exchange(m_changedTexts, ChangedArea());
+    const ChangedArea marks = std::exchange(m_changedMarks, ChangedArea());
+    if (!texts.isEmpty())
+        tellTextsChanged(texts);
+    if (!marks.isEmpty())
+        tellMarksChanged(marks);
 }
 
 int StringGridModel::rowCount(const QModelIndex& parent) const
@@ -51,8 +90,10 @@ void StringGridModel::SetMark(int column, int row, CellMark mark)
     if (cell == mark)
         return;
     cell = mark;
-    const QModelIndex changed = index(row, column);
-    Q_EMIT dataChanged(changed, changed, {MarkRole});
+    if (m_gathering)
+        m_changedMarks.add(column, row);
+    else
+        tellMarksChanged(ChangedArea::cell(column, row));
 }
 
 void StringGridModel::ClearMarks(int row)

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <limits>
+
 // The cells of one string grid, addressed as Cells(column, row) with the fixed
 // heading row 0 and the fixed label column 0 included, so that row n is item n.
 // Register, file and configuration code read and write grids only through this
@@ -43,6 +46,22 @@ public:
         const bool m_before;
     };
 
+    // While one lives, the cells whose texts or marks change are told to views
+    // once, when it ends, as one change over the rows and columns they span: a
+    // whole grid filled from a file is one signal rather than one per cell.
+    class GatheredChanges final
+    {
+    public:
+        explicit GatheredChanges(StringGridModel& model);
+        ~GatheredChanges();
+        GatheredChanges(const GatheredChanges&) = delete;
+        GatheredChanges& operator=(const GatheredChanges&) = delete;
+
+    private:
+        StringGridModel& m_model;
+        const bool m_before;
+    };
+
     StringGridModel(int columnCount, int rowCount, QObject* parent = nullptr);
 
     int ColCount() const { return m_columnCount; }
@@ -64,11 +83,36 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    // The rectangle of cells that changed while changes were gathered.
+    struct ChangedArea
+    {
+        int top = std::numeric_limits<int>::max();
+        int left = std::numeric_limits<int>::max();
+        int bottom = -1;
+        int right = -1;
+
+        static ChangedArea cell(int column, int row) { return {row, column, row, column}; }
+        bool isEmpty() const { return bottom < 0; }
+        void add(int column, int row)
+        {
+            top = std::min(top, row);
+            left = std::min(left, column);
+            bottom = std::max(bottom, row);
+            right = std::max(right, column);
+        }
+    };
+
     qsizetype offset(int column, int row) const { return qsizetype(row) * m_columnCount + column; }
+    void tellTextsChanged(const ChangedArea& area);
+    void tellMarksChanged(const ChangedArea& area);
+    void tellGathered();
 
     int m_columnCount;
     int m_rowCount;
     QList<QString> m_cells;
     QList<CellMark> m_marks;
     bool m_marking = false;
+    bool m_gathering = false;
+    ChangedArea m_changedTexts;
+    ChangedArea m_changedMarks;
 };

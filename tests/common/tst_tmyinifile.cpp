@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -107,6 +108,13 @@ private Q_SLOTS:
     void integers();
     void namesMatchWithoutCase_data();
     void namesMatchWithoutCase();
+    void namesByNameMatchWithoutCase_data();
+    void namesByNameMatchWithoutCase();
+    void valuesWrittenInTheCodePage_data();
+    void valuesWrittenInTheCodePage();
+    void writingByName_data();
+    void writingByName();
+    void valuesReadByNameAreTextsOfTheirOwn();
     void orderKept();
     void eraseSection();
     void goldenBytes();
@@ -176,6 +184,12 @@ void TestTmyIniFile::readingConventions_data()
         << u"[S]\r\nK= \u00A0\u007Fv\u007F \r\n"_s << u"S"_s << u"K"_s << u"\u00A0\u007Fv\u007F"_s;
     QTest::newRow("Cyrillic, Windows-1251")
         << u"[ТОВАР_#7]\r\nЦена = 15.50\r\n"_s << u"ТОВАР_#7"_s << u"Цена"_s << u"15.50"_s;
+    QByteArray upperHalf;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        upperHalf += char(byte);
+    const QString everyCharacter = u"ASCII "_s + Windows1251::decode(upperHalf);
+    QTest::newRow("every character of the upper half")
+        << u"[S]\r\nK="_s + everyCharacter + u"\r\n"_s << u"S"_s << u"K"_s << everyCharacter;
 }
 
 void TestTmyIniFile::readingConventions()
@@ -190,6 +204,12 @@ void TestTmyIniFile::readingConventions()
     QVERIFY(ini.IsReadable());
     QCOMPARE(ini.ReadString(section, key, kMissing), value);
     QCOMPARE(ini.ValueExists(section, key), value != kMissing);
+
+    // A read by Name gives the same, into a value that held something else.
+    QString read = u"held before"_s;
+    ini.ReadString(ini.FindSection(TmyIniFile::Name(section)), TmyIniFile::Name(key), kMissing,
+                   read);
+    QCOMPARE(read, value);
 }
 
 // Lines are looked at several bytes at a time: the '=' and the line end are
@@ -294,6 +314,15 @@ void TestTmyIniFile::markedStrings()
     QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
     const TmyIniFile ini(m_file);
     QCOMPARE(ini.ReadMarkedString(u"S"_s, u"K"_s, u"default"_s), read);
+
+    // By Name the same; a section that does not exist gives the default too.
+    QString value = u"held before"_s;
+    ini.ReadMarkedString(ini.FindSection(TmyIniFile::Name(u"s")), TmyIniFile::Name(u"k"),
+                         u"default"_s, value);
+    QCOMPARE(value, read);
+    ini.ReadMarkedString(ini.FindSection(TmyIniFile::Name(u"None")), TmyIniFile::Name(u"K"),
+                         u"default"_s, value);
+    QCOMPARE(value, u"default"_s);
 }
 
 void TestTmyIniFile::markedStringWritten()
@@ -382,6 +411,179 @@ void TestTmyIniFile::namesMatchWithoutCase()
     QCOMPARE(reread.ReadString(asked, asked, kMissing), u"2"_s);
     // Letters that are not a case pair are different names.
     QVERIFY(!reread.SectionExists(written + u"ў"_s));
+}
+
+// The same names looked up by Name, in a short section (searched key by key)
+// and in a long one (hashed).
+void TestTmyIniFile::namesByNameMatchWithoutCase_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("otherKeys");
+
+    const auto addRows = [](const char* sectionLength, int otherKeys) {
+        const QList<std::pair<QString, QString>> names = {
+            {u"COM_PORT"_s, u"com_Port"_s},
+            {u"Наименование"_s, u"НАИМЕНОВАНИЕ"_s},
+            {u"Ёлка"_s, u"ёлКА"_s},
+            {u"ТОВАР_#6000"_s, u"товар_#6000"_s},
+        };
+        for (const auto& [written, asked] : names) {
+            QTest::addRow("%s, %s section", qPrintable(written), sectionLength)
+                << written << asked << otherKeys;
+        }
+    };
+    addRows("short", 2);
+    addRows("long", 20);
+}
+
+void TestTmyIniFile::namesByNameMatchWithoutCase()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, asked);
+    QFETCH(int, otherKeys);
+
+    TmyIniFile ini(m_file);
+    for (int key = 0; key < otherKeys; ++key)
+        ini.WriteString(written, written + QString::number(key), u"other"_s);
+    ini.WriteString(written, written, u"1"_s);
+
+    const TmyIniFile::Name askedName(asked);
+    const TmyIniFile::SectionId section = ini.FindSection(askedName);
+    QVERIFY(section.exists());
+    QString value;
+    ini.ReadString(section, askedName, kMissing, value);
+    QCOMPARE(value, u"1"_s);
+    ini.ReadString(section, TmyIniFile::Name(asked + u"ў"_s), kMissing, value);
+    QCOMPARE(value, kMissing);
+    QVERIFY(!ini.FindSection(TmyIniFile::Name(written + u"ў"_s)).exists());
+
+    // Writing under the other spelling replaces the value and keeps the first spelling.
+    ini.WriteString(ini.SectionForWriting(askedName), askedName, u"2"_s);
+    QCOMPARE(ini.ReadSections(), QStringList{written});
+    QCOMPARE(ini.ReadSection(written).size(), otherKeys + 1);
+    QCOMPARE(ini.ReadString(written, written, kMissing), u"2"_s);
+}
+
+// Names and values are written as the code page has them, whichever way they
+// are written: the alphabet's first and last letters, those beside it, signs
+// of the upper half, and a character beyond the code page as one '?'.
+void TestTmyIniFile::valuesWrittenInTheCodePage_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ASCII") << u"Name 1=2; [x]"_s;
+    QTest::newRow("Cyrillic alphabet")
+        << u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя"_s;
+    QTest::newRow("beside the alphabet") << u"ЁЂЃЄЅІЇЈЉЊЋЌЍЎЏѐёђѓєѕіїјљњћќѝўџЏЏѐ"_s;
+    QTest::newRow("signs of the upper half") << u"№«»€‰–—… ©®°±µ¶·"_s;
+    QTest::newRow("outside the code page") << u"a😀б中Ā"_s;
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + u"x"_s + QChar(0xDC00);
+}
+
+void TestTmyIniFile::valuesWrittenInTheCodePage()
+{
+    QFETCH(QString, text);
+
+    const QByteArray bytes = Windows1251::encode(text);
+    const QByteArray expected = "[S" + bytes + "]\r\nK" + bytes + "=" + bytes + "\r\nM" +
+                                bytes + "=\x7F" + bytes + "\x7F\r\n\r\n";
+    TmyIniFile byText(m_file);
+    byText.WriteString(u"S"_s + text, u"K"_s + text, text);
+    byText.WriteMarkedString(u"S"_s + text, u"M"_s + text, text);
+    QCOMPARE(byText.Text(), expected);
+
+    TmyIniFile byName(m_file);
+    const TmyIniFile::SectionId section = byName.SectionForWriting(TmyIniFile::Name(u"S"_s + text));
+    byName.WriteString(section, TmyIniFile::Name(u"K"_s + text), text);
+    byName.WriteMarkedString(section, TmyIniFile::Name(u"M"_s + text), text);
+    QCOMPARE(byName.Text(), expected);
+}
+
+// Writing by Name and by text make the same bytes, line breaks in names and
+// values included, into a document read from a file and into a new one.
+void TestTmyIniFile::writingByName_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QByteArray file = "[S]\r\nK=old\r\nbare\r\n[T]\r\nX=1\r\n"_ba;
+    QTest::newRow("new document") << QByteArray() << u"S"_s << u"K"_s << u"v"_s;
+    QTest::newRow("value replaced, other case") << file << u"s"_s << u"k"_s << u"new"_s;
+    QTest::newRow("key added to a section") << file << u"T"_s << u"Цена"_s << u"1.50"_s;
+    QTest::newRow("section added") << file << u"ТОВАР_#1"_s << u"Имя"_s << u"ё"_s;
+    QTest::newRow("line breaks written as blanks")
+        << file << u"S\r\n[T]"_s << u"K\nL"_s << u"a\r\n[Evil]\r\nX=1\nb"_s;
+    QTest::newRow("line break in the name of a section there is")
+        << "[S T]\r\nK L=1\r\n"_ba << u"S\nT"_s << u"K\rL"_s << u"2"_s;
+    QTest::newRow("empty value") << file << u"S"_s << u"K"_s << QString();
+}
+
+void TestTmyIniFile::writingByName()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    QVERIFY(WriteBytes(m_file, before));
+    TmyIniFile byText(m_file);
+    byText.WriteString(section, key, value);
+    byText.WriteMarkedString(section, key + u"M"_s, value);
+    TmyIniFile byName(m_file);
+    const TmyIniFile::SectionId id = byName.SectionForWriting(TmyIniFile::Name(section));
+    byName.WriteString(id, TmyIniFile::Name(key), value);
+    byName.WriteMarkedString(id, TmyIniFile::Name(key + u"M"_s), value);
+    QCOMPARE(byName.Text(), byText.Text());
+    QVERIFY(byName.UpdateFile());
+    QCOMPARE(ReadBytes(m_file), byText.Text());
+}
+
+// The values read by Name lie side by side in memory they share, yet each is a
+// text of its own: changing one leaves the others and the document as they
+// were, and they outlive the document and its copies. Enough of them to fill several blocks,
+// some longer than a block shares.
+void TestTmyIniFile::valuesReadByNameAreTextsOfTheirOwn()
+{
+    QString text;
+    const auto valueOf = [](int item) {
+        return u"Товар №"_s + QString::number(item) +
+               QString(item % 1000 == 0 ? 5000 : item % 7, u'ё');
+    };
+    for (int item = 1; item <= 6000; ++item)
+        text += u"[ТОВАР_#%1]\r\nИмя=%2\r\n"_s.arg(item).arg(valueOf(item));
+    QVERIFY(WriteBytes(m_file, Windows1251::encode(text)));
+
+    std::vector<QString> values(6001);
+    const QString shared = u"shared with another text"_s;
+    values[1] = shared;
+    {
+        const TmyIniFile ini(m_file);
+        const TmyIniFile::Name stem(u"товар_#");
+        const TmyIniFile::Name key(u"ИМЯ");
+        ini.ReadString(ini.FindSection(TmyIniFile::Name(stem, 1)), key, kMissing, values[1]);
+        // A copy of the document and the document itself read in turn.
+        const TmyIniFile copy = ini;
+        for (int item = 2; item <= 6000; ++item) {
+            const TmyIniFile& document = item % 2 == 0 ? copy : ini;
+            document.ReadString(document.FindSection(TmyIniFile::Name(stem, item)), key,
+                                kMissing, values[item]);
+        }
+        QCOMPARE(shared, u"shared with another text"_s);
+
+        values[2] += u" and more"_s;
+        values[3][0] = u'Ф';
+        values[4].clear();
+        QCOMPARE(ini.ReadString(u"ТОВАР_#3"_s, u"Имя"_s, kMissing), valueOf(3));
+    }
+    QCOMPARE(values[1], valueOf(1));
+    QCOMPARE(values[2], valueOf(2) + u" and more"_s);
+    QCOMPARE(values[3], u"Фовар №3ёёё"_s);
+    QVERIFY(values[4].isEmpty());
+    for (int item = 5; item <= 6000; ++item)
+        QCOMPARE(values[item], valueOf(item));
 }
 
 void TestTmyIniFile::orderKept()
