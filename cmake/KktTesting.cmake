@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # kkt_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 # Builds one Qt Test executable and registers it with CTest. GUI tests run on the
 # offscreen platform; every test finds kktsim and the other tools in the bin folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon as PNG files of the usual sizes into the given
 // folder, as SIZExSIZE/apps/kktprog.png, for the hicolor icon theme.
 #include "app/AppIcon.h"

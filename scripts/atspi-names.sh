@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a screen reader finds in kktprog through AT-SPI, the Linux accessibility
 # bus: runs kktprog under Xvfb in its own D-Bus session with Qt's accessibility
 # on, lists the range boxes, the item-number box, the grids and the scanner

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times kktprog's main window from program start to shown with its start-up
 // finished: ProgSett.ini read, the port list taken and Scan.cfg read. Then the
 // first use of each frame, which makes it with its grid (6000 goods rows), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for kktprog's start-up and exit: an empty Qt main window of the
 // same size, shown and left to the event loop.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What kktprog's first window costs Qt alone: the same caption, menu bar with its
 // items, sunken content area with the one-line hint, status bar and Qt's Russian
 // translation, and nothing of kktprog. Built twice: plain, and linked with the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the first mapped window, peak memory and the time to exit of an
 # idle kktprog, side by side with an empty Qt main window, alternated run by run
 # under one Xvfb. Each kktprog run gets a fresh program folder holding the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts kktprog a few hundred times, each in a fresh program folder, while
 # other processes load every core, and keeps whatever goes wrong: a run that
 # dies (SIGABRT, a crash, an early exit), stalls before its window shows, or

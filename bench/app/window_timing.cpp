@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program under the X server in DISPLAY and times it as the server
 // sees it: from the start to the MapNotify of its first top-level window, its
 // peak resident memory at that moment, and, after an idle pause, from the close

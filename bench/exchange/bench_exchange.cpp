@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_exchange [RUNS [OTHER_XLS_READER]]: times saving and loading the exchange
 // files of a full parameter set (every goods item with a 24-character name, a
 // barcode and a price; every other grid filled) and prints the median and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of the 1C import of a long file, each in a fresh process:
 //
 //   cmake --build build-release --target bench_onec_memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_spreadsheets [RUNS]: times the goods base to and from the spreadsheet
 // files, 6000 items with Cyrillic names, 13-digit barcodes and prices with
 // kopecks: the .xlsx, .ods and .csv imports and the .xlsx and .csv exports,

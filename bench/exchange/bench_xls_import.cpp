@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_xls_import [RUNS]: the Excel import of the workbook of 6000 goods, the
 // reader program started for each run as the configurator does; prints each
 // run's time in ms on a line of its own, then the median and the best against

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """compare_xls_import.py REFERENCE CHANGED [ROUNDS [RUNS]]: runs two builds of
 bench_xls_import in turn, ROUNDS times (default 15) with RUNS imports each
 (default 3), and prints the medians, the best times and their ratio, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times building, saving, loading and reading a goods-base sized ini document
 // (6000 sections of 5 keys) at half, full and double size. Build it in Release;
 // the times per key should stay flat as the document grows.

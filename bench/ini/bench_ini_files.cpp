@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving the program's ini files, each in a fresh process, side by
 // side with a plain Python reader and writer of the same file (plain_ini.py),
 // alternated in one run. Build it in Release:

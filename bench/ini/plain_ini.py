@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A plain Python ini reader and writer, the yardstick for bench_ini_files.
 
     plain_ini.py load FILE        prints the ms taken to read FILE into a dict

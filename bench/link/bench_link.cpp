@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the register link against kktsim on a pseudo-terminal, the Unix
 // transport side by side with the QSerialPort one (the reference), alternated
 // in one run.

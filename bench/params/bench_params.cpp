@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the parameter editor frame from program start to shown with its five
 // grids (6000 goods rows) and reports the peak resident memory; then times going
 // to goods item 1 and typing a name there against the same at item 6000, which

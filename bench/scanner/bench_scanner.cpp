@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Latency of a scanned code: from the carriage return written into the scanner's
 // pseudo-terminal to the code standing in the remembered barcode cell of the goods
 // grid, through the reader thread and the queued hand-over.

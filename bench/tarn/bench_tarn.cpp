@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading the whole goods base through the parameter editor frame
 // against kktsim simulating the register's line speed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long goods transfers against kktsim simulating the register's line speed:
 // what stopping, verifying and logging cost.
 //

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of kktprog's main window under Xvfb for the screen sizes and
 # scales it must fit: 1366x768 at 100 % and 150 % (QT_SCALE_FACTOR), 1024x768 at
 # 100 % (-dpi 96: Qt takes its scale from the screen resolution). Needs xvfb and x11-apps (xwd).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/IntegerIn.h"
 
 std::optional<qint64> integerIn(const QString& text, qint64 lowest, qint64 highest)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // 100 x done / total to the nearest integer, halves going to the even neighbour.

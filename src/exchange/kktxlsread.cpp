@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktxlsread WORKBOOK.xls: reads the goods rows of an Excel 97-2003 workbook and
 // writes them to standard output for the goods import. The import runs it as a
 // program of its own, limited in memory and processor time, so that whatever a

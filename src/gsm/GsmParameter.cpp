@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gsm/GsmParameter.h"
 
 #include "common/Windows1251.h"

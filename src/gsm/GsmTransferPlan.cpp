@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gsm/GsmTransferPlan.h"
 
 #include "gsm/GsmParameter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/TransferTracker.h"
 
 void TransferTracker::Begin(int rowsTotal, int commandsTotal)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scanner/ScanCodeBuffer.h"
 
 #include "common/Windows1251.h"

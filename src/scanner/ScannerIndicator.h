@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The scanner indicator under the goods grid: the round shape Shape1 and its label

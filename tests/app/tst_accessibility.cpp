@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology finds in the windows: every control the keyboard
 // reaches and every grid has a name, and the scanner indicator tells its state
 // in words. The windows are walked through the accessibility tree offscreen, as

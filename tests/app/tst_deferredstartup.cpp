@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window shows itself before it makes what it does not show: each frame
 // is made when it is first shown or used, the scanner's reader once the window has
 // been drawn. The start-up messages keep their order and come before the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window fits the screen: for each screen size and scale its frame
 // lies inside the available screen; where there is room the content area keeps
 // its size, where there is none it scrolls. Each (screen, scale) needs its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up with its messages, the menu through a run, the
 // frames in the content area, the caption, closing (also mid-transfer), the
 // file actions refused while a transfer runs, and the status line.

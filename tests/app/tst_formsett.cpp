@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection settings dialog: what it shows, its enabling rules, the link
 // check against the register emulator, Cancel and Apply.
 #include "RegisterRig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general error report: an exception that escapes an event handler shows
 // its text and the program runs on.
 #include "app/KktApplication.h"

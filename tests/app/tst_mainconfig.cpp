@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file through the main window's "Файл" menu: every mirrored
 // cell of both frames saved and loaded back, open editors, the wait window and
 // the hourglass around the file work, cancels and failures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The barcode scanner in the main window: the scanner part of start-up from
 // Scan.cfg, codes from a scanner on a pseudo-terminal into the goods grid, and
 // the menu item "Сканер штрих-кода" with its real dialog.

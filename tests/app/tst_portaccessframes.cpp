@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames' failure messages when the register's port cannot be opened for
 // lack of rights: the lines they always have, then the reason in words. Root
 // ignores permissions, so as root the test runs itself again as nobody.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version window and the wait window.
 #include "app/TFormVersion.h"
 #include "app/TFormWait.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileContents.h"
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"

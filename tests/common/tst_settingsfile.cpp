@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings that are always saved: in the program folder when it or the file can
 // be written, else in the per-user configuration folder. Permissions mean
 // nothing to root, so as root the test runs itself again as nobody.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktctl: its command line parsed in process, and the tool run as a process
 // against kktsim on a pseudo-terminal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktctl config and goods transfers, run as a process against kktsim on a
 // pseudo-terminal: what reaches the register, what comes back into files, what
 // verifying finds, and that a wrong command line or file sends nothing.

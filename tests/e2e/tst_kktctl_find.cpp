@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktctl ports, find and the progress line: emulators, a dead link and a
 // terminal on standard error, all real.
 

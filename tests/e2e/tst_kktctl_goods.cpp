@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktctl goods convert: the tool run as a process converts goods base files
 // exactly as the exchange library does, refuses what the configurator refuses
 // without touching the output, and rejects wrong command lines.

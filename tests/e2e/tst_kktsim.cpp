@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktsim as a technician and the other tests meet it: its state file, its
 // link, its own statuses, damaged requests and its command line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register link end to end: KktLink over SerialPortTransport and a real
 // pseudo-terminal, with kktsim answering as the register.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Unix register transport on kktsim's pseudo-terminal: who else may open
 // the port while a command holds it, what a port that cannot open reports, and
 // the line settings it leaves on the device.

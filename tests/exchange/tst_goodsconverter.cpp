@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/GoodsBaseFile.h"
 #include "exchange/GoodsConverter.h"
 #include "KnownGrids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Windows1251.h"
 #include "exchange/GoodsGrid.h"
 #include "exchange/OneCExchangeFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The goods to and from spreadsheet files: the .xlsx, .ods and .csv readers,
 // the .xlsx and .csv exports, round trips of a full base, and damaged,
 // hostile and oversized files.

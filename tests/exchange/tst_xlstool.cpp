@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownGrids.h"
 #include "TestFiles.h"
 #include "exchange/XlsCellText.h"

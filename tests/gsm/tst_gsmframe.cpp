@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading the GSM/Wi-Fi parameters through the frame's buttons:
 // stopping, continuing, following and verifying them, and the marks of values
 // the register does not hold, against the register emulator on a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GSM/Wi-Fi grid as the user meets it: labels and help text, and what can
 // be typed, composed or pasted into each value cell.
 #include "RegisterRig.h"

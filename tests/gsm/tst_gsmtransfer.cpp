@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GSM/Wi-Fi parameter transfer without a window: what goes on the line, what
 // comes back into the grid, the progress and position, a stop, a run that
 // continues, the verify, and the failure with its code and the parameter at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden server connection test of the GSM/Wi-Fi frame, against listeners
 // and closed ports on the loopback address.
 // A listener whose queue of connections is full drops the next one unanswered;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedTransport.h"
 
 bool ScriptedTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)

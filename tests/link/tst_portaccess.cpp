@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port the user has no rights to: every place that opens a port for the user
 // says so in words and names the group that may use it. The port is a
 // pseudo-terminal whose permissions are taken away; root ignores permissions, so

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks every listed file is
 # there and the programs run from there; then builds the .deb and checks that
 # dpkg-deb lists the same files and names the runtime packages.

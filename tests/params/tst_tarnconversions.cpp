@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions between the parameter editor's cells and what the register
 // stores: font flags, prices in kopecks, departments and group codes.
 #include "params/FontFlags.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the parameter grids as the user does: the key rules of every cell and
 // box, pasting, the drop-downs laid over cells, and what reaches the grid
 // before anything reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches a cell or a box of the parameter editor by each road a text can
 // take: typed keys, a paste, an input method's commit and a drop. Number cells
 // take a paste or a drop whole or not at all and say why not on the status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The goods tab's file buttons: the goods base file, the 1C exchange file and the
 // Excel import, driven through the frame with scripted file dialogs.
 #include "params/StringGridModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter editor as start-up leaves it: its tabs, grids, headings, widths,
 // row labels and defaults; the tab show events; going to a goods item; and the
 // menu of the 1C button.

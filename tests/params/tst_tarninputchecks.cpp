@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of the range boxes and the go-to-item box as plain functions: the
 // message and the box at fault for each kind of text, with no frame around them.
 #include "params/TarnInputChecks.h"

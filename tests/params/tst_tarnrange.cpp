@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range boxes of the five tabs: what the write and read buttons say about a
 // range that is not valid, and where they put the focus. The frame's register
 // link leads nowhere, so a valid range ends in the first command's failure.

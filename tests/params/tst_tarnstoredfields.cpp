@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the register hands back after a write, as verifying predicts it: the
 // predictions are checked against kktsim on a pseudo-terminal, and the fields of
 // grid rows against hand-worked values.

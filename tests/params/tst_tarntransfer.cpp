@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the parameter editor's tabs to the register, reading them back and
 // clearing the goods base, through the frame's buttons, against the register
 // emulator on a real pseudo-terminal.

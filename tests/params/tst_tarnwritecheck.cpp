@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Before a write sends anything, every row of its range is held to what the
 // register stores and gives back: which cell is at fault first, and what the
 // write says of it. The write button itself is tested against the register

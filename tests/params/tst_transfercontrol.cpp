@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stopping, continuing, following and verifying a long write of the parameter
 // editor through its buttons, and the marks of cells the register does not yet
 // hold, against the register emulator on a real pseudo-terminal.

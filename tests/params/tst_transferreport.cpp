@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both frames' transfers share in the core: the position with the time
 // left, the messages of a stop and of a verify, continuing where a run left
 // off, and the count of rows done.

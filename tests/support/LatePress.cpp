@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LatePress.h"
 
 LatePress::LatePress(QObject& context, std::chrono::microseconds delay,

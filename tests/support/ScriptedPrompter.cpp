@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedPrompter.h"
 
 void ScriptedPrompter::information(const QString& text)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktctl: register commands from the command line, for technicians and
 // scripts. See kktctl --help.
 

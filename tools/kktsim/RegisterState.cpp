@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "RegisterState.h"
 
 #include "common/OwnerOnlyFile.h"

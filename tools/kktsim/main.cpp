@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kktsim: a fiscal register on a pseudo-terminal, for tests, benchmarks and for
 // trying kktprog without a register. See kktsim --help.
 

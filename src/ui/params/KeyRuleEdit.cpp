@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/params/KeyRuleEdit.h"
 
 KeyRuleEdit::KeyRuleEdit(KeyRuleValidator::RuleSource rule, QWidget* parent)

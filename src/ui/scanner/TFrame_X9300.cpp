@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scanner/TFrame_X9300.h"
 
 #include "scanner/TScanCfg.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the expected files of the golden tests, from the small known grids
 that tests/exchange/KnownGrids.cpp fills, without using the program's code:
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the workbooks of the goods import that a real spreadsheet program
 made: LibreOffice Calc saves them as Excel 97-2003 (*.xls). Needs LibreOffice
 and its Python bridge (Debian: libreoffice-calc-nogui, python3-uno); run it

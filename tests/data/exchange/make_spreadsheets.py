@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the .xlsx, .ods and .csv price lists that the goods import tests read.
 
 The workbook is written once as a flat OpenDocument file (source.fods) and

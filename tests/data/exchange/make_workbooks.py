@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the Excel 97-2003 (*.xls) workbooks that the goods import tests read.
 
 Standard library only: a BIFF8 workbook stream inside a compound file, written
