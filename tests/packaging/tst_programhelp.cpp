@@ -106,22 +106,20 @@ QSet<QString> pageCommands(const QString& page)
     return commands;
 }
 
-QString missing(const QSet<QString>& wanted, const QSet<QString>& present)
+// What one side names and the other does not; empty when they agree.
+QString disagreement(const QSet<QString>& inHelp, const QSet<QString>& inPage, const QString& page)
 {
-    QStringList names = (wanted - present).values();
-    names.sort();
-    return names.join(u", "_s);
-}
-
-void addPrograms()
-{
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("page");
-#ifdef KKT_WITH_GUI
-    QTest::newRow("kktprog") << u"kktprog"_s << u"kktprog.1"_s;
-#endif
-    QTest::newRow("kktctl") << u"kktctl"_s << u"kktctl.1"_s;
-    QTest::newRow("kktsim") << u"kktsim"_s << u"kktsim.1"_s;
+    const auto names = [](const QSet<QString>& set) {
+        QStringList list = set.values();
+        list.sort();
+        return list.join(u", "_s);
+    };
+    QStringList differences;
+    if (const QSet<QString> onlyHelp = inHelp - inPage; !onlyHelp.isEmpty())
+        differences.append(u"in --help, not in %1: %2"_s.arg(page, names(onlyHelp)));
+    if (const QSet<QString> onlyPage = inPage - inHelp; !onlyPage.isEmpty())
+        differences.append(u"in %1, not in --help: %2"_s.arg(page, names(onlyPage)));
+    return differences.join(u"; "_s);
 }
 
 } // namespace
@@ -131,58 +129,56 @@ class ProgramHelpTest final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void helpAndPageNameTheSameOptions_data();
-    void helpAndPageNameTheSameOptions();
-    void helpAndPageNameTheSameCommands_data();
-    void helpAndPageNameTheSameCommands();
+    void helpAndPageAgree_data();
+    void helpAndPageAgree();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
 };
 
-void ProgramHelpTest::helpAndPageNameTheSameOptions_data()
+// A few names each side must hold keep an empty reading of both from passing.
+void ProgramHelpTest::helpAndPageAgree_data()
 {
-    addPrograms();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("someOptions");
+    QTest::addColumn<QStringList>("someCommands");
+
+    const QStringList always{u"-h"_s, u"--help"_s, u"--version"_s};
+#ifdef KKT_WITH_GUI
+    QTest::newRow("kktprog") << u"kktprog"_s << u"kktprog.1"_s << always << QStringList();
+#endif
+    QTest::newRow("kktctl") << u"kktctl"_s << u"kktctl.1"_s
+                            << always + QStringList{u"--port"_s, u"--log"_s, u"--value"_s}
+                            << QStringList{u"check"_s, u"write-param"_s, u"config verify"_s,
+                                           u"goods convert"_s, u"ports"_s, u"find"_s};
+    QTest::newRow("kktsim") << u"kktsim"_s << u"kktsim.1"_s
+                            << always + QStringList{u"--com"_s, u"--ports-dir"_s}
+                            << QStringList();
 }
 
-void ProgramHelpTest::helpAndPageNameTheSameOptions()
+// Every option and command that --help names, the page names, and the other way
+// round; only kktctl has commands.
+void ProgramHelpTest::helpAndPageAgree()
 {
     QFETCH(QString, program);
     QFETCH(QString, page);
+    QFETCH(QStringList, someOptions);
+    QFETCH(QStringList, someCommands);
     const Answer help = run(program, {u"--help"_s});
     QCOMPARE(help.exitCode, 0);
-    const QSet<QString> inHelp = optionsIn(help.out);
-    const QSet<QString> inPage = optionsIn(manualPage(page));
-    QVERIFY2(inHelp.contains(u"--help"_s) && inHelp.contains(u"--version"_s),
+    const QString pageText = manualPage(page);
+
+    const QSet<QString> helpOptions = optionsIn(help.out);
+    const QSet<QString> helpCommandNames = helpCommands(help.out);
+    QVERIFY2(helpOptions.contains(QSet<QString>(someOptions.begin(), someOptions.end())),
              qPrintable(help.out));
-    QVERIFY2(inHelp - inPage == QSet<QString>(),
-             qPrintable(u"in --help, not in %1: %2"_s.arg(page, missing(inHelp, inPage))));
-    QVERIFY2(inPage - inHelp == QSet<QString>(),
-             qPrintable(u"in %1, not in --help: %2"_s.arg(page, missing(inPage, inHelp))));
-}
+    QVERIFY2(helpCommandNames.contains(QSet<QString>(someCommands.begin(), someCommands.end())),
+             qPrintable(help.out));
 
-void ProgramHelpTest::helpAndPageNameTheSameCommands_data()
-{
-    addPrograms();
-}
-
-// Only kktctl has commands; the others name none on either side.
-void ProgramHelpTest::helpAndPageNameTheSameCommands()
-{
-    QFETCH(QString, program);
-    QFETCH(QString, page);
-    const Answer help = run(program, {u"--help"_s});
-    QCOMPARE(help.exitCode, 0);
-    const QSet<QString> inHelp = helpCommands(help.out);
-    const QSet<QString> inPage = pageCommands(manualPage(page));
-    if (program == u"kktctl"_s) {
-        for (const QString& command : {u"check"_s, u"write-param"_s, u"config verify"_s,
-                                       u"goods convert"_s, u"ports"_s, u"find"_s})
-            QVERIFY2(inHelp.contains(command), qPrintable(command));
-    }
-    QVERIFY2(inHelp - inPage == QSet<QString>(),
-             qPrintable(u"in --help, not in %1: %2"_s.arg(page, missing(inHelp, inPage))));
-    QVERIFY2(inPage - inHelp == QSet<QString>(),
-             qPrintable(u"in %1, not in --help: %2"_s.arg(page, missing(inPage, inHelp))));
+    const QString options = disagreement(helpOptions, optionsIn(pageText), page);
+    QVERIFY2(options.isEmpty(), qPrintable(options));
+    const QString commands = disagreement(helpCommandNames, pageCommands(pageText), page);
+    QVERIFY2(commands.isEmpty(), qPrintable(commands));
 }
 
 void ProgramHelpTest::answersWithoutDisplay_data()
