@@ -16,9 +16,11 @@ KktApplication::KktApplication(int& argc, char** argv, Prompter& errorReport)
 }
 
 // A deployed program carries translations/ beside itself (windeployqt puts them
-// there); an installed one uses the system's Qt translations.
+// there); an installed one uses the system's Qt translations. The supplement
+// fills what they lack, with or without them.
 void KktApplication::InstallQtTranslation()
 {
+    installTranslator(&m_qtSupplement);
     const QStringList folders{
         QDir(applicationDirPath()).filePath(u"translations"_s),
         QLibraryInfo::path(QLibraryInfo::TranslationsPath),

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/QtTranslationSupplement.h"
+
 #include <QApplication>
 #include <QTranslator>
 
@@ -27,4 +29,5 @@ private:
 
     Prompter& m_errorReport;
     QTranslator m_qtTranslation;
+    QtTranslationSupplement m_qtSupplement;
 };

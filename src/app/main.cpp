@@ -2,20 +2,24 @@
 #include "app/AppIcon.h"
 #include "app/KktApplication.h"
 #include "app/MessageBoxPrompter.h"
+#include "app/ProgramCommandLine.h"
 #include "app/TFormMain.h"
 
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char* argv[])
 {
-    // The one argument the program reads; no display is needed for it.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("kktprog %s\n", KKT_VERSION_TEXT);
+    // Answered before the application object exists: no display is needed.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> answer = ProgramCommandLine::Answer(arguments)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
         return 0;
     }
     QApplication::setApplicationName(u"kktprog"_s);

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <optional>
@@ -90,9 +91,19 @@ QString ReaderProgramIn(const QString& folder)
     return QDir(folder).filePath(name);
 }
 
+QString ReaderProgramFor(const QString& programDir)
+{
+    const QString beside = ReaderProgramIn(programDir);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QDir program(programDir);
+    return ReaderProgramIn(
+        QDir::cleanPath(program.filePath(QStringLiteral(KKT_HELPERDIR_FROM_BINDIR))));
+}
+
 QString DefaultReaderProgram()
 {
-    return ReaderProgramIn(QCoreApplication::applicationDirPath());
+    return ReaderProgramFor(QCoreApplication::applicationDirPath());
 }
 
 ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,

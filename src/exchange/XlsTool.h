@@ -13,9 +13,13 @@ class StringGridModel;
 // the first worksheet, rows 2 up to its last used row, columns C to F.
 namespace XlsTool {
 
-// The workbook reader program kktxlsread in a folder, and beside the running
-// program, where it is installed.
+// The workbook reader program kktxlsread in a folder.
 QString ReaderProgramIn(const QString& folder);
+// The reader for a program in programDir: beside it, as in the build tree and a
+// Windows folder, else in the helper folder of an installed program (the path
+// named even when nothing is there, so a failure says where it looked).
+QString ReaderProgramFor(const QString& programDir);
+// The reader for the running program.
 QString DefaultReaderProgram();
 
 // Reads the whole sheet first, through the reader program, so that a damaged

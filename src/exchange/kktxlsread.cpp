@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -97,14 +98,48 @@ std::optional<XlsGoodsSheet> readGoodsSheet(const std::filesystem::path& name,
     return XlsWorkbookReader::ReadGoodsSheet(file->Bytes(), error);
 }
 
+constexpr const char* kUsage = "Usage: kktxlsread WORKBOOK.xls\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Reads the goods rows of an Excel 97-2003 workbook (the first worksheet, columns\n"
+    "C to F from row 2) and writes them to standard output in the binary form that\n"
+    "kktprog and kktctl read when they import a workbook; they run it for every\n"
+    "workbook, so that a damaged one cannot harm them. It is not meant to be run by\n"
+    "hand.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help\n"
+    "  --version      print the version\n";
+
+// --help and --version, alone on the command line; anything else is a workbook's name.
+bool answeredOption(int argc, char* argv[])
+{
+    if (argc != 2)
+        return false;
+    const std::string_view option = argv[1];
+    if (option == "--version") {
+        std::printf("kktxlsread %s\n", KKT_VERSION_TEXT);
+        return true;
+    }
+    if (option == "--help" || option == "-h") {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (answeredOption(argc, argv))
+        return 0;
     limitResources();
     const std::optional<std::filesystem::path> name = workbookName(argc, argv);
     if (!name) {
-        std::fputs("usage: kktxlsread WORKBOOK.xls\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::u16string error;

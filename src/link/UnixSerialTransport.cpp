@@ -144,14 +144,14 @@ bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 rea
     m_errorString.clear();
     m_accessProblem.clear();
     if (portName.isEmpty()) {
-        m_errorString = u"no port name"_s;
+        m_errorString = u"порт не задан"_s;
         return false;
     }
     const QString devicePath = SerialPortName::DevicePath(portName, m_programDir);
     const std::optional<speed_t> code = speedCode(speed);
     if (!code)
         return openFailed(portName, devicePath,
-                          u"%1 baud is not a speed of this system"_s.arg(speed));
+                          u"скорость %1 бод не поддерживается системой"_s.arg(speed));
     if (heldByQSerialPort(devicePath))
         return openFailed(portName, devicePath, qt_error_string(EBUSY));
 

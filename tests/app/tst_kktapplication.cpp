@@ -6,10 +6,12 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void exceptionInSlotIsReported();
     void messageBoxButtonsRussian();
     void fileDialogRussian();
+    void fileDialogColumnsRussian();
 
 private:
     ScriptedPrompter& m_report;
@@ -102,6 +105,29 @@ void TestKktApplication::fileDialogRussian()
     auto* buttons = dialog.findChild<QDialogButtonBox*>(u"buttonBox"_s);
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Отмена"_s);
+}
+
+// The list's headers and a folder's type, which Qt's translation alone leaves
+// English ("Folder").
+void TestKktApplication::fileDialogColumnsRussian()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(u"Магазин"_s));
+    QFileDialog dialog(nullptr, QString(), folder.path(), u"Файлы конфигурации (*.conf)"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    QModelIndex shop;
+    QTRY_VERIFY((shop = model->index(QDir(folder.path()).filePath(u"Магазин"_s))).isValid());
+    const QRegularExpression cyrillic(u"^[^A-Za-z]*[А-Яа-я][^A-Za-z]*$"_s);
+    QTRY_VERIFY(!model->data(shop.siblingAtColumn(2)).toString().isEmpty());
+    const QString type = model->data(shop.siblingAtColumn(2)).toString();
+    QCOMPARE(type, u"Папка"_s);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString header = model->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(cyrillic.match(header).hasMatch(), qPrintable(header));
+    }
 }
 
 int main(int argc, char* argv[])

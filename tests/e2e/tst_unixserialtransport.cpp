@@ -147,8 +147,8 @@ void UnixSerialTransportTest::failedOpenNamesTheReason_data()
         << u"COM96"_s << 19200 << u"ports/COM96"_s << qt_error_string(ENOTTY);
     QTest::newRow("a speed the system has not")
         << u"COM96"_s << 14400 << u"ports/COM96"_s
-        << u"14400 baud is not a speed of this system"_s;
-    QTest::newRow("no name") << QString() << 19200 << QString() << u"no port name"_s;
+        << u"скорость 14400 бод не поддерживается системой"_s;
+    QTest::newRow("no name") << QString() << 19200 << QString() << u"порт не задан"_s;
 }
 
 void UnixSerialTransportTest::failedOpenNamesTheReason()

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void wholeWorkbookIsRead_data();
     void wholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
+    void readerIsFoundBesideTheProgramOrInTheHelperFolder_data();
+    void readerIsFoundBesideTheProgramOrInTheHelperFolder();
     void readerReplyDecodesOnlyWhole();
     void numberText_data();
     void numberText();
@@ -295,6 +298,42 @@ void TestXlsTool::missingReaderProgramLeavesGridUnchanged()
     // The system's reason in Russian, not the C library's English.
     QVERIFY2(result.message.contains(u"Нет такого файла или каталога"_s), qPrintable(result.message));
     QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+// An installed tree keeps the program in bin and the reader in the helper folder;
+// a build keeps both in one folder.
+void TestXlsTool::readerIsFoundBesideTheProgramOrInTheHelperFolder_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("inHelperFolder");
+    QTest::addColumn<bool>("expectBeside");
+
+    QTest::newRow("build tree") << true << false << true;
+    QTest::newRow("installed") << false << true << false;
+    QTest::newRow("both: the one beside wins") << true << true << true;
+    QTest::newRow("none: the installed place is named") << false << false << false;
+}
+
+void TestXlsTool::readerIsFoundBesideTheProgramOrInTheHelperFolder()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, inHelperFolder);
+    QFETCH(bool, expectBeside);
+    const QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QString programDir = prefix.filePath(u"bin"_s);
+    const QString helperDir =
+        QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(KKT_HELPERDIR_FROM_BINDIR)));
+    QVERIFY(helperDir.startsWith(prefix.path() + u'/'));
+    QVERIFY(QDir().mkpath(programDir) && QDir().mkpath(helperDir));
+    const QString besideProgram = XlsTool::ReaderProgramIn(programDir);
+    const QString installed = XlsTool::ReaderProgramIn(helperDir);
+    for (const auto& [wanted, path] : {std::pair{beside, besideProgram}, {inHelperFolder, installed}}) {
+        QFile reader(path);
+        QVERIFY(!wanted || reader.open(QIODevice::WriteOnly));
+    }
+
+    QCOMPARE(XlsTool::ReaderProgramFor(programDir), expectBeside ? besideProgram : installed);
 }
 
 void TestXlsTool::readerReplyDecodesOnlyWhole()

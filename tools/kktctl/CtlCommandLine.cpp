@@ -180,6 +180,7 @@ Options:
                  115200,57600,38400,19200,9600,4800,2400,1200)
   --json         print one result object on standard output
   -h, --help     show this help
+  --version      print the version
 
 Missing connection options come from ProgSett.ini beside kktctl (port, 19200 baud,
 3500 ms, register 0 when the file lacks them); the file is only read, except by

@@ -50,6 +50,7 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
     QCommandLineParser parser;
     parser.setApplicationDescription(u"kktsim - a fiscal register on a pseudo-terminal"_s);
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Show this help."_s);
+    const QCommandLineOption version(u"version"_s, u"Print the version."_s);
     const QCommandLineOption portsDir(
         u"ports-dir"_s, u"Folder of the COMn links (default: %1)."_s.arg(defaultPortsDir),
         u"dir"_s);
@@ -97,7 +98,7 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         u"wrong-text"_s,
         u"Store the text parameters of row N with their first byte one code higher, answering done."_s,
         u"n"_s);
-    parser.addOptions({help, portsDir, com, state, busy, busyStatus, status, statusFrom,
+    parser.addOptions({help, version, portsDir, com, state, busy, busyStatus, status, statusFrom,
                        badChecksum, silent, shortAnswer, split, delay, baud, lineSpeed, trace,
                        wrongPrice, wrongText});
 
@@ -111,6 +112,10 @@ SimCommandLine::Outcome SimCommandLine::parse(const QStringList& arguments,
         m_message = parser.helpText() + kNotes.arg(SimStatus::ItemOutOfRange)
                                             .arg(SimStatus::BadMode)
                                             .arg(SimStatus::BadRequest);
+        return Outcome::Help;
+    }
+    if (parser.isSet(version)) {
+        m_message = u"kktsim %1\n"_s.arg(QStringLiteral(KKT_VERSION_TEXT));
         return Outcome::Help;
     }
     if (!parser.positionalArguments().isEmpty()) {

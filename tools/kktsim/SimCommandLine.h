@@ -20,7 +20,7 @@ public:
     Outcome parse(const QStringList& arguments, const QString& defaultPortsDir);
 
     const SimOptions& options() const { return m_options; }
-    // The help text after Outcome::Help, the reason after Outcome::Error.
+    // The help or version text after Outcome::Help, the reason after Outcome::Error.
     const QString& message() const { return m_message; }
 
 private:

@@ -63,11 +63,6 @@ bool linkTerminal(PseudoTerminal& terminal, LinkLock& lock, const SimOptions& op
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (QCoreApplication::arguments().mid(1) == QStringList{u"--version"_s}) {
-        std::printf("kktsim %s\n", KKT_VERSION_TEXT);
-        return 0;
-    }
-
     SimCommandLine commandLine;
     switch (commandLine.parse(QCoreApplication::arguments(),
                               QDir(QCoreApplication::applicationDirPath()).filePath(u"ports"_s))) {
