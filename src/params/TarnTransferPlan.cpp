@@ -12,11 +12,11 @@ namespace TarnTransferPlan {
 namespace {
 
 constexpr std::array kOperCommands{
-    Command{0, Content::Text, 1, 2},            // position
-    Command{1, Content::Text, 3, 4},            // surname, first line
-    Command{2, Content::Text, 5, 6},            // surname, second line
-    Command{3, Content::Text, 7, NoFont, true}, // password
-    Command{4, Content::Text, 8, NoFont},       // cashier's taxpayer number
+    Command{0, Content::Text, 1, 2},      // position
+    Command{1, Content::Text, 3, 4},      // surname, first line
+    Command{2, Content::Text, 5, 6},      // surname, second line
+    Command{3, Content::Text, 7, NoFont}, // password
+    Command{4, Content::Text, 8, NoFont}, // cashier's taxpayer number
 };
 constexpr std::array kGoodsCommands{
     Command{0, Content::GoodsItem, GoodsColumn::Name, GoodsColumn::Font},
