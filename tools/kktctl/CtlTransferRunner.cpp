@@ -87,26 +87,6 @@ bool isSecret(ConfigSection::Section section, int row, int column)
     return false;
 }
 
-// The part of a configuration file that a section is.
-ConfigFile::Part filePart(ConfigSection::Section section)
-{
-    switch (section) {
-    case ConfigSection::Gsm:
-        return ConfigFile::Part::Gsm;
-    case ConfigSection::Operators:
-        return ConfigFile::Part::Operators;
-    case ConfigSection::Goods:
-        return ConfigFile::Part::Goods;
-    case ConfigSection::Groups:
-        return ConfigFile::Part::Groups;
-    case ConfigSection::Cliche:
-        return ConfigFile::Part::Cliche;
-    case ConfigSection::Agents:
-        break;
-    }
-    return ConfigFile::Part::Agents;
-}
-
 QString sectionNames(const ConfigSections& sections)
 {
     QStringList names;
@@ -172,14 +152,11 @@ int CtlTransferRunner::configRead(const CtlRequest& request)
     ConfigFile::GatherConfig(grids.view(), config);
     // An existing file changes only in what was read. A new one gets what a
     // freshly started kktprog would save for the rest.
-    const auto wasRead = [&](ConfigFile::Part part, int record) {
-        const auto section =
-            std::find_if(request.sections.begin(), request.sections.end(),
-                         [part](ConfigSection::Section s) { return filePart(s) == part; });
-        if (section == request.sections.end())
+    const auto wasRead = [&](ConfigSection::Section section, int record) {
+        if (!request.sections.contains(section))
             return false;
-        const ItemRange rows = rowsOf(*section, request.goods);
-        return part != ConfigFile::Part::Goods ||
+        const ItemRange rows = rowsOf(section, request.goods);
+        return section != ConfigSection::Goods ||
                (record + 1 >= rows.First && record + 1 <= rows.Last);
     };
     const ExchangeResult written = existing
