@@ -483,6 +483,9 @@ void KktctlTest::printsHelp()
     for (const QString& command : {u"check"_s, u"read-param"_s, u"write-param"_s, u"read-item"_s,
                                    u"write-item"_s, u"clear"_s, u"goods convert"_s})
         QVERIFY2(run.out.contains(u"  "_s + command), qPrintable(command));
+    // Differences have a status of their own, apart from every failure.
+    QVERIFY(run.out.contains(
+        u"config verify and --verify: 100 when the register holds something else."_s));
 }
 
 // A serial device of group dialout, mode 0660, as USB adapters come, used by
