@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/KktSecretField.h"
 
+#include "link/KktTables.h"
+
 #include <QString>
 
 namespace KktSecretField {
 
 namespace {
 
-// Each operator is a row of the operators' table; the password is its field 3.
-constexpr quint8 kOperatorTable = 0;
+// An operator's password is field 3 of the operator's row.
 constexpr quint8 kOperatorPasswordField = 3;
 
-// The GSM module's table: one row per parameter, a field per 24-character piece.
-constexpr quint8 kGsmTable = 5;
+// GSM parameters by row; a long value spans several fields of its row.
 constexpr quint8 kGsmPin = 4;
 constexpr quint8 kGsmLogin = 6;
 constexpr quint8 kGsmPassword = 7;
@@ -21,9 +21,9 @@ constexpr quint8 kGsmPassword = 7;
 
 bool IsSecret(quint8 table, quint8 row, quint8 field)
 {
-    if (table == kOperatorTable)
+    if (table == KktTables::Operators)
         return field == kOperatorPasswordField;
-    if (table == kGsmTable)
+    if (table == KktTables::Gsm)
         return row == kGsmPin || row == kGsmLogin || row == kGsmPassword;
     return false;
 }
