@@ -24,7 +24,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
