@@ -13,9 +13,12 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 namespace OwnerOnlyFile {
 
-bool OpenForAppend(QFile& file)
+bool OpenForAppend(QFile& file, bool unbuffered)
 {
-    return file.open(QIODevice::Append, kOwnerOnly);
+    QIODevice::OpenMode mode = QIODevice::Append;
+    if (unbuffered)
+        mode |= QIODevice::Unbuffered;
+    return file.open(mode, kOwnerOnly);
 }
 
 bool OpenForWriting(QSaveFile& file, bool unbuffered)

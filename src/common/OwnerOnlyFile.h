@@ -10,7 +10,7 @@ class QSaveFile;
 namespace OwnerOnlyFile {
 
 // Opens the file for appending, creating it owner-only when it is missing.
-bool OpenForAppend(QFile& file);
+bool OpenForAppend(QFile& file, bool unbuffered = false);
 
 // Opens a save file for writing; when the target does not exist yet, the new
 // file is made owner-only before anything is written into it.

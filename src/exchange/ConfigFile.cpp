@@ -6,6 +6,7 @@
 #include "common/TmyIniFile.h"
 #include "params/ValueLists.h"
 
+#include <optional>
 #include <type_traits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,33 +81,33 @@ RecordKeys<2> klisheKeys()
     }};
 }
 
-// Calls enter(section) before the keys of each section in turn and
+// Calls enter(section, part, record) before the keys of each section in turn and
 // visit(key, text, default) for every key, in the order the file is written;
 // Config is TConfig or const TConfig. The agent entry without a key is passed
 // over.
 template <typename Config, typename Enter, typename Visit>
 void forEachKey(Config& config, Enter&& enter, Visit&& visit)
 {
-    enter(Name(u"GSM"));
+    enter(Name(u"GSM"), Part::Gsm, 0);
     for (int entry = 0; entry < TConfig::kGsmCount; ++entry)
         visit(Name(GsmKeyName(entry)), config.Gsm[entry], QString());
 
-    const auto records = [&enter, &visit](auto& array, const auto& keys) {
+    const auto records = [&enter, &visit](Part part, auto& array, const auto& keys) {
         for (std::size_t record = 0; record < array.size(); ++record) {
             for (std::size_t text = 0; text < keys.size(); ++text) {
                 const KeySpec& key = keys[text];
                 if (text == 0 || key.sectionStem.bytes() != keys[text - 1].sectionStem.bytes())
-                    enter(Name(key.sectionStem, int(record)));
+                    enter(Name(key.sectionStem, int(record)), part, int(record));
                 visit(key.name, array[record][text], key.defaultValue);
             }
         }
     };
-    records(config.Tarn.Oper, operatorKeys());
-    records(config.Tarn.PredmRasch, goodsKeys());
-    records(config.Tarn.RpiznPredmRasch, groupKeys());
-    records(config.Tarn.Klishe, klisheKeys());
+    records(Part::Operators, config.Tarn.Oper, operatorKeys());
+    records(Part::Goods, config.Tarn.PredmRasch, goodsKeys());
+    records(Part::Groups, config.Tarn.RpiznPredmRasch, groupKeys());
+    records(Part::Cliche, config.Tarn.Klishe, klisheKeys());
 
-    enter(Name(u"CFGKKT_ПАРАМЕТРЫ_АГЕНТА"));
+    enter(Name(u"CFGKKT_ПАРАМЕТРЫ_АГЕНТА"), Part::Agents, 0);
     const QString font = narrowFont();
     for (int entry = 0; entry < TConfig_Tarn::kAgentCount; ++entry) {
         auto& agent = config.Tarn.Agent[entry];
@@ -163,37 +164,64 @@ void ShowConfig(const TConfig& config, const ConfigGrids& grids)
     });
 }
 
+namespace {
+
+// The chosen records' keys into the document; sections of the others are
+// neither made nor touched.
+void WriteChosen(const TConfig& config, TmyIniFile& document, const RecordChoice& chosen)
+{
+    std::optional<TmyIniFile::SectionId> section;
+    forEachKey(
+        config,
+        [&](const Name& name, Part part, int record) {
+            section = chosen(part, record) ? std::optional(document.SectionForWriting(name))
+                                           : std::nullopt;
+        },
+        [&](const Name& key, const QString& text, const QString&) {
+            if (section)
+                document.WriteMarkedString(*section, key, text);
+        });
+}
+
+bool everyRecord(Part, int)
+{
+    return true;
+}
+
+} // namespace
+
 void WriteDocument(const TConfig& config, TmyIniFile& document)
 {
-    TmyIniFile::SectionId section;
-    forEachKey(
-        config, [&](const Name& name) { section = document.SectionForWriting(name); },
-        [&](const Name& key, const QString& text, const QString&) {
-            document.WriteMarkedString(section, key, text);
-        });
+    WriteChosen(config, document, everyRecord);
 }
 
 void ReadDocument(const TmyIniFile& document, TConfig& config)
 {
     TmyIniFile::SectionId section;
     forEachKey(
-        config, [&](const Name& name) { section = document.FindSection(name); },
+        config, [&](const Name& name, Part, int) { section = document.FindSection(name); },
         [&](const Name& key, QString& text, const QString& defaultValue) {
             document.ReadMarkedString(section, key, defaultValue, text);
         });
 }
 
-ExchangeResult WriteConfigFile(const TConfig& config, const QString& fileName)
+ExchangeResult UpdateConfigFile(const TConfig& config, const QString& fileName,
+                                const RecordChoice& chosen)
 {
     TmyIniFile document(fileName);
     if (!document.IsReadable())
         return ExchangeResult::Failure(
             FileBytes::ReadFailedMessage(fileName, document.ErrorString()));
-    WriteDocument(config, document);
+    WriteChosen(config, document, chosen);
     if (!document.UpdateFile(TmyIniFile::NewFile::OwnerOnly))
         return ExchangeResult::Failure(
             FileBytes::WriteFailedMessage(fileName, document.ErrorString()));
     return ExchangeResult::Success();
+}
+
+ExchangeResult WriteConfigFile(const TConfig& config, const QString& fileName)
+{
+    return UpdateConfigFile(config, fileName, everyRecord);
 }
 
 ExchangeResult ReadConfigFile(const QString& fileName, TConfig& config)

@@ -6,6 +6,7 @@
 #include "exchange/TConfig.h"
 
 #include <QString>
+#include <functional>
 
 class TmyIniFile;
 
@@ -20,6 +21,26 @@ void GatherConfig(const ConfigGrids& grids, TConfig& config);
 // Copies the record back into the same cells; nothing else changes. Cells whose
 // text changes are marked as not yet in the register.
 void ShowConfig(const TConfig& config, const ConfigGrids& grids);
+
+// The parts of a configuration, in the order the file holds them.
+enum class Part
+{
+    Gsm,
+    Operators,
+    Goods,
+    Groups,
+    Cliche,
+    Agents
+};
+// Whether the keys of a record go into the file. The GSM values and the agent
+// parameters are one record each (number 0); the other parts have one record
+// per grid row, numbered from 0.
+using RecordChoice = std::function<bool(Part part, int record)>;
+
+// Writes the chosen records' keys into the file; everything else an existing
+// file holds keeps its bytes. A missing file is made with those keys alone.
+ExchangeResult UpdateConfigFile(const TConfig& config, const QString& fileName,
+                                const RecordChoice& chosen);
 
 // Writes every key into the file; other sections and keys of an existing file
 // stay in their places. The file is replaced atomically. No message on success.

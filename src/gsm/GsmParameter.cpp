@@ -51,14 +51,6 @@ const GsmParameter* GsmParameterAtRow(int gridRow)
     return found == parameters.end() ? nullptr : &*found;
 }
 
-bool GsmParameterIsSecret(quint8 number)
-{
-    constexpr quint8 kPin = 4;
-    constexpr quint8 kLogin = 6;
-    constexpr quint8 kPassword = 7;
-    return number == kPin || number == kLogin || number == kPassword;
-}
-
 bool GsmKeyAccepted(int gridRow, qsizetype cellLength, QChar key)
 {
     const GsmParameter* parameter = GsmParameterAtRow(gridRow);

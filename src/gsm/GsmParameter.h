@@ -35,9 +35,6 @@ const std::array<GsmParameter, 7>& GsmParameters();
 // The parameter shown in a grid row, or nullptr for the heading row.
 const GsmParameter* GsmParameterAtRow(int gridRow);
 
-// The PIN, the login and the password: what no log may show in clear.
-bool GsmParameterIsSecret(quint8 number);
-
 // Whether a typed character (u'\b' for Backspace) goes into the value cell of the
 // grid row, given the length the cell holds now.
 bool GsmKeyAccepted(int gridRow, qsizetype cellLength, QChar key);

@@ -18,10 +18,13 @@ GsmTransfer::GsmTransfer(KktLink& link, KktConnection connection, Progress progr
 {
 }
 
-std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktMode mode, int first)
+std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktMode mode, int first,
+                                                     std::optional<int> last)
 {
     const std::span<const GsmParameter> parameters =
-        std::span(GsmParameters()).subspan(std::size_t(first - 1));
+        std::span(GsmParameters())
+            .subspan(std::size_t(first - 1),
+                     std::size_t(last.value_or(int(GsmParameters().size())) - first + 1));
     const int commands = std::accumulate(
         parameters.begin(), parameters.end(), 0,
         [](int sum, const GsmParameter& parameter) { return sum + parameter.pieces; });
@@ -68,7 +71,6 @@ TransferVerification GsmTransfer::Verify(const StringGridModel& written)
 
 quint8 GsmTransfer::Exchange(const GsmParameter& parameter, KktMode mode, QString& value)
 {
-    const KktLink::SecretScope secret(m_link, GsmParameterIsSecret(parameter.number));
     const QString written = mode == KktMode::Write ? value : QString();
     value.clear();
     for (int piece = 0; piece < parameter.pieces; ++piece) {

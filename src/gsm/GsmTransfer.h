@@ -32,9 +32,10 @@ public:
     // Its stop, parameters done and position; a row is a parameter.
     TransferTracker& Tracker() { return m_tracker; }
 
-    // The parameters from number first on (1 for all seven). Nothing when every
-    // command went through.
-    std::optional<Failure> Run(StringGridModel& grid, KktMode mode, int first = 1);
+    // The parameters from number first to number last (1 to 7 for all; without
+    // last, all from first on). Nothing when every command went through.
+    std::optional<Failure> Run(StringGridModel& grid, KktMode mode, int first = 1,
+                               std::optional<int> last = std::nullopt);
 
     // Reads every parameter back into a scratch grid and compares it with what
     // the register keeps of the written value.

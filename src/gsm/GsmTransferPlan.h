@@ -2,6 +2,7 @@
 #pragma once
 
 #include "link/KktLink.h"
+#include "link/KktTables.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ struct GsmParameter;
 // Writing and reading walk the same plan.
 namespace GsmTransferPlan {
 
-inline constexpr quint8 Table = 5;
+inline constexpr quint8 Table = KktTables::Gsm;
 inline constexpr quint8 Attribute = '0';
 inline constexpr int PieceLength = 24;
 // The grid column that holds the values; column 0 holds the labels.

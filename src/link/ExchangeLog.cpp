@@ -53,7 +53,7 @@ QString ExchangeLog::Line(const QString& time, const KktExchangeRecord& record)
 void ExchangeLog::Record(const KktExchangeRecord& record)
 {
     const QString time = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss.zzz"_s);
-    const QByteArray line = Windows1251::encode(Line(time, record)) + "\r\n";
+    QByteArray line = Windows1251::encode(Line(time, record)) + "\r\n";
     if (!m_file.isOpen() && !OpenFile())
         return;
     if (m_size > 0 && m_size + line.size() > m_rotateBytes) {
@@ -61,19 +61,44 @@ void ExchangeLog::Record(const KktExchangeRecord& record)
         if (!m_file.isOpen())
             return;
     }
-    if (m_file.write(line) != line.size() || !m_file.flush()) {
+    if (m_tornLine)
+        line.prepend("\r\n");
+    if (!WriteWhole(line)) {
         m_errorString = m_file.errorString();
         m_file.close();
+        TakeBackTornLine();
         return;
     }
     m_size += line.size();
+    m_tornLine = false;
     m_errorString.clear();
+}
+
+bool ExchangeLog::WriteWhole(const QByteArray& bytes)
+{
+    // A short write gives no reason; the next write, of the rest, meets the
+    // trouble at once and says what it is.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+void ExchangeLog::TakeBackTornLine()
+{
+    // Cutting frees space, so it works on a full disk; where it does not, the
+    // next line starts on a line of its own.
+    if (QFileInfo(m_filePath).size() > m_size && !QFile::resize(m_filePath, m_size))
+        m_tornLine = true;
 }
 
 bool ExchangeLog::OpenFile()
 {
     m_file.setFileName(m_filePath);
-    if (!OwnerOnlyFile::OpenForAppend(m_file)) {
+    if (!OwnerOnlyFile::OpenForAppend(m_file, true)) {
         m_errorString = m_file.errorString();
         return false;
     }

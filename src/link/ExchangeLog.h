@@ -32,7 +32,8 @@ struct KktExchangeRecord
 };
 
 // The exchange log: one line per register command, appended to a file that only
-// its owner can read. At the size limit the file moves to ".1", ".1" to ".2",
+// its owner can read. A line is written whole or not at all: what a full disk
+// let through is taken back. At the size limit the file moves to ".1", ".1" to ".2",
 // and the oldest goes, so the log never takes more than three times the limit.
 class ExchangeLog final
 {
@@ -60,10 +61,16 @@ public:
 private:
     bool OpenFile();
     void Rotate();
+    // Writes on after a short write; false, with the system's reason in the
+    // file's error string, when the bytes do not all go. The file is unbuffered.
+    bool WriteWhole(const QByteArray& bytes);
+    // Cuts what a failed write left after the last whole line.
+    void TakeBackTornLine();
 
     const QString m_filePath;
     const qint64 m_rotateBytes;
     QFile m_file;
     qint64 m_size = 0;
     QString m_errorString;
+    bool m_tornLine = false; // the file ends inside a line
 };

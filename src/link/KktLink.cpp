@@ -5,6 +5,7 @@
 #include "link/KktTransport.h"
 #include "common/Windows1251.h"
 #include "link/ExchangeLog.h"
+#include "link/KktSecretField.h"
 
 #include <QThread>
 #include <algorithm>
@@ -27,9 +28,24 @@ constexpr qsizetype kGoodsAnswerLength = 46;
 
 constexpr int kMaxAttempts = 10;
 
-// Where the text of a text parameter command lies in its request and answer.
+// Where a text parameter request names its field, and where the text of the
+// command lies in its request and answer.
+constexpr qsizetype kParamTableOffset = 9;
+constexpr qsizetype kParamRowOffset = 10;
+constexpr qsizetype kParamFieldOffset = 11;
 constexpr qsizetype kParamRequestTextOffset = 13;
 constexpr qsizetype kParamAnswerTextOffset = 9;
+
+// Whether a text parameter request addresses a field that holds a secret; its
+// answer carries the same field.
+bool carriesSecretField(const QByteArray& request)
+{
+    if (request.size() <= kParamFieldOffset)
+        return false;
+    return KktSecretField::IsSecret(quint8(request[kParamTableOffset]),
+                                    quint8(request[kParamRowOffset]),
+                                    quint8(request[kParamFieldOffset]));
+}
 
 bool isBusy(quint8 status)
 {
@@ -156,7 +172,7 @@ void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8
     }
     if (result == KktResult::PortFailed && attempts == 0)
         record.PortError = m_transport.errorString();
-    if (m_secret && command == kCommandParam) {
+    if (command == kCommandParam && (m_secret || carriesSecretField(record.Sent.Bytes))) {
         // The text and the checksum over it, which would give the text away.
         const auto hide = [](KktLoggedFrame& frame, qsizetype textOffset) {
             frame.HiddenRanges = {{textOffset, KktField::TextLength}, {frame.Bytes.size() - 2, 2}};
@@ -190,6 +206,7 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
             m_lastSent =
                 QByteArray(reinterpret_cast<const char*>(m_frame.Data.data()), m_frame.Count);
         m_transport.write(QByteArrayView(m_frame.Data.data(), m_frame.Count));
+        ++m_framesSent;
 
         m_frame.Count = 0;
         const QByteArray answer = m_transport.read(request.answerLength);
@@ -270,16 +287,16 @@ quint8 KktLink::ExchangeParam(const KktConnection& connection, KktMode mode, qui
     request.answerLength = kParamAnswerLength;
     request.fillPayload = [&](TKktFrame& frame) {
         frame.Data[8] = static_cast<quint8>(mode);
-        frame.Data[9] = table;
-        frame.Data[10] = row;
-        frame.Data[11] = field;
+        frame.Data[kParamTableOffset] = table;
+        frame.Data[kParamRowOffset] = row;
+        frame.Data[kParamFieldOffset] = field;
         frame.Data[12] = attribute;
-        putText(frame, 13, sent);
+        putText(frame, kParamRequestTextOffset, sent);
     };
     if (reading) {
         request.takeAnswer = [&](const TKktFrame& frame, quint8 /*status*/) {
             attribute = frame.Data[8];
-            const QByteArrayView received = textField(frame, 9);
+            const QByteArrayView received = textField(frame, kParamAnswerTextOffset);
             text = Windows1251::decode(convert ? KktTextCodec::TextFromKkt(received)
                                                : KktTextCodec::RawTextFromKkt(received));
         };

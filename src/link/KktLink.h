@@ -96,6 +96,8 @@ public:
     quint8 ClearKktGoodsBase(const KktConnection& connection, quint8& status);
 
     const TKktFrame& Frame() const { return m_frame; }
+    // Requests sent since the link was made, repeated ones included.
+    qint64 FramesSent() const { return m_framesSent; }
 
     // What reading a text back gives after it was written with this conversion:
     // upper-cased, in the register's character set and cut to the field.
@@ -106,8 +108,9 @@ public:
     // Why the port did not open for the last command.
     KktPortError PortError() const;
 
-    // While one lives, the text of every text parameter command is a secret
-    // (a PIN, a password, a login): the log shows its bytes as '*'.
+    // The log shows the text of a secret field (KktSecretField) as '*'. While
+    // one of these lives, so it does for every text parameter command: for a
+    // text the user keeps off the command line, wherever it goes.
     class SecretScope final
     {
     public:
@@ -152,4 +155,5 @@ private:
     ExchangeLog* m_log = nullptr;
     bool m_secret = false;
     QByteArray m_lastSent; // kept only while a log is set
+    qint64 m_framesSent = 0;
 };

@@ -148,7 +148,6 @@ quint8 TarnTransfer::WriteText(const TabPlan& tab, const Command& command,
                            ? FontFlags::Narrow
                            : FontFlags::FontFlag(cells.Cells(command.FontColumn, gridRow));
     const Address address = tab.AddressOf(gridRow, command.Field);
-    const KktLink::SecretScope secret(m_link, command.Secret);
     return m_link.ExchangeParam(m_connection, KktMode::Write, tab.Table, address.Row, address.Field,
                                 attribute, text, true);
 }
@@ -158,7 +157,6 @@ quint8 TarnTransfer::ReadText(const TabPlan& tab, const Command& command, String
 {
     QString text;
     const Address address = tab.AddressOf(gridRow, command.Field);
-    const KktLink::SecretScope secret(m_link, command.Secret);
     const quint8 result = m_link.ExchangeParam(m_connection, KktMode::Read, tab.Table, address.Row,
                                                address.Field, m_attribute, text, true);
     if (result != KktResult::Done)

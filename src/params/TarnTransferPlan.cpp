@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/TarnTransferPlan.h"
 
+#include "link/KktTables.h"
 #include "params/TarnGridLayout.h"
 
 #include <array>
@@ -12,11 +13,11 @@ namespace TarnTransferPlan {
 namespace {
 
 constexpr std::array kOperCommands{
-    Command{0, Content::Text, 1, 2},            // position
-    Command{1, Content::Text, 3, 4},            // surname, first line
-    Command{2, Content::Text, 5, 6},            // surname, second line
-    Command{3, Content::Text, 7, NoFont, true}, // password
-    Command{4, Content::Text, 8, NoFont},       // cashier's taxpayer number
+    Command{0, Content::Text, 1, 2},      // position
+    Command{1, Content::Text, 3, 4},      // surname, first line
+    Command{2, Content::Text, 5, 6},      // surname, second line
+    Command{3, Content::Text, 7, NoFont}, // password
+    Command{4, Content::Text, 8, NoFont}, // cashier's taxpayer number
 };
 constexpr std::array kGoodsCommands{
     Command{0, Content::GoodsItem, GoodsColumn::Name, GoodsColumn::Font},
@@ -54,11 +55,11 @@ Address AgentParameter(int gridRow, quint8)
 }
 
 const std::array<TabPlan, 5> kPlans{{
-    {0, 6, RowAndField, kOperCommands, u"оператора с номером "},
+    {KktTables::Operators, 6, RowAndField, kOperCommands, u"оператора с номером "},
     {0, TarnGridLayout::GoodsItemCount, RowAndField, kGoodsCommands, u"базы. Товар номер "},
-    {2, 8, RowAndField, kGroupCommands, u"признака предмета расчета с номером "},
-    {4, 21, ClicheLine, kLineCommands, u"строки клише с номером "},
-    {6, 12, AgentParameter, kLineCommands, u"строки параметра агента с номером "},
+    {KktTables::Groups, 8, RowAndField, kGroupCommands, u"признака предмета расчета с номером "},
+    {KktTables::Cliche, 21, ClicheLine, kLineCommands, u"строки клише с номером "},
+    {KktTables::Agents, 12, AgentParameter, kLineCommands, u"строки параметра агента с номером "},
 }};
 
 } // namespace

@@ -34,7 +34,6 @@ struct Command
     Content Kind;
     int TextColumn;
     int FontColumn;
-    bool Secret = false; // a password: no log shows its text
 };
 
 struct TabPlan

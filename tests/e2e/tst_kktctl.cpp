@@ -59,6 +59,10 @@ private Q_SLOTS:
     void exitStatusIsTheResult_data();
     void exitStatusIsTheResult();
     void logsEveryCommandWithoutSecrets();
+    void logMasksSecretFieldsReadBack_data();
+    void logMasksSecretFieldsReadBack();
+    void valueFromStandardInput_data();
+    void valueFromStandardInput();
     void takesMissingOptionsFromProgSett();
     void neverCreatesProgSett();
     void badArgumentsSendNothing_data();
@@ -276,6 +280,92 @@ void KktctlTest::logsEveryCommandWithoutSecrets()
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
+void KktctlTest::logMasksSecretFieldsReadBack_data()
+{
+    QTest::addColumn<QStringList>("address"); // table, row, field
+    QTest::addColumn<QString>("secret");
+
+    QTest::newRow("operator's password") << QStringList{u"0"_s, u"3"_s, u"3"_s} << u"731905"_s;
+    QTest::newRow("GSM PIN") << QStringList{u"5"_s, u"4"_s, u"0"_s} << u"48213"_s;
+    QTest::newRow("GSM login") << QStringList{u"5"_s, u"6"_s, u"0"_s} << u"55501234"_s;
+}
+
+// A secret read back with read-param goes into the log as masked as when it is
+// written, though nothing on the command line says it is one.
+void KktctlTest::logMasksSecretFieldsReadBack()
+{
+    QFETCH(QStringList, address);
+    QFETCH(QString, secret);
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QTemporaryDir logDir;
+    const QString logFile = logDir.filePath(u"exchange.log"_s);
+
+    const Run written = runKktctl(sim, QStringList{u"--log"_s, logFile, u"write-param"_s} +
+                                           address + QStringList{secret});
+    QCOMPARE(written.exitCode, 0);
+    const Run read = runKktctl(sim, QStringList{u"--log"_s, logFile, u"read-param"_s} + address);
+    QCOMPARE(read.exitCode, 0);
+    QCOMPARE(lines(read.out).value(2), u"text: "_s + secret);
+
+    QFile file(logFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    const QByteArray bytes = secret.toLatin1();
+    for (const QByteArray& form : {bytes, bytes.toHex(), bytes.toHex().toUpper(), bytes.toHex(' '),
+                                   bytes.toHex(' ').toUpper()})
+        QVERIFY2(!log.contains(form), form.constData());
+    const QList<QByteArray> logLines = log.split('\n');
+    QCOMPARE(logLines.size(), 3);
+    for (const QByteArray& line : logLines.first(2)) {
+        const QList<QByteArray> parts = line.split('\t');
+        QCOMPARE(parts.size(), 6);
+        QVERIFY2(parts[3].contains(QByteArray("** ").repeated(24)), parts[3].constData());
+        QVERIFY2(parts[4].contains(QByteArray("** ").repeated(24)), parts[4].constData());
+    }
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlTest::valueFromStandardInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QString>("stored"); // what the register then holds
+
+    QTest::newRow("no line at all") << QByteArray() << kUsageError << 0 << u"old"_s;
+    QTest::newRow("an empty line") << QByteArray("\n") << 0 << 1 << QString();
+    QTest::newRow("a line without its break") << QByteArray("new") << 0 << 1 << u"new"_s;
+    QTest::newRow("only the first line") << QByteArray("new\nmore\n") << 0 << 1 << u"new"_s;
+}
+
+void KktctlTest::valueFromStandardInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(int, frames);
+    QFETCH(QString, stored);
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QStringList address{u"5"_s, u"7"_s, u"0"_s, u"--raw"_s};
+    QCOMPARE(
+        runKktctl(sim, QStringList{u"write-param"_s} + address + QStringList{u"old"_s}).exitCode,
+        0);
+
+    const Run run = runKktctl(
+        sim, QStringList{u"write-param"_s} + address + QStringList{u"--value"_s, u"-"_s}, input);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == kUsageError) {
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(u"standard input"_s),
+                 qPrintable(run.err));
+    }
+    QCOMPARE(sim.rxFrames().size(), 1 + frames);
+    const Run read = runKktctl(sim, QStringList{u"read-param"_s} + address);
+    QCOMPARE(lines(read.out).value(2), u"text: "_s + stored);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
 void KktctlTest::takesMissingOptionsFromProgSett()
 {
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
@@ -393,6 +483,9 @@ void KktctlTest::printsHelp()
     for (const QString& command : {u"check"_s, u"read-param"_s, u"write-param"_s, u"read-item"_s,
                                    u"write-item"_s, u"clear"_s, u"goods convert"_s})
         QVERIFY2(run.out.contains(u"  "_s + command), qPrintable(command));
+    // Differences have a status of their own, apart from every failure.
+    QVERIFY(run.out.contains(
+        u"config verify and --verify: 100 when the register holds something else."_s));
 }
 
 // A serial device of group dialout, mode 0660, as USB adapters come, used by

@@ -7,6 +7,8 @@
 #include "KktSimProcess.h"
 #include "ToolProcess.h"
 #include "common/ConnectionSettings.h"
+#include "common/TmyIniFile.h"
+#include "common/Windows1251.h"
 #include "exchange/ConfigFile.h"
 #include "exchange/GoodsBaseFile.h"
 #include "exchange/GoodsGrid.h"
@@ -31,6 +33,8 @@ namespace {
 
 constexpr int kUsageError = 64;
 constexpr int kRefusedFile = 65;
+constexpr int kCannotWrite = 73;
+constexpr int kDiffers = 100;
 constexpr int kSampleGoods = 40;
 
 QString narrow()
@@ -143,11 +147,12 @@ QStringList agentRequests(int mode)
            paramRequests(mode, 6, 7, 7, 2) + paramRequests(mode, 6, 8, 8, 1);
 }
 
-// The seven GSM parameters, the server name in three pieces.
+// The six GSM parameters a configuration file holds, the server name in three
+// pieces; the GPRS password (row 7) is not among them.
 QStringList gsmRequests(int mode)
 {
     return paramRequests(mode, 5, 1, 2, 1) + paramRequests(mode, 5, 3, 3, 3) +
-           paramRequests(mode, 5, 4, 7, 1);
+           paramRequests(mode, 5, 4, 6, 1);
 }
 
 QStringList goodsRequests(int mode, int first, int last)
@@ -172,6 +177,11 @@ private Q_SLOTS:
     void sendsExactlyTheSectionsAndItemsAsked();
     void verifyFindsOnePlantedDifference_data();
     void verifyFindsOnePlantedDifference();
+    void gprsPasswordStaysInTheRegister();
+    void readChangesOnlyWhatItReads();
+    void verifyTellsFailedFromDiffers_data();
+    void verifyTellsFailedFromDiffers();
+    void goodsWriteReportsReplacedValues();
     void goodsBaseRoundTrip();
     void failureNamesSectionAndItem();
     void refusedArgumentsAndFilesSendNothing_data();
@@ -208,8 +218,8 @@ void KktctlConfigTest::writeThenReadGivesTheSameFile()
     QVERIFY2(written.exitCode == 0, qPrintable(written.err));
     QCOMPARE(written.err, QString()); // not a terminal: no progress line
     QCOMPARE(written.out,
-             u"written: gsm 7, operators 6, goods %1, groups 8, cliche 21, agents 12\n"_s
-                              .arg(kSampleGoods));
+             u"written: gsm 6, operators 6, goods %1, groups 8, cliche 21, agents 12\n"_s.arg(
+                 kSampleGoods));
 
     const QString readBack = m_dir.filePath(u"read-back.conf"_s);
     const ToolRun read = kktctl(sim, {u"config"_s, u"read"_s, readBack, u"--goods"_s, goods});
@@ -227,13 +237,17 @@ void KktctlConfigTest::writeThenReadGivesTheSameFile()
     // A new file has every section, in the order a save writes them.
     QCOMPARE(ReadBytes(readBack), ReadBytes(m_sample));
 
+    const qsizetype before = sim.rxFrames().size();
     const ToolRun verified =
         kktctl(sim, {u"config"_s, u"verify"_s, readBack, u"--goods"_s, goods, u"--json"_s});
     QCOMPARE(verified.exitCode, 0);
     const QJsonObject report = QJsonDocument::fromJson(verified.out.toUtf8()).object();
-    QCOMPARE(report.value(u"result"_s).toInt(), 0);
+    QCOMPARE(report.value(u"result"_s).toString(), u"equal"_s);
+    QCOMPARE(report.value(u"exitStatus"_s).toInt(), 0);
     QCOMPARE(report.value(u"differenceCount"_s).toInt(), 0);
-    QCOMPARE(report.value(u"commands"_s).toInt(), 7 + 30 + kSampleGoods + 16 + 21 + 12);
+    // Frames, the server name's three among them.
+    QCOMPARE(report.value(u"commands"_s).toInt(), 8 + 30 + kSampleGoods + 16 + 21 + 12);
+    QCOMPARE(report.value(u"commands"_s).toInt(), sim.rxFrames().size() - before);
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
@@ -339,29 +353,42 @@ void KktctlConfigTest::verifyFindsOnePlantedDifference_data()
     QTest::addColumn<QString>("plant");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("secret"); // a value no output may show
 
     QTest::newRow("price of an item")
-        << u"item 3 price 1300"_s << u"goods 3 Цена за единицу: file \"14.02\", register \"13.00\""_s
-        << u"goods"_s;
+        << u"item 3 price 1300"_s
+        << u"goods 3 Цена за единицу: file \"14.02\", register \"13.00\""_s << u"goods"_s
+        << QString();
     QTest::newRow("surname of an operator")
         << u"param 0 4 1 ПЕТРОВ"_s
         << u"operators 4 Фамилия (строка 1): file \"ИВАНОВ4\", register \"ПЕТРОВ\""_s
-        << u"operators"_s;
+        << u"operators"_s << QString();
     QTest::newRow("font of a cliche line")
         << u"font 4 1 4 1"_s << u"cliche 5 Шрифт: file \"Узкий\", register \"Широкий\""_s
-        << u"cliche"_s;
+        << u"cliche"_s << QString();
     QTest::newRow("APN, sent as it stands")
         << u"raw 5 5 0 Internet"_s
         << u"gsm 5 APN строка для подключения к Internet: file \"internet\", register \"Internet\""_s
-        << u"gsm"_s;
+        << u"gsm"_s << QString();
     QTest::newRow("server name, third piece")
         << u"param 5 3 2 X"_s
         << u"gsm 2 Имя сервера ОФД: file \"OFD.EXAMPLE.RU\", register \"OFD.EXAMPLE.RUX\""_s
-        << u"gsm"_s;
+        << u"gsm"_s << QString();
     QTest::newRow("VAT of a group")
         << u"param 2 6 1 0621"_s
         << u"groups 6 Номер налога: file \"6 - НДС не облагается\", register \"2 - Ставка НДС 10%\""_s
-        << u"groups"_s;
+        << u"groups"_s << QString();
+    // Secrets show as '*' of their length, the file's and the register's alike.
+    QTest::newRow("operator's password")
+        << u"param 0 2 3 90817"_s << u"operators 2 Пароль: file \"***\", register \"*****\""_s
+        << u"operators"_s << u"90817"_s;
+    QTest::newRow("GSM PIN") << u"param 5 4 0 4329"_s
+                             << u"gsm 4 PIN-код сим карты: file \"****\", register \"****\""_s
+                             << u"gsm"_s << u"4329"_s;
+    QTest::newRow("GSM login")
+        << u"raw 5 6 0 admin77"_s
+        << u"gsm 6 Логин для подключения к Internet: file \"****\", register \"*******\""_s
+        << u"gsm"_s << u"admin77"_s;
 }
 
 void KktctlConfigTest::verifyFindsOnePlantedDifference()
@@ -369,6 +396,7 @@ void KktctlConfigTest::verifyFindsOnePlantedDifference()
     QFETCH(QString, plant);
     QFETCH(QString, line);
     QFETCH(QString, section);
+    QFETCH(QString, secret);
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     const QString goods = u"--goods"_s;
@@ -376,7 +404,7 @@ void KktctlConfigTest::verifyFindsOnePlantedDifference()
     QCOMPARE(kktctl(sim, {u"config"_s, u"write"_s, m_sample, goods, range}).exitCode, 0);
     const ToolRun clean = kktctl(sim, {u"config"_s, u"verify"_s, m_sample, goods, range});
     QCOMPARE(clean.exitCode, 0);
-    QCOMPARE(clean.out, u"equal: gsm 7, operators 6, goods 5, groups 8, cliche 21, agents 12\n"_s);
+    QCOMPARE(clean.out, u"equal: gsm 6, operators 6, goods 5, groups 8, cliche 21, agents 12\n"_s);
 
     // One field changed behind kktctl's back, through the link itself.
     SerialPortTransport transport(sim.programDir());
@@ -410,19 +438,158 @@ void KktctlConfigTest::verifyFindsOnePlantedDifference()
     }
 
     const ToolRun verified = kktctl(sim, {u"config"_s, u"verify"_s, m_sample, goods, range});
-    QCOMPARE(verified.exitCode, 1);
+    QCOMPARE(verified.exitCode, kDiffers);
     QCOMPARE(verified.out, line + u'\n');
     QVERIFY2(verified.err.contains(u"1 difference"_s), qPrintable(verified.err));
 
     const ToolRun json =
         kktctl(sim, {u"config"_s, u"verify"_s, m_sample, goods, range, u"--json"_s});
-    QCOMPARE(json.exitCode, 1);
+    QCOMPARE(json.exitCode, kDiffers);
     const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    QCOMPARE(report.value(u"result"_s).toInt(), 1);
+    QCOMPARE(report.value(u"result"_s).toString(), u"differs"_s);
+    QCOMPARE(report.value(u"exitStatus"_s).toInt(), kDiffers);
+    QCOMPARE(report.value(u"differenceCount"_s).toInt(), 1);
     QCOMPARE(report.value(u"command"_s).toString(), u"config verify"_s);
     const QJsonArray differences = report.value(u"differences"_s).toArray();
     QCOMPARE(differences.size(), 1);
     QCOMPARE(differences[0].toObject().value(u"section"_s).toString(), section);
+    const QString shown = line.section(u": "_s, 1);
+    QCOMPARE(u"file \"%1\", register \"%2\""_s.arg(
+                 differences[0].toObject().value(u"file"_s).toString(),
+                 differences[0].toObject().value(u"register"_s).toString()),
+             shown);
+    if (!secret.isEmpty()) {
+        for (const ToolRun& run : {verified, json})
+            QVERIFY2(!run.out.contains(secret) && !run.err.contains(secret), qPrintable(run.out));
+    }
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+// A configuration file does not hold the GPRS password: writing one leaves the
+// register's, and verifying does not count it as a difference.
+void KktctlConfigTest::gprsPasswordStaysInTheRegister()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QStringList password{u"5"_s, u"7"_s, u"0"_s, u"--raw"_s};
+    QCOMPARE(
+        kktctl(sim, QStringList{u"write-param"_s} + password + QStringList{u"gprs-pw"_s}).exitCode,
+        0);
+
+    const ToolRun written =
+        kktctl(sim, {u"config"_s, u"write"_s, m_sample, u"--only"_s, u"gsm"_s, u"--verify"_s});
+    QVERIFY2(written.exitCode == 0, qPrintable(written.err + written.out));
+    QCOMPARE(written.out, u"equal: gsm 6\n"_s);
+    QVERIFY(!addressesOf(sim.rxFrames().mid(1)).contains(u"p0 t5 r7 f0"_s));
+    const ToolRun read = kktctl(sim, QStringList{u"read-param"_s} + password);
+    QCOMPARE(read.out.split(u'\n').value(2), u"text: gprs-pw"_s);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+// Reading a few items into an existing file adds their sections and changes
+// nothing else: not a foreign section, not the keys a GSM section lacks.
+void KktctlConfigTest::readChangesOnlyWhatItReads()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QCOMPARE(kktctl(sim, {u"config"_s, u"write"_s, m_sample, u"--only"_s, u"goods"_s, u"--goods"_s,
+                          u"1-5"_s})
+                 .exitCode,
+             0);
+    const QString file = m_dir.filePath(u"small.conf"_s);
+    const QByteArray old =
+        Windows1251::encode(u"[GSM]\r\nИмя сервера ОФД=\x7F10.0.0.9\x7F\r\n\r\n"
+                            u"[CFGKKT_ТОВАР_#2]\r\nНаименование=\x7FСТАРОЕ\x7F\r\n\r\n"
+                            u"[ЧУЖОЕ]\r\nключ=значение\r\n"_s);
+    QVERIFY(WriteBytes(file, old));
+
+    const ToolRun read = kktctl(
+        sim, {u"config"_s, u"read"_s, file, u"--only"_s, u"goods"_s, u"--goods"_s, u"2-3"_s});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(read.out, u"read: goods 2\n"_s);
+
+    const QByteArray bytes = ReadBytes(file);
+    const TmyIniFile document(file);
+    // Items count from 0 in section names: item 3 is "#2", in its place; item 2 is new.
+    QCOMPARE(document.ReadSections(),
+             (QStringList{u"GSM"_s, u"CFGKKT_ТОВАР_#2"_s, u"ЧУЖОЕ"_s, u"CFGKKT_ТОВАР_#1"_s}));
+    QCOMPARE(document.ReadSection(u"GSM"_s), QStringList{u"Имя сервера ОФД"_s});
+    QCOMPARE(document.ReadSection(u"ЧУЖОЕ"_s), QStringList{u"ключ"_s});
+    QVERIFY2(bytes.startsWith(
+                 Windows1251::encode(u"[GSM]\r\nИмя сервера ОФД=\x7F10.0.0.9\x7F\r\n\r\n"_s)),
+             bytes.constData());
+    QVERIFY(bytes.contains(Windows1251::encode(u"[ЧУЖОЕ]\r\nключ=значение\r\n"_s)));
+    TConfig config;
+    QVERIFY(ConfigFile::ReadConfigFile(file, config).ok);
+    for (int item : {1, 2})
+        QCOMPARE(config.Tarn.PredmRasch[item], sampleConfig().Tarn.PredmRasch[item]);
+    QVERIFY2(bytes.size() < 600, bytes.constData());
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+void KktctlConfigTest::verifyTellsFailedFromDiffers_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    const QStringList verify{u"config"_s, u"verify"_s, u"SAMPLE"_s, u"--only"_s, u"cliche"_s};
+    QTest::newRow("port does not open")
+        << QStringList() << QStringList{u"--port"_s, u"/nonexistent/tty"_s} + verify << 1;
+    QTest::newRow("no answer") << QStringList{u"--silent"_s}
+                               << QStringList{u"--timeout"_s, u"300"_s} + verify << 2;
+    QTest::newRow("write fails before the verify")
+        << QStringList{u"--status"_s, u"7"_s}
+        << QStringList{u"config"_s, u"write"_s,  u"SAMPLE"_s,
+                       u"--only"_s, u"cliche"_s, u"--verify"_s}
+        << 7;
+}
+
+void KktctlConfigTest::verifyTellsFailedFromDiffers()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    arguments.replaceInStrings(u"SAMPLE"_s, m_sample);
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(simOptions), qPrintable(sim.errorString()));
+
+    const ToolRun run = kktctl(sim, arguments + QStringList{u"--json"_s});
+    QCOMPARE(run.exitCode, exitCode);
+    const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(report.value(u"result"_s).toString(), u"failed"_s);
+    QCOMPARE(report.value(u"exitStatus"_s).toInt(), exitCode);
+    QVERIFY(!report.contains(u"differences"_s));
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+// The values a workbook's import replaced are told as goods convert tells them,
+// and the items go to the register.
+void KktctlConfigTest::goodsWriteReportsReplacedValues()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    const QString workbook =
+        QStringLiteral(KKT_TEST_DATA_DIR) + u"/exchange/workbooks/formulas.xls"_s;
+    const QString report =
+        u"товар 4 (строка 5): цена «#N/A» не число, записана 0.00\n"
+        u"товар 4 (строка 5): отдел «#DIV/0!» не число от 0 до 255, в ККТ уйдёт 0\n"_s;
+
+    const ToolRun written = kktctl(sim, {u"goods"_s, u"write"_s, workbook, u"--range"_s, u"1-5"_s});
+    QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+    QCOMPARE(written.out, u"written: goods 5\n"_s);
+    QCOMPARE(written.err, report);
+    QCOMPARE(sim.rxFrames().size(), 5);
+
+    const ToolRun json =
+        kktctl(sim, {u"goods"_s, u"write"_s, workbook, u"--range"_s, u"1-5"_s, u"--json"_s});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonArray changes =
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value(u"changes"_s).toArray();
+    QStringList listed;
+    for (const QJsonValue& change : changes)
+        listed.append(change.toString());
+    QCOMPARE(listed, report.split(u'\n', Qt::SkipEmptyParts));
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
@@ -451,8 +618,8 @@ void KktctlConfigTest::goodsBaseRoundTrip()
 void KktctlConfigTest::failureNamesSectionAndItem()
 {
     KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
-    // The 42nd request fails: GSM takes 9 and operators 30, so goods item 3 fails.
-    QVERIFY2(sim.start({u"--status"_s, u"7"_s, u"--status-from"_s, u"42"_s}),
+    // The 41st request fails: GSM takes 8 and operators 30, so goods item 3 fails.
+    QVERIFY2(sim.start({u"--status"_s, u"7"_s, u"--status-from"_s, u"41"_s}),
              qPrintable(sim.errorString()));
     const ToolRun run = kktctl(
         sim, {u"config"_s, u"write"_s, m_sample, u"--goods"_s, u"1-10"_s, u"--json"_s});
@@ -464,7 +631,7 @@ void KktctlConfigTest::failureNamesSectionAndItem()
     QCOMPARE(failure.value(u"section"_s).toString(), u"goods"_s);
     QCOMPARE(failure.value(u"item"_s).toInt(), 3);
     QCOMPARE(failure.value(u"code"_s).toInt(), 7);
-    QCOMPARE(sim.rxFrames().size(), 42); // nothing after the failing command
+    QCOMPARE(sim.rxFrames().size(), 41); // nothing after the failing command
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
 }
 
@@ -522,6 +689,12 @@ void KktctlConfigTest::refusedArgumentsAndFilesSendNothing_data()
     QTest::newRow("unknown config command")
         << QStringList{u"config"_s, u"save"_s, u"FILE.conf"_s} << ini << kUsageError
         << u"config takes write FILE"_s;
+    QTest::newRow("config read into a folder that is not there")
+        << QStringList{u"config"_s, u"read"_s, u"/nonexistent/dir/x.conf"_s} << QByteArray()
+        << kCannotWrite << u"/nonexistent/dir/x.conf: cannot be written"_s;
+    QTest::newRow("goods read into a folder that is not there")
+        << QStringList{u"goods"_s, u"read"_s, u"/nonexistent/dir/x.dbtarn"_s} << QByteArray()
+        << kCannotWrite << u"/nonexistent/dir/x.dbtarn: cannot be written"_s;
     QTest::newRow("config without file")
         << QStringList{u"config"_s, u"write"_s} << ini << kUsageError
         << u"config takes write FILE"_s;

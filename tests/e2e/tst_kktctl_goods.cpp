@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kUsageError = 64;
 constexpr int kConversionFailed = 1;
+constexpr int kNoInput = 66;
+constexpr int kCannotWrite = 73;
 
 struct Run
 {
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void spreadsheetsImportAsLibreOfficeWroteThem();
     void rejectedInputLeavesTheOutput_data();
     void rejectedInputLeavesTheOutput();
+    void outputThatCannotBeMade_data();
+    void outputThatCannotBeMade();
     void badArguments_data();
     void badArguments();
 
@@ -179,27 +183,32 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput_data()
     QTest::addColumn<QString>("inputName");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("outputExists");
+    QTest::addColumn<int>("exitCode");
 
     // A 1C file that a text editor saved with a byte-order mark.
     const QByteArray withBom("\xEF\xBB\xBF\x01\r\n");
     QTest::newRow("1C structure, new output")
-        << withBom << u"bom.1cdb"_s << u"Структура файла не соответствует стандарту!"_s << false;
+        << withBom << u"bom.1cdb"_s << u"Структура файла не соответствует стандарту!"_s << false
+        << kConversionFailed;
     QTest::newRow("1C structure, existing output")
-        << withBom << u"bom.1cdb"_s << u"Структура файла не соответствует стандарту!"_s << true;
-    QTest::newRow("not a workbook") << QByteArray("plain text, not a workbook\r\n") << u"text.xls"_s
-                                    << u"Не удалось загрузить книгу Excel"_s << true;
+        << withBom << u"bom.1cdb"_s << u"Структура файла не соответствует стандарту!"_s << true
+        << kConversionFailed;
+    QTest::newRow("not a workbook")
+        << QByteArray("plain text, not a workbook\r\n") << u"text.xls"_s
+        << u"Не удалось загрузить книгу Excel"_s << true << kConversionFailed;
     QTest::newRow("workbook saved with a password")
         << ReadBytes(exchangeData(u"workbooks/password.xls"_s)) << u"locked.xls"_s
-        << u"книга защищена паролем"_s << true;
+        << u"книга защищена паролем"_s << true << kConversionFailed;
     QTest::newRow("missing input")
-        << QByteArray() << u"absent.dbtarn"_s << u"файл не найден"_s << true;
+        << QByteArray() << u"absent.dbtarn"_s << u"файл не найден"_s << true << kNoInput;
     const QByteArray xlsx = ReadBytes(exchangeData(u"spreadsheets/goods.xlsx"_s));
     QTest::newRow("truncated xlsx")
-        << xlsx.first(xlsx.size() / 2) << u"cut.xlsx"_s
-        << u"архив ZIP повреждён или неполон"_s << true;
+        << xlsx.first(xlsx.size() / 2) << u"cut.xlsx"_s << u"архив ZIP повреждён или неполон"_s
+        << true << kConversionFailed;
     QTest::newRow("CSV in KOI8-R")
         << ReadBytes(exchangeData(u"spreadsheets/goods-koi8-r.csv"_s)) << u"koi8.csv"_s
-        << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s << true;
+        << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s << true
+        << kConversionFailed;
 }
 
 void KktctlGoodsTest::rejectedInputLeavesTheOutput()
@@ -208,6 +217,7 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput()
     QFETCH(QString, inputName);
     QFETCH(QString, message);
     QFETCH(bool, outputExists);
+    QFETCH(int, exitCode);
     const QTemporaryDir dir;
     const QString input = dir.filePath(inputName);
     if (!inputBytes.isEmpty())
@@ -220,7 +230,7 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput()
 
     const Run run = runKktctl({u"goods"_s, u"convert"_s, input, output});
 
-    QCOMPARE(run.exitCode, kConversionFailed);
+    QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(u"kktctl: "_s) && run.err.contains(message), qPrintable(run.err));
     if (outputExists)
@@ -229,6 +239,32 @@ void KktctlGoodsTest::rejectedInputLeavesTheOutput()
         QVERIFY(!QFileInfo::exists(output));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
              int(!inputBytes.isEmpty()) + int(outputExists));
+}
+
+void KktctlGoodsTest::outputThatCannotBeMade_data()
+{
+    QTest::addColumn<QString>("output"); // in a fresh folder
+
+    QTest::newRow("folder not there") << u"missing/out.1cdb"_s;
+    QTest::newRow("a folder by that name") << u"taken.1cdb"_s;
+}
+
+// A good input whose output cannot be made: the status says so, as the
+// register commands' does, and nothing is left behind.
+void KktctlGoodsTest::outputThatCannotBeMade()
+{
+    QFETCH(QString, output);
+    const QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"taken.1cdb"_s));
+
+    const Run run = runKktctl(
+        {u"goods"_s, u"convert"_s, exchangeData(u"golden/golden.dbtarn"_s), dir.filePath(output)});
+
+    QCOMPARE(run.exitCode, kCannotWrite);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(u"kktctl: "_s), qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"taken.1cdb"_s});
 }
 
 void KktctlGoodsTest::badArguments_data()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileSizeLimit.h"
 #include "ScriptedTransport.h"
 #include "common/TmyIniFile.h"
 #include "common/Windows1251.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -89,6 +91,9 @@ private Q_SLOTS:
     void oneLinePerCommand();
     void secretTextNeverInClear_data();
     void secretTextNeverInClear();
+    void registerSecretFieldsMaskedByAddress_data();
+    void registerSecretFieldsMaskedByAddress();
+    void fullDiskLeavesNoTornLine();
     void rotatesKeepingTwoOldFiles();
     void newFilesAreOwnerOnlyExistingKeepTheirs_data();
     void newFilesAreOwnerOnlyExistingKeepTheirs();
@@ -218,6 +223,105 @@ void TestExchangeLog::secretTextNeverInClear()
     const QStringList openLine = lines[1].split(u'\t');
     QCOMPARE(openLine[3], u"> "_s + spacedHex(transport.written.last()));
     QVERIFY(!openLine[3].contains(u'*'));
+}
+
+void TestExchangeLog::registerSecretFieldsMaskedByAddress_data()
+{
+    QTest::addColumn<KktMode>("mode");
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("secret");
+
+    QTest::newRow("operator's password read") << KktMode::Read << 0 << 3 << 3 << true;
+    QTest::newRow("operator's password written") << KktMode::Write << 0 << 6 << 3 << true;
+    QTest::newRow("GSM PIN read") << KktMode::Read << 5 << 4 << 0 << true;
+    QTest::newRow("GSM login, second piece") << KktMode::Read << 5 << 6 << 1 << true;
+    QTest::newRow("GSM password written") << KktMode::Write << 5 << 7 << 0 << true;
+    QTest::newRow("operator's surname") << KktMode::Read << 0 << 3 << 1 << false;
+    QTest::newRow("operator's taxpayer number") << KktMode::Read << 0 << 3 << 4 << false;
+    QTest::newRow("GSM APN") << KktMode::Read << 5 << 5 << 0 << false;
+    QTest::newRow("cliche line 4") << KktMode::Read << 4 << 1 << 3 << false;
+}
+
+// No caller marks these: the link knows the register's secret fields by their
+// address, in both directions.
+void TestExchangeLog::registerSecretFieldsMaskedByAddress()
+{
+    QFETCH(KktMode, mode);
+    QFETCH(int, table);
+    QFETCH(int, row);
+    QFETCH(int, field);
+    QFETCH(bool, secret);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"exchange.log"_s);
+    ExchangeLog log(path);
+    ScriptedTransport transport;
+    const QByteArray stored("S3CRET77");
+    transport.answers.enqueue(answer(36, 0, [&](TKktFrame& f) {
+        f.Data[8] = '0';
+        std::copy(stored.begin(), stored.end(), f.Data.begin() + 9);
+    }));
+    KktLink link(transport);
+    link.SetLog(&log);
+
+    quint8 attribute = '0';
+    QString text = mode == KktMode::Write ? QString::fromLatin1(stored) : QString();
+    QCOMPARE(link.ExchangeParam(connection(), mode, quint8(table), quint8(row), quint8(field),
+                                attribute, text, false),
+             quint8(0));
+
+    const QByteArray bytes = fileBytes(path);
+    const QStringList line = logLines(path).value(0).split(u'\t');
+    QCOMPARE(line.size(), 6);
+    const QString hidden = QStringList(24, u"**"_s).join(u' ');
+    if (secret) {
+        for (const QByteArray& form : secretForms(QString::fromLatin1(stored)))
+            QVERIFY2(!bytes.contains(form), form.constData());
+        QVERIFY2(line[3].contains(hidden), qPrintable(line[3]));
+        QVERIFY2(line[4].contains(hidden), qPrintable(line[4]));
+    } else {
+        QVERIFY2(!line[3].contains(u'*') && !line[4].contains(u'*'), qPrintable(line.join(u'|')));
+        QVERIFY2(line[4].contains(spacedHex(stored)), qPrintable(line[4]));
+    }
+}
+
+// A line that does not fit is not written at all, the reason is told in words,
+// and once there is room again the log goes on with whole lines.
+void TestExchangeLog::fullDiskLeavesNoTornLine()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"exchange.log"_s);
+    ExchangeLog log(path);
+    ScriptedTransport transport;
+    KktLink link(transport);
+    link.SetLog(&log);
+    const auto check = [&](const QString& port) {
+        transport.answers.enqueue(answer(31, 0));
+        KktConnection numbered = connection();
+        numbered.PortName = port;
+        TKktLinkAnswer fields;
+        return link.CheckKktLink(numbered, fields);
+    };
+    QCOMPARE(check(u"COM1"_s), quint8(0));
+    const QByteArray firstLine = fileBytes(path);
+    QVERIFY(firstLine.endsWith("\r\n"));
+    {
+        // Room for half a line more.
+        const FileSizeLimit full(rlim_t(firstLine.size() + firstLine.size() / 2));
+        QVERIFY(full.isActive());
+        QCOMPARE(check(u"COM2"_s), quint8(0));
+    }
+    QCOMPARE(fileBytes(path), firstLine);
+    QCOMPARE(log.ErrorString(), qt_error_string(EFBIG));
+
+    QCOMPARE(check(u"COM3"_s), quint8(0));
+    QCOMPARE(log.ErrorString(), QString());
+    const QStringList lines = logLines(path);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].split(u'\t').value(1), u"COM1"_s);
+    QCOMPARE(lines[1].split(u'\t').value(1), u"COM3"_s);
+    QCOMPARE(lines[1].split(u'\t').size(), 6);
 }
 
 void TestExchangeLog::rotatesKeepingTwoOldFiles()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exchange/ConfigFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,15 +12,10 @@
 // order the transfers always take them: the frames' order.
 namespace ConfigSection {
 
-enum Section
-{
-    Gsm,
-    Operators,
-    Goods,
-    Groups,
-    Cliche,
-    Agents
-};
+// The parts of a configuration file, in the order the file holds them, which
+// is also the frames' order.
+using Section = ConfigFile::Part;
+using enum ConfigFile::Part;
 
 // The name on the command line and in reports: "gsm", "operators", ...
 QString name(Section section);

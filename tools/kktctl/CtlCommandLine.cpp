@@ -132,7 +132,8 @@ Commands:
                                      one character, default "0"); with
                                      --value - the text is the first line of
                                      standard input, so a password stays off
-                                     the command line and out of the log
+                                     the command line and out of the log (no
+                                     line there is a command line error)
   read-item N                        read goods item N
   write-item N [--name TEXT] [--font 0|1] [--barcode DIGITS]
                [--price KOPECKS] [--dept N]
@@ -142,16 +143,21 @@ Commands:
   config write FILE [--only LIST] [--goods A-B] [--verify]
                                      write a configuration file (*.conf) into the
                                      register, section by section as kktprog's
-                                     frames write them; --verify reads it back
+                                     frames write them; --verify reads it back;
+                                     the GPRS password, which the file does not
+                                     hold, stays as the register has it
   config read FILE [--only LIST] [--goods A-B]
                                      read the register into a configuration file;
-                                     other sections of the file stay as they are
+                                     in an existing file only the sections and
+                                     items read change, all else keeps its bytes
   config verify FILE [--only LIST] [--goods A-B]
                                      compare the register with a configuration
-                                     file; exit status 1 and the differences
-                                     listed when they differ
+                                     file; exit status 100 and the differences
+                                     listed when they differ (secrets as '*')
   goods write FILE [--range A-B] [--verify]
-                                     write a goods base file into the register
+                                     write a goods base file into the register;
+                                     the values its import replaced go to
+                                     standard error
   goods read FILE [--range A-B]      read the register's goods into a goods base
                                      file (*.dbtarn or *.1cdb)
   goods convert IN OUT               convert a goods base file: IN is *.dbtarn,
@@ -178,7 +184,9 @@ Options:
   --range A-B    goods items A to B of the goods base (default 1-6000)
   --speeds LIST  speeds for find, comma-separated (default
                  115200,57600,38400,19200,9600,4800,2400,1200)
-  --json         print one result object on standard output
+  --json         print one result object on standard output: "exitStatus",
+                 and "result" as "equal", "differs" or "failed" for a command
+                 that compares, otherwise the exit status again
   -h, --help     show this help
   --version      print the version
 
@@ -193,11 +201,13 @@ On a terminal, transfers show one line of progress on standard error.
 Exit status: the command's result: 0 done, 1 the port could not be opened or set
 up, 2 no answer, 3 bad checksum, otherwise the register's status (20 to 22: busy
 ten times). 64: the command line is wrong and nothing was sent. 65: the file is
-missing, unreadable or not what the command reads; nothing was sent.
-config verify and --verify: 1 when the register holds something else.
+missing, unreadable or not what the command reads; nothing was sent. 73: the
+file to read into cannot be written; nothing was sent.
+config verify and --verify: 100 when the register holds something else.
 find: 0 when a register answered, 2 when none did.
 goods convert: 0 done, 1 the input was rejected or the output could not be
-written (the reason on standard error), 64 the command line is wrong.
+written (the reason on standard error), 64 the command line is wrong, 66 the
+input is missing or unreadable, 73 the output cannot be made or written.
 )"_s;
 }
 

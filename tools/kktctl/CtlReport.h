@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CtlRequest.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -10,8 +12,9 @@
 class CtlReport final
 {
 public:
-    // json: whether the object is printed, in place of the lines for people.
-    CtlReport(const QString& command, bool json);
+    // Its command and whether it is printed, in place of the lines for people,
+    // as the request asks.
+    explicit CtlReport(const CtlRequest& request);
 
     bool isJson() const { return m_json; }
 
@@ -19,10 +22,12 @@ public:
     // Appends to the array under key.
     void append(const QString& key, const QJsonValue& value);
 
-    // One line of JSON with "result" set to the exit status.
+    // One line of JSON with "exitStatus" and "result": for a run that compares,
+    // "equal", "differs" or "failed"; otherwise the exit status again.
     QByteArray json(int exitStatus) const;
 
 private:
     QJsonObject m_object;
     bool m_json;
+    bool m_verifies;
 };

@@ -74,4 +74,7 @@ struct CtlRequest
 
     // one result object on standard output instead of the lines
     bool json = false;
+
+    // Whether the run ends by comparing the register with the file.
+    bool verifies() const { return command == CtlCommand::ConfigVerify || verify; }
 };

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlRunner.h"
 
-#include "gsm/GsmParameter.h"
-#include "gsm/GsmTransferPlan.h"
 #include "link/KktResultWords.h"
 
 #include <QTextStream>
@@ -94,15 +92,9 @@ quint8 CtlRunner::check(const KktConnection& connection)
     return result;
 }
 
-bool CtlRunner::isSecret(const CtlRequest& request)
-{
-    return request.textFromInput ||
-           (request.table == GsmTransferPlan::Table && GsmParameterIsSecret(request.row));
-}
-
 quint8 CtlRunner::readParam(const CtlRequest& request, const KktConnection& connection)
 {
-    const KktLink::SecretScope secret(m_link, isSecret(request));
+    const KktLink::SecretScope secret(m_link, request.textFromInput);
     quint8 attribute = request.attribute;
     QString text;
     const quint8 result =
@@ -116,7 +108,7 @@ quint8 CtlRunner::readParam(const CtlRequest& request, const KktConnection& conn
 
 quint8 CtlRunner::writeParam(const CtlRequest& request, const KktConnection& connection)
 {
-    const KktLink::SecretScope secret(m_link, isSecret(request));
+    const KktLink::SecretScope secret(m_link, request.textFromInput);
     quint8 attribute = request.attribute;
     QString text = request.text;
     const quint8 result =

@@ -22,8 +22,6 @@ public:
     static QString describeResult(quint8 result);
 
 private:
-    // A text read from standard input, or a GSM PIN, login or password.
-    static bool isSecret(const CtlRequest& request);
     quint8 check(const KktConnection& connection);
     quint8 readParam(const CtlRequest& request, const KktConnection& connection);
     quint8 writeParam(const CtlRequest& request, const KktConnection& connection);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlTransferRunner.h"
 
+#include "CtlExitStatus.h"
 #include "CtlReport.h"
 #include "CtlRunner.h"
+#include "TargetFile.h"
 #include "TransferProgress.h"
 #include "exchange/ConfigFile.h"
 #include "exchange/GoodsConverter.h"
@@ -10,6 +12,7 @@
 #include "gsm/GsmStoredValue.h"
 #include "gsm/GsmTransfer.h"
 #include "gsm/GsmTransferPlan.h"
+#include "link/KktSecretField.h"
 #include "params/TarnGridLayout.h"
 #include "params/TarnStoredFields.h"
 #include "params/TarnTransfer.h"
@@ -25,10 +28,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int kDiffer = 1;
-constexpr int kRefusedFile = 65;
-constexpr int kCannotWrite = 73;
 
 // Why a file is not an ini text that the command may read, or nothing. A
 // configuration or goods base that is not one would read as all defaults and
@@ -52,12 +51,13 @@ std::optional<QString> iniTextRefusal(const QString& fileName)
     return std::nullopt;
 }
 
-// The rows of a section that travel: the GSM parameters, the goods range, or
-// the whole grid.
+// The rows of a section that travel: the GSM parameters a configuration file
+// holds (the GPRS password is not among them, so the register keeps its own),
+// the goods range, or the whole grid.
 ItemRange rowsOf(ConfigSection::Section section, const ItemRange& goods)
 {
     if (section == ConfigSection::Gsm)
-        return {1, int(GsmParameters().size())};
+        return {1, TConfig::kGsmCount};
     if (section == ConfigSection::Goods)
         return goods;
     return {1, TarnTransferPlan::Plan(ConfigGridSet::tarnGrid(section)).Maximum};
@@ -66,6 +66,24 @@ ItemRange rowsOf(ConfigSection::Section section, const ItemRange& goods)
 QString heading(TarnGrid grid, int column)
 {
     return TarnGridLayout::Columns(grid)[column].Heading.trimmed().toString();
+}
+
+// Whether a cell of a section's grid holds a secret of the register.
+bool isSecret(ConfigSection::Section section, int row, int column)
+{
+    if (section == ConfigSection::Gsm) {
+        const GsmParameter* parameter = GsmParameterAtRow(row);
+        return parameter && KktSecretField::IsSecret(GsmTransferPlan::Table, parameter->number, 0);
+    }
+    const TarnTransferPlan::TabPlan& plan =
+        TarnTransferPlan::Plan(ConfigGridSet::tarnGrid(section));
+    for (const TarnTransferPlan::Command& command : plan.Commands) {
+        if (command.Kind != TarnTransferPlan::Content::Text || command.TextColumn != column)
+            continue;
+        const TarnTransferPlan::Address address = plan.AddressOf(row, command.Field);
+        return KktSecretField::IsSecret(plan.Table, address.Row, address.Field);
+    }
+    return false;
 }
 
 QString sectionNames(const ConfigSections& sections)
@@ -113,28 +131,40 @@ int CtlTransferRunner::configWrite(const CtlRequest& request)
 {
     ConfigGridSet grids;
     if (!loadConfig(request.file, grids))
-        return kRefusedFile;
+        return CtlExitStatus::RefusedFile;
     return write(request, grids, u"config write"_s);
 }
 
 int CtlTransferRunner::configRead(const CtlRequest& request)
 {
-    // A new file gets what a freshly started kktprog would save for the
-    // sections the read does not cover.
+    const bool existing = QFileInfo::exists(request.file);
     ConfigGridSet grids;
-    if (QFileInfo::exists(request.file) && !loadConfig(request.file, grids))
-        return kRefusedFile;
+    if (existing && !loadConfig(request.file, grids))
+        return CtlExitStatus::RefusedFile;
+    if (!writable(request.file))
+        return CtlExitStatus::CannotWrite;
     m_progress.start(u"config read"_s, commandCount(request.sections, request.goods));
     const quint8 result = transfer(grids, request.sections, KktMode::Read, request.goods);
     if (result != KktResult::Done)
         return result;
     TConfig config;
     ConfigFile::GatherConfig(grids.view(), config);
-    const ExchangeResult written = ConfigFile::WriteConfigFile(config, request.file);
+    // An existing file changes only in what was read. A new one gets what a
+    // freshly started kktprog would save for the rest.
+    const auto wasRead = [&](ConfigSection::Section section, int record) {
+        if (!request.sections.contains(section))
+            return false;
+        const ItemRange rows = rowsOf(section, request.goods);
+        return section != ConfigSection::Goods ||
+               (record + 1 >= rows.First && record + 1 <= rows.Last);
+    };
+    const ExchangeResult written = existing
+                                       ? ConfigFile::UpdateConfigFile(config, request.file, wasRead)
+                                       : ConfigFile::WriteConfigFile(config, request.file);
     if (!written.ok) {
         m_err << "kktctl: " << written.message << '\n';
         m_report.set(u"message"_s, written.message);
-        return kCannotWrite;
+        return CtlExitStatus::CannotWrite;
     }
     return succeeded(u"read"_s, request.sections, request.goods);
 }
@@ -143,7 +173,7 @@ int CtlTransferRunner::configVerify(const CtlRequest& request)
 {
     ConfigGridSet grids;
     if (!loadConfig(request.file, grids))
-        return kRefusedFile;
+        return CtlExitStatus::RefusedFile;
     m_progress.start(u"config verify"_s, commandCount(request.sections, request.goods));
     return verify(grids, request.sections, request.goods);
 }
@@ -151,8 +181,14 @@ int CtlTransferRunner::configVerify(const CtlRequest& request)
 int CtlTransferRunner::goodsWrite(const CtlRequest& request)
 {
     ConfigGridSet grids;
-    if (!loadGoods(request.file, grids))
-        return kRefusedFile;
+    const std::optional<QList<QString>> changes = loadGoods(request.file, grids);
+    if (!changes)
+        return CtlExitStatus::RefusedFile;
+    // The values the import replaced or cut, as goods convert reports them.
+    for (const QString& change : *changes) {
+        m_err << change << '\n';
+        m_report.append(u"changes"_s, change);
+    }
     return write(request, grids, u"goods write"_s);
 }
 
@@ -176,7 +212,9 @@ int CtlTransferRunner::goodsRead(const CtlRequest& request)
     // Items outside the range keep what the file holds.
     ConfigGridSet grids;
     if (QFileInfo::exists(request.file) && !loadGoods(request.file, grids))
-        return kRefusedFile;
+        return CtlExitStatus::RefusedFile;
+    if (!writable(request.file))
+        return CtlExitStatus::CannotWrite;
     m_progress.start(u"goods read"_s, commandCount(request.sections, request.goods));
     const quint8 result = transfer(grids, request.sections, KktMode::Read, request.goods);
     if (result != KktResult::Done)
@@ -186,7 +224,7 @@ int CtlTransferRunner::goodsRead(const CtlRequest& request)
     if (!written.ok) {
         m_err << "kktctl: " << written.message << '\n';
         m_report.set(u"message"_s, written.message);
-        return kCannotWrite;
+        return CtlExitStatus::CannotWrite;
     }
     return succeeded(u"read"_s, request.sections, request.goods);
 }
@@ -207,22 +245,33 @@ bool CtlTransferRunner::loadConfig(const QString& fileName, ConfigGridSet& grids
     return true;
 }
 
-bool CtlTransferRunner::loadGoods(const QString& fileName, ConfigGridSet& grids)
+std::optional<QList<QString>> CtlTransferRunner::loadGoods(const QString& fileName,
+                                                           ConfigGridSet& grids)
 {
     // The goods base file is an ini text; the other formats check their own structure.
     if (QFileInfo(fileName).suffix().compare(u"dbtarn"_s, Qt::CaseInsensitive) == 0) {
         if (const std::optional<QString> refusal = iniTextRefusal(fileName)) {
             refused(*refusal);
-            return false;
+            return std::nullopt;
         }
     }
     const ExchangeResult loaded =
         GoodsConverter::LoadGoods(fileName, grids.grid(ConfigSection::Goods));
     if (!loaded.ok) {
         refused(loaded.message);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return loaded.changes;
+}
+
+bool CtlTransferRunner::writable(const QString& fileName)
+{
+    const std::optional<QString> refusal = TargetFile::WriteRefusal(fileName);
+    if (!refusal)
+        return true;
+    m_err << "kktctl: " << *refusal << '\n';
+    m_report.set(u"message"_s, *refusal);
+    return false;
 }
 
 int CtlTransferRunner::commandCount(const ConfigSections& sections, const ItemRange& goods)
@@ -260,8 +309,10 @@ quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, String
     int item = 0;
     QString message;
     if (section == ConfigSection::Gsm) {
+        const ItemRange rows = rowsOf(section, goods);
         GsmTransfer transfer(m_link, m_connection, step);
-        if (const std::optional<GsmTransfer::Failure> failure = transfer.Run(cells, mode)) {
+        if (const std::optional<GsmTransfer::Failure> failure =
+                transfer.Run(cells, mode, rows.First, rows.Last)) {
             code = failure->Code;
             item = failure->GridRow;
             message = GsmTransferPlan::FailureMessage(mode, failure->GridRow);
@@ -294,10 +345,14 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
                               const ItemRange& goods)
 {
     int differences = 0;
-    const auto differ = [&](ConfigSection::Section section, int item, const QString& field,
-                            const QString& fileText, const QString& registerText) {
+    const auto differ = [&](ConfigSection::Section section, int item, int column,
+                            const QString& field, QString fileText, QString registerText) {
         if (differences++ == 0)
             m_progress.finish();
+        if (isSecret(section, item, column)) {
+            fileText = KktSecretField::Masked(fileText);
+            registerText = KktSecretField::Masked(registerText);
+        }
         if (!m_report.isJson())
             m_out << ConfigSection::name(section) << ' ' << item << ' ' << field << ": file \""
                   << fileText << "\", register \"" << registerText << "\"\n";
@@ -313,19 +368,22 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
         const quint8 result = transferSection(section, *held, KktMode::Read, goods);
         if (result != KktResult::Done)
             return result;
+        const ItemRange rows = rowsOf(section, goods);
         if (section == ConfigSection::Gsm) {
             for (const GsmParameter& parameter : GsmParameters()) {
-                const QString fileText = meant.Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
+                if (parameter.gridRow < rows.First || parameter.gridRow > rows.Last)
+                    continue;
+                const QString fileText =
+                    meant.Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
                 const QString registerText =
                     held->Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
                 if (GsmStoredValue(parameter, fileText) != GsmStoredValue(parameter, registerText))
-                    differ(section, parameter.gridRow, parameter.label.toString(), fileText,
-                           registerText);
+                    differ(section, parameter.gridRow, GsmTransferPlan::ValueColumn,
+                           parameter.label.toString(), fileText, registerText);
             }
             continue;
         }
         const TarnGrid grid = ConfigGridSet::tarnGrid(section);
-        const ItemRange rows = rowsOf(section, goods);
         for (int row = rows.First; row <= rows.Last; ++row) {
             const QList<TarnStoredFields::Field> fromFile =
                 TarnStoredFields::Fields(grid, meant, row);
@@ -334,7 +392,7 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
             for (qsizetype i = 0; i < fromFile.size(); ++i) {
                 const int column = fromFile[i].Column;
                 if (fromFile[i] != fromRegister[i])
-                    differ(section, row, heading(grid, column), meant.Cells(column, row),
+                    differ(section, row, column, heading(grid, column), meant.Cells(column, row),
                            held->Cells(column, row));
             }
         }
@@ -344,7 +402,7 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
     if (differences > 0) {
         m_err << "kktctl: " << differences << (differences == 1 ? " difference" : " differences")
               << " between the file and the register\n";
-        return kDiffer;
+        return CtlExitStatus::Differs;
     }
     return succeeded(u"equal"_s, sections, goods);
 }
@@ -362,7 +420,7 @@ int CtlTransferRunner::succeeded(const QString& verb, const ConfigSections& sect
         rows.insert(ConfigSection::name(section), count);
     }
     m_report.set(u"rows"_s, rows);
-    m_report.set(u"commands"_s, m_progress.done());
+    m_report.set(u"commands"_s, m_link.FramesSent());
     if (!m_report.isJson())
         m_out << verb << ": " << counts.join(u", "_s) << '\n';
     return 0;
@@ -372,5 +430,5 @@ int CtlTransferRunner::refused(const QString& message)
 {
     m_err << "kktctl: " << message << '\n';
     m_report.set(u"message"_s, message);
-    return kRefusedFile;
+    return CtlExitStatus::RefusedFile;
 }

@@ -4,7 +4,9 @@
 #include "ConfigGridSet.h"
 #include "CtlRequest.h"
 
+#include <QList>
 #include <QString>
+#include <optional>
 
 class CtlReport;
 class QTextStream;
@@ -34,7 +36,12 @@ private:
     // Fills the grids from a configuration file; false (message printed) when it
     // is refused.
     bool loadConfig(const QString& fileName, ConfigGridSet& grids);
-    bool loadGoods(const QString& fileName, ConfigGridSet& grids);
+    // The same for a goods base file in any format: the values the import
+    // replaced or cut, or nothing when the file is refused.
+    std::optional<QList<QString>> loadGoods(const QString& fileName, ConfigGridSet& grids);
+    // Whether a file can be written, checked before the register is read into
+    // it; false (message printed) when not.
+    bool writable(const QString& fileName);
 
     // Writes the loaded grids' sections, then verifies them when asked.
     int write(const CtlRequest& request, ConfigGridSet& grids, const QString& progressLabel);
@@ -47,8 +54,9 @@ private:
     quint8 transferSection(ConfigSection::Section section, StringGridModel& cells, KktMode mode,
                            const ItemRange& goods);
     // Reads the sections into copies of the grids and lists every field whose
-    // stored value differs; 0 when all are equal, 1 when some differ, otherwise
-    // the result byte of the read that failed.
+    // stored value differs, secrets as '*'; 0 when all are equal,
+    // CtlExitStatus::Differs when some differ, otherwise the result byte of the
+    // read that failed.
     int verify(ConfigGridSet& expected, const ConfigSections& sections, const ItemRange& goods);
     // The summary after a transfer without differences.
     int succeeded(const QString& verb, const ConfigSections& sections, const ItemRange& goods);

@@ -5,10 +5,12 @@
 #include "common/ConnectionSettings.h"
 #include "common/Windows1251.h"
 #include "CtlCommandLine.h"
+#include "CtlExitStatus.h"
 #include "CtlReport.h"
 #include "CtlRunner.h"
 #include "CtlTransferRunner.h"
 #include "PortFinder.h"
+#include "TargetFile.h"
 #include "TransferProgress.h"
 #include "exchange/GoodsConverter.h"
 #include "link/ComPortList.h"
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
@@ -27,9 +30,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kUsageError = 64;
 constexpr int kConversionFailed = 1;
-constexpr int kCannotWrite = 73;
 
 // ProgSett.ini beside the executable, read only: kktctl never creates it.
 TStructSetting savedSettings(const QString& programDir)
@@ -95,7 +96,7 @@ int findRegisters(const CtlRequest& request, const QString& programDir,
         settings.Port.Speed = found.constFirst().Speed;
         if (!SaveSettings(ProgSettPath(programDir), settings)) {
             err << "kktctl: cannot write " << ProgSettPath(programDir) << '\n';
-            return kCannotWrite;
+            return CtlExitStatus::CannotWrite;
         }
         report.set(u"saved"_s, ProgSettPath(programDir));
     }
@@ -121,14 +122,18 @@ int main(int argc, char* argv[])
         return 0;
     case CtlCommandLine::Outcome::Error:
         err << "kktctl: " << commandLine.message() << "\nTry kktctl --help.\n";
-        return kUsageError;
+        return CtlExitStatus::UsageError;
     case CtlCommandLine::Outcome::ConvertGoods: {
         const CtlRequest& request = commandLine.request();
         const ExchangeResult converted =
             GoodsConverter::ConvertGoodsBase(request.goodsIn, request.goodsOut);
         if (!converted.ok) {
             err << "kktctl: " << converted.message << '\n';
-            return kConversionFailed;
+            const QFileInfo input(request.goodsIn);
+            if (!input.exists() || !input.isReadable())
+                return CtlExitStatus::NoInput;
+            return TargetFile::WriteRefusal(request.goodsOut) ? CtlExitStatus::CannotWrite
+                                                              : kConversionFailed;
         }
         for (const QString& change : converted.changes)
             err << change << '\n';
@@ -140,16 +145,20 @@ int main(int argc, char* argv[])
     CtlRequest request = commandLine.request();
     if (request.textFromInput) {
         request.text = QTextStream(stdin).readLine();
+        if (request.text.isNull()) {
+            err << "kktctl: --value -: no line on standard input\n";
+            return CtlExitStatus::UsageError;
+        }
         if (!Windows1251::canEncode(request.text)) {
             err << "kktctl: the text on standard input holds characters that the register's code "
                    "page (Windows-1251) lacks\n";
-            return kUsageError;
+            return CtlExitStatus::UsageError;
         }
     }
 
     const QString programDir = QCoreApplication::applicationDirPath();
     const TStructSetting saved = savedSettings(programDir);
-    CtlReport report(request.name, request.json);
+    CtlReport report(request);
     const auto finish = [&](int exitStatus) {
         out.flush();
         err.flush();
@@ -168,7 +177,7 @@ int main(int argc, char* argv[])
     const KktConnection connection = connectionFor(request, saved);
     if (connection.PortName.isEmpty()) {
         err << "kktctl: no port: give --port COMn or choose one in kktprog's settings\n";
-        return kUsageError;
+        return CtlExitStatus::UsageError;
     }
     SerialPortTransport transport(programDir);
     KktLink link(transport);

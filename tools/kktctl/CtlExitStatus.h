@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// kktctl's exit statuses besides the register command's result byte: those of
+// the BSD sysexits where one fits, and one of its own for a comparison that
+// found differences. --help lists them all.
+namespace CtlExitStatus {
+
+inline constexpr int UsageError = 64;  // the command line is wrong; nothing was sent
+inline constexpr int RefusedFile = 65; // the file is not what the command reads
+inline constexpr int NoInput = 66;     // the input file is missing or unreadable
+inline constexpr int CannotWrite = 73; // the output file cannot be made or written
+// The register was read whole and holds something else than the file. Not a
+// result byte of the link (0, 1, 2, 3, 5) and outside the sysexits range.
+inline constexpr int Differs = 100;
+
+} // namespace CtlExitStatus
