@@ -5,14 +5,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace FileBytes {
 
+std::optional<QString> NotRegularFileMessage(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isFile() || info.isDir())
+        return std::nullopt;
+    return ReadFailedMessage(fileName, u"это не файл, а устройство или канал"_s);
+}
+
 std::optional<QByteArray> Read(const QString& fileName, QString& errorMessage)
 {
+    if (const std::optional<QString> notRegular = NotRegularFileMessage(fileName)) {
+        errorMessage = *notRegular;
+        return std::nullopt;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         errorMessage = ReadFailedMessage(fileName, file.errorString());

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/OdsSheetReader.h"
 
+#include "exchange/CellTextLimit.h"
+#include "exchange/GoodsSheetLayout.h"
 #include "exchange/SheetCellText.h"
 #include "exchange/SheetRows.h"
 #include "exchange/XmlPartReader.h"
 #include "exchange/ZipPackage.h"
 
+#include <QDateTime>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +24,7 @@ namespace {
 constexpr qint64 kMaxPartBytes = 48 * 1024 * 1024;
 // A repeated row or cell is counted, never copied beyond the goods rows.
 constexpr qint64 kMaxRepeat = 1 << 20;
-constexpr qint64 kMaxSpaces = 1000;
+constexpr qint64 kKeptCharacters = qint64(CellTextLimit::kReadCharacters);
 
 const QString kContentPath = u"content.xml"_s;
 constexpr QStringView kOfficeNamespace = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0";
@@ -57,9 +61,9 @@ QString readCellText(XmlPartReader& reader)
                 if (xml.name() == u"p" && paragraphs++ > 0)
                     text += u'\n';
                 else if (xml.name() == u"s")
-                    text += QString(
-                        std::min(repeatOf(reader.Attribute(kTextNamespace, u"c")), kMaxSpaces),
-                        u' ');
+                    text += QString(std::min(repeatOf(reader.Attribute(kTextNamespace, u"c")),
+                                             kKeptCharacters - text.size()),
+                                    u' ');
                 else if (xml.name() == u"tab")
                     text += u'\t';
                 else if (xml.name() == u"line-break")
@@ -71,10 +75,21 @@ QString readCellText(XmlPartReader& reader)
                 --noteDepth;
         } else if (noteDepth == 0 && depth > 1 && xml.isCharacters()) {
             // Inside a paragraph; the layout between paragraphs is not text.
-            text += xml.text();
+            reader.AppendText(text);
         }
     }
     return text;
+}
+
+// A date value ("2024-02-01", "2024-02-01T10:30:00") in the one text the
+// imports give a date in every format; what is no date stays as it is.
+QString dateText(const QString& dateValue)
+{
+    const QDateTime dateTime = QDateTime::fromString(dateValue, Qt::ISODate);
+    if (dateTime.isValid() && dateValue.contains(u'T'))
+        return dateTime.toString(u"dd.MM.yyyy HH:mm:ss"_s);
+    const QDate date = QDate::fromString(dateValue, Qt::ISODate);
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : dateValue;
 }
 
 // One cell's value as the goods import takes it; nothing for an empty cell.
@@ -90,8 +105,8 @@ std::optional<QString> readCell(XmlPartReader& reader)
         return SheetCellText::NumberText(value);
     if (typeText == u"boolean")
         return SheetCellText::BooleanText(booleanValue == u"true");
-    if (typeText == u"date" && shown.isEmpty())
-        return dateValue;
+    if (typeText == u"date")
+        return dateText(dateValue);
     if (typeText.isEmpty() && shown.isEmpty())
         return std::nullopt;
     return shown;
@@ -115,7 +130,8 @@ private:
 bool Document::readRow(XmlPartReader& reader, qint64& sheetRow)
 {
     const qint64 repeat = repeatOf(reader.Attribute(kTableNamespace, u"number-rows-repeated"));
-    XlsGoodsRow row;
+    // The values of columns C to G, from 3.
+    std::array<QString, GoodsSheetLayout::kFontColumn - 2> values;
     bool used = false;
     qint64 column = 1;
     while (reader.ReadNext()) {
@@ -130,20 +146,22 @@ bool Document::readRow(XmlPartReader& reader, qint64& sheetRow)
         const std::optional<QString> value = readCell(reader);
         if (value) {
             used = true;
-            for (qint64 at = std::max<qint64>(column, 3); at < column + cells && at <= 6; ++at) {
-                QString* cell = at == 3   ? &row.barcode
-                                : at == 4 ? &row.name
-                                : at == 5 ? &row.department
-                                          : &row.price;
-                *cell = *value;
-            }
+            for (qint64 at = std::max<qint64>(column, 3);
+                 at < column + cells && at <= GoodsSheetLayout::kFontColumn; ++at)
+                values[size_t(at - 3)] = *value;
         }
         column += cells;
     }
     if (used) {
         const qint64 last = std::min(sheetRow + repeat - 1, SheetRows::LastGoodsSheetRow());
-        for (qint64 at = sheetRow; at <= last; ++at)
-            m_rows.SetRow(at, row);
+        for (qint64 at = sheetRow; at <= last; ++at) {
+            m_rows.MarkUsed(at);
+            for (qint64 column = 3; column <= GoodsSheetLayout::kFontColumn; ++column) {
+                QString* cell = m_rows.Cell(at, column);
+                if (cell && !values[size_t(column - 3)].isEmpty())
+                    *cell = values[size_t(column - 3)];
+            }
+        }
     }
     sheetRow += repeat;
     return !reader.Xml().hasError();
