@@ -188,7 +188,7 @@ void TestGoodsConverter::onlyRegularFilesAreRead()
     KnownGrids grids;
     const QList<QString> before = Snapshot(grids.SGBase);
     TConfig config;
-    const ExchangeResult result = suffix == u"conf" ? ReadConfigFile(path, config)
+    const ExchangeResult result = suffix == u"conf" ? ConfigFile::ReadConfigFile(path, config)
                                                     : GoodsConverter::LoadGoods(path, grids.SGBase, XlsReader());
 
     QVERIFY(!result.ok);

@@ -52,7 +52,7 @@ void TestXlsGoodsSheet::lastWriteOfACellCounts_data()
     QTest::newRow("nothing") << QList<Write>{} << QString();
     QTest::newRow("a text") << QList<Write>{{u"Хлеб"_s}} << u"Хлеб"_s;
     QTest::newRow("a number") << QList<Write>{{{}, 25.5, 0}} << u"25.5"_s;
-    QTest::newRow("a number shown as a date") << QList<Write>{{{}, 45366, 1}} << u"2024-03-15"_s;
+    QTest::newRow("a number shown as a date") << QList<Write>{{{}, 45366, 1}} << u"15.03.2024"_s;
     QTest::newRow("a number shown as a time") << QList<Write>{{{}, 0.75, 2}} << u"18:00:00"_s;
     QTest::newRow("a format the book does not have")
         << QList<Write>{{{}, 12, 7}} << u"12"_s;

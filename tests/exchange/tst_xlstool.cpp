@@ -87,7 +87,7 @@ void TestXlsTool::goodsWorkbookFillsRows_data()
     QTest::newRow("empty price cell")
         << 4 << QList<QString>{u"Без цены"_s, u"Узкий"_s, QString(), u"0.00"_s, u"4"_s};
     QTest::newRow("date cells") << 5
-                                << QList<QString>{u"2024-03-15"_s, u"Узкий"_s, u"2024-03-15"_s,
+                                << QList<QString>{u"15.03.2024"_s, u"Узкий"_s, u"15.03.2024"_s,
                                                   u"0.00"_s, u"5"_s};
     QTest::newRow("blank cells") << 6
                                  << QList<QString>{QString(), u"Узкий"_s, QString(), u"0.00"_s,
@@ -127,8 +127,8 @@ void TestXlsTool::goodsWorkbookReportsWhatItReplaced()
         XlsTool::LoadGoodsFromXls(workbook(u"goods.xls"_s), grids.SGBase, XlsReader());
     QCOMPARE(result.changes,
              (QList<QString>{
-                 u"товар 5 (строка 6): цена «2024-03-15» не число, записана 0.00"_s,
-                 u"товар 5 (строка 6): штрих-код «2024-03-15» не число, в ККТ не запишется"_s,
+                 u"товар 5 (строка 6): цена «15.03.2024» не число, записана 0.00"_s,
+                 u"товар 5 (строка 6): штрих-код «15.03.2024» не число, в ККТ не запишется"_s,
                  u"товар 8 (строка 9): цена «1,234.56» не число, записана 0.00"_s,
                  u"товар 9 (строка 10): отдел «-8» не число от 0 до 255, в ККТ уйдёт 248"_s,
                  u"товар 10 (строка 11): штрих-код «1E+20» не число, в ККТ не запишется"_s,
