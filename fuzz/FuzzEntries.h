@@ -17,6 +17,8 @@
 #include "exchange/CsvGoodsFile.h"
 #include "exchange/OdsSheetReader.h"
 #include "exchange/XlsxSheetReader.h"
+#include "exchange/ZipWriter.h"
+#include "exchange/CellTextLimit.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -217,9 +219,15 @@ inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool 
         return;
     }
     Require(rows->size() <= GoodsGrid::kItemCount, "at most one row per goods item");
-    for (const XlsGoodsRow& row : *rows)
+    constexpr auto kRead = qsizetype(CellTextLimit::kReadCharacters);
+    for (const XlsGoodsRow& row : *rows) {
         Require(DecimalText::IsDecimalNumber(XlsTool::NormalizeXlsPrice(row.price)),
                 "prices become decimal numbers");
+        Require(row.barcode.size() <= kRead && row.name.size() <= kRead &&
+                    row.department.size() <= kRead && row.price.size() <= kRead &&
+                    row.font.size() <= kRead,
+                "cell texts are cut");
+    }
     if (!roundTrip)
         return;
     // One grid for every input: only the rows read are compared.
@@ -258,7 +266,42 @@ inline void OdsRows(QByteArrayView input)
 
 inline void CsvRows(QByteArrayView input)
 {
-    SpreadsheetRows(input, CsvGoodsFile::ReadGoodsRows, true);
+    SpreadsheetRows(
+        input, [](QByteArrayView bytes, QString& error) { return CsvGoodsFile::ReadGoodsRows(bytes, error); },
+        true);
+}
+
+// The XML parts of the workbook readers, put into packages here, so that the
+// mutations reach the XML instead of failing the ZIP's checksums: the input up
+// to its first zero byte is an .xlsx sheet, the rest its shared strings; the
+// whole input is an .ods content part.
+inline void XmlParts(QByteArrayView input)
+{
+    const qsizetype zero = input.indexOf('\0');
+    const QByteArrayView sheet = zero < 0 ? input : input.first(zero);
+    const QByteArrayView strings = zero < 0 ? QByteArrayView() : input.sliced(zero + 1);
+    const auto package = [](const QList<std::pair<QByteArrayView, QByteArrayView>>& parts) {
+        ZipWriter writer;
+        for (const auto& [name, bytes] : parts)
+            Require(writer.AddPart(name, bytes), "a part goes into a package");
+        return writer.Finish();
+    };
+    const QByteArray xlsx = package(
+        {{"xl/workbook.xml",
+          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", sheet},
+         {"xl/sharedStrings.xml", strings}});
+    SpreadsheetRows(xlsx, [](QByteArrayView bytes, QString& error) { return XlsxSheetReader::ReadGoodsRows(bytes, error); },
+                    false);
+    const QByteArray ods = package({{"content.xml", input}});
+    SpreadsheetRows(ods, [](QByteArrayView bytes, QString& error) { return OdsSheetReader::ReadGoodsRows(bytes, error); },
+                    false);
 }
 
 } // namespace FuzzEntries
