@@ -48,7 +48,16 @@ bool Write(const QString& fileName, QByteArrayView bytes, QString& errorMessage)
         errorMessage = WriteFailedMessage(fileName, file.errorString());
         return false;
     }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
+    // A short write is no error of its own; writing the rest fails with the
+    // system's reason (a full disk, a size limit).
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    if (written != bytes.size() || !file.commit()) {
         errorMessage = WriteFailedMessage(fileName, file.errorString());
         return false;
     }

@@ -3,6 +3,7 @@
 // the .xlsx and .csv exports, round trips of a full base, and damaged,
 // hostile and oversized files.
 
+#include "FileSizeLimit.h"
 #include "KnownGrids.h"
 #include "TestFiles.h"
 #include "TestZip.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void csvExportBytes();
     void roundTrip_data();
     void roundTrip();
+    void exportOnAFullDiskSaysWhy_data();
+    void exportOnAFullDiskSaysWhy();
     void xlsxExportKeepsNames_data();
     void xlsxExportKeepsNames();
     void badFilesLeaveTheGrid_data();
@@ -481,6 +484,36 @@ void TestSpreadsheetGoods::roundTrip()
         QCOMPARE(row.department, exported.SGBase.Cells(DepartmentColumn, item));
         QCOMPARE(row.price, exported.SGBase.Cells(PriceColumn, item).replace(u'.', u','));
     }
+}
+
+void TestSpreadsheetGoods::exportOnAFullDiskSaysWhy_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("xlsx") << u"полный.xlsx"_s;
+    QTest::newRow("csv") << u"полный.csv"_s;
+}
+
+void TestSpreadsheetGoods::exportOnAFullDiskSaysWhy()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, fileName);
+    const QString path = m_dir.filePath(fileName);
+    KnownGrids grids;
+    fillFullBase(grids.SGBase);
+    ExchangeResult result;
+    {
+        // A file size limit fails the write as a full disk does.
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.isActive());
+        result = SpreadsheetGoods::Export(grids.SGBase, path);
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Не удалось записать файл \"%1\":\r\nФайл слишком велик"_s.arg(
+                                 QDir::toNativeSeparators(path)));
+    QVERIFY(!QFileInfo::exists(path));
+#else
+    QSKIP("a file size limit stands in for a full disk on POSIX systems only");
+#endif
 }
 
 void TestSpreadsheetGoods::xlsxExportKeepsNames_data()
