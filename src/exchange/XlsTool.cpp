@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <algorithm>
+#include <csignal>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,6 +51,19 @@ QString failureMessage(const QString& fileName, const QString& reason)
         QDir::toNativeSeparators(fileName), reason);
 }
 
+// Why the reader ended without a reply, by the signal that ended it.
+QString crashReason(int signal)
+{
+#ifdef Q_OS_UNIX
+    // The workbook is mapped: one that is cut short while it is read faults.
+    if (signal == SIGBUS)
+        return u"файл книги изменился или стал короче, пока его читали"_s;
+    if (signal == SIGXCPU)
+        return u"программа чтения книг не уложилась в отведённое ей время процессора"_s;
+#endif
+    return u"программа чтения книг завершилась сбоем (сигнал %1)"_s.arg(signal);
+}
+
 // The reader's reply, or the reason why there is none.
 std::optional<XlsReaderReply> runReader(const QString& program, const QString& fileName,
                                         QString& reason)
@@ -70,8 +84,12 @@ std::optional<XlsReaderReply> runReader(const QString& program, const QString& f
         reason = u"книга не прочитана за %1 с"_s.arg(kReaderTimeoutMs / 1000);
         return std::nullopt;
     }
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        reason = u"книга повреждена: программа чтения книг завершилась сбоем"_s;
+    if (reader.exitStatus() != QProcess::NormalExit) {
+        reason = crashReason(reader.exitCode());
+        return std::nullopt;
+    }
+    if (reader.exitCode() != 0) {
+        reason = u"программа чтения книг не смогла передать прочитанное"_s;
         return std::nullopt;
     }
     std::optional<XlsReaderReply> reply = XlsReaderProtocol::Decode(reader.readAllStandardOutput());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,7 +46,9 @@ private Q_SLOTS:
     void sheetRowsAfter6001AreIgnored();
     void unreadableWorkbookLeavesGridUnchanged_data();
     void unreadableWorkbookLeavesGridUnchanged();
+    void crashedReaderLeavesGridUnchanged_data();
     void crashedReaderLeavesGridUnchanged();
+    void workbookBeyondTheReadersMemory();
     void wholeWorkbookIsRead_data();
     void wholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
@@ -238,18 +241,59 @@ void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
     QCOMPARE(Snapshot(grids.SGBase), before);
 }
 
+void TestXlsTool::crashedReaderLeavesGridUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("signal"); // empty: abort()
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("aborted") << QByteArray() << u"программа чтения книг завершилась сбоем (сигнал 6)"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("the mapped file shortened")
+        << QByteArray::number(SIGBUS) << u"файл книги изменился или стал короче, пока его читали"_s;
+    QTest::newRow("out of processor time")
+        << QByteArray::number(SIGXCPU)
+        << u"программа чтения книг не уложилась в отведённое ей время процессора"_s;
+#endif
+}
+
 void TestXlsTool::crashedReaderLeavesGridUnchanged()
 {
+    QFETCH(QByteArray, signal);
+    QFETCH(QString, reason);
+    KnownGrids grids;
+    grids.FillKnown();
+    const QList<QString> before = Snapshot(grids.SGBase);
+    if (!signal.isEmpty())
+        qputenv("KKT_CRASH_SIGNAL", signal);
+
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(
+        workbook(u"goods.xls"_s), grids.SGBase, QStringLiteral(KKT_CRASHING_READER));
+    qunsetenv("KKT_CRASH_SIGNAL");
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Не удалось загрузить книгу Excel \"%1\":\r\n%2"_s.arg(
+                                 QDir::toNativeSeparators(workbook(u"goods.xls"_s)), reason));
+    QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::workbookBeyondTheReadersMemory()
+{
+    // A sparse file: 600 MB long, nothing on the disk.
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"большая.xls"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(600) << 20));
+    file.close();
     KnownGrids grids;
     grids.FillKnown();
     const QList<QString> before = Snapshot(grids.SGBase);
 
-    const ExchangeResult result = XlsTool::LoadGoodsFromXls(
-        workbook(u"goods.xls"_s), grids.SGBase, QStringLiteral(KKT_CRASHING_READER));
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase, XlsReader());
 
     QVERIFY(!result.ok);
-    QVERIFY2(result.message.endsWith(u"книга повреждена: программа чтения книг завершилась сбоем"_s),
-             qPrintable(result.message));
+    QCOMPARE(result.message, u"Не удалось загрузить книгу Excel \"%1\":\r\nкнига больше 256 МБ — "
+                             u"больше, чем может прочитать программа чтения книг"_s.arg(
+                                 QDir::toNativeSeparators(path)));
     QCOMPARE(Snapshot(grids.SGBase), before);
 }
 
