@@ -17,7 +17,7 @@
 #include "exchange/CsvGoodsFile.h"
 #include "exchange/OdsSheetReader.h"
 #include "exchange/XlsxSheetReader.h"
-#include "exchange/ZipWriter.h"
+#include "TestZip.h"
 #include "exchange/CellTextLimit.h"
 
 #include <QByteArrayView>
@@ -266,9 +266,10 @@ inline void OdsRows(QByteArrayView input)
 
 inline void CsvRows(QByteArrayView input)
 {
-    SpreadsheetRows(
-        input, [](QByteArrayView bytes, QString& error) { return CsvGoodsFile::ReadGoodsRows(bytes, error); },
-        true);
+    const SheetRowReader readCsv = [](QByteArrayView bytes, QString& error) {
+        return CsvGoodsFile::ReadGoodsRows(bytes, error);
+    };
+    SpreadsheetRows(input, readCsv, true);
 }
 
 // The XML parts of the workbook readers, put into packages here, so that the
@@ -280,28 +281,11 @@ inline void XmlParts(QByteArrayView input)
     const qsizetype zero = input.indexOf('\0');
     const QByteArrayView sheet = zero < 0 ? input : input.first(zero);
     const QByteArrayView strings = zero < 0 ? QByteArrayView() : input.sliced(zero + 1);
-    const auto package = [](const QList<std::pair<QByteArrayView, QByteArrayView>>& parts) {
-        ZipWriter writer;
-        for (const auto& [name, bytes] : parts)
-            Require(writer.AddPart(name, bytes), "a part goes into a package");
-        return writer.Finish();
-    };
-    const QByteArray xlsx = package(
-        {{"xl/workbook.xml",
-          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-          "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-         {"xl/_rels/workbook.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-          "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-         {"xl/worksheets/sheet1.xml", sheet},
-         {"xl/sharedStrings.xml", strings}});
-    SpreadsheetRows(xlsx, [](QByteArrayView bytes, QString& error) { return XlsxSheetReader::ReadGoodsRows(bytes, error); },
-                    false);
-    const QByteArray ods = package({{"content.xml", input}});
-    SpreadsheetRows(ods, [](QByteArrayView bytes, QString& error) { return OdsSheetReader::ReadGoodsRows(bytes, error); },
-                    false);
+    const QByteArray xlsx =
+        TestZip::Package(TestZip::XlsxParts(sheet.toByteArray(), strings.toByteArray()));
+    SpreadsheetRows(xlsx, XlsxSheetReader::ReadGoodsRows, false);
+    const QByteArray ods = TestZip::Package({{"content.xml", input.toByteArray()}});
+    SpreadsheetRows(ods, OdsSheetReader::ReadGoodsRows, false);
 }
 
 } // namespace FuzzEntries
