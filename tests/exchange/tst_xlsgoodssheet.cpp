@@ -66,6 +66,9 @@ void TestXlsGoodsSheet::lastWriteOfACellCounts_data()
     QTest::newRow("text, then empty") << QList<Write>{{u"Хлеб"_s}, {QString()}} << QString();
     QTest::newRow("text, number, text")
         << QList<Write>{{u"Хлеб"_s}, {{}, 3, 0}, {u"Сыр"_s}} << u"Сыр"_s;
+    // The import sees the character beyond the length it keeps, and reports the cut.
+    QTest::newRow("a text longer than the import keeps")
+        << QList<Write>{{QString(65535, u'Я')}} << QString(1025, u'Я');
 }
 
 void TestXlsGoodsSheet::lastWriteOfACellCounts()
