@@ -24,7 +24,7 @@ namespace {
 constexpr qint64 kMaxPartBytes = 48 * 1024 * 1024;
 // A repeated row or cell is counted, never copied beyond the goods rows.
 constexpr qint64 kMaxRepeat = 1 << 20;
-constexpr qint64 kKeptCharacters = qint64(CellTextLimit::kReadCharacters);
+constexpr qint64 kReadCharacters = qint64(CellTextLimit::kReadCharacters);
 
 const QString kContentPath = u"content.xml"_s;
 constexpr QStringView kOfficeNamespace = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0";
@@ -44,10 +44,14 @@ qint64 repeatOf(QStringView text)
 }
 
 // The text a cell shows: its paragraphs one a line, with the spaces, tabs and
-// line breaks they mark; notes attached to the cell left out.
+// line breaks they mark; notes attached to the cell left out. Cut one character
+// beyond what the import keeps, however many characters the marks stand for.
 QString readCellText(XmlPartReader& reader)
 {
     QString text;
+    const auto append = [&text](qint64 count, QChar character) {
+        text += QString(std::min(count, kReadCharacters - text.size()), character);
+    };
     int depth = 1;
     int paragraphs = 0;
     int noteDepth = 0;
@@ -59,15 +63,13 @@ QString readCellText(XmlPartReader& reader)
                 ++noteDepth;
             } else if (xml.namespaceUri() == kTextNamespace) {
                 if (xml.name() == u"p" && paragraphs++ > 0)
-                    text += u'\n';
+                    append(1, u'\n');
                 else if (xml.name() == u"s")
-                    text += QString(std::min(repeatOf(reader.Attribute(kTextNamespace, u"c")),
-                                             kKeptCharacters - text.size()),
-                                    u' ');
+                    append(repeatOf(reader.Attribute(kTextNamespace, u"c")), u' ');
                 else if (xml.name() == u"tab")
-                    text += u'\t';
+                    append(1, u'\t');
                 else if (xml.name() == u"line-break")
-                    text += u'\n';
+                    append(1, u'\n');
             }
         } else if (xml.isEndElement()) {
             --depth;
@@ -82,14 +84,14 @@ QString readCellText(XmlPartReader& reader)
 }
 
 // A date value ("2024-02-01", "2024-02-01T10:30:00") in the one text the
-// imports give a date in every format; what is no date stays as it is.
-QString dateText(const QString& dateValue)
+// imports give a date in every format; without a valid one, the text shown.
+QString dateText(const QString& dateValue, const QString& shown)
 {
     const QDateTime dateTime = QDateTime::fromString(dateValue, Qt::ISODate);
     if (dateTime.isValid() && dateValue.contains(u'T'))
         return dateTime.toString(u"dd.MM.yyyy HH:mm:ss"_s);
     const QDate date = QDate::fromString(dateValue, Qt::ISODate);
-    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : dateValue;
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : shown;
 }
 
 // One cell's value as the goods import takes it; nothing for an empty cell.
@@ -106,7 +108,7 @@ std::optional<QString> readCell(XmlPartReader& reader)
     if (typeText == u"boolean")
         return SheetCellText::BooleanText(booleanValue == u"true");
     if (typeText == u"date")
-        return dateText(dateValue);
+        return dateText(dateValue, shown);
     if (typeText.isEmpty() && shown.isEmpty())
         return std::nullopt;
     return shown;

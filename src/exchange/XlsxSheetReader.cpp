@@ -223,8 +223,8 @@ bool Workbook::readStyles()
             inCellFormats = true;
         } else if (inCellFormats && reader.IsStart(u"xf")) {
             const int id = int(numberOf(reader.Attribute(u"numFmtId")));
-            m_styleShows.append(
-                formats.value(id, XlsValueText::ShowsOfBuiltIn(std::uint16_t(std::clamp(id, 0, 0xFFFF)))));
+            const auto builtIn = std::uint16_t(std::clamp(id, 0, 0xFFFF));
+            m_styleShows.append(formats.value(id, XlsValueText::ShowsOfBuiltIn(builtIn)));
         } else if (reader.IsEnd(u"cellXfs")) {
             return true;
         }

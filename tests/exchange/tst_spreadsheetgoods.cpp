@@ -378,18 +378,18 @@ void TestSpreadsheetGoods::longTextsAreCut_data()
                                                "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
                                                "2006/main\"><si><t>" + QByteArray(60000, 'A') + "</t></si></sst>"),
                             TestZip::Fault::Deflated);
-    // Runs of spaces a few bytes each, in a row repeated over every goods row.
-    QByteArray spaces;
-    for (int run = 0; run < 20000; ++run)
-        spaces += "<text:s text:c=\"1000\"/>";
-    QTest::newRow("ods, spaces repeated in a repeated row")
-        << u"long.ods"_s
-        << TestZip::Package(TestZip::OdsTableParts(
-                                "<table:table-row/><table:table-row table:number-rows-repeated=\"6000\">"
-                                "<table:table-cell table:number-columns-repeated=\"3\"/>"
-                                "<table:table-cell office:value-type=\"string\"><text:p>A" +
-                                spaces + "</text:p></table:table-cell></table:table-row>"),
-                            TestZip::Fault::Deflated);
+    // Marks of a few bytes that stand for many characters, in a row repeated
+    // over every goods row.
+    const auto odsMarks = [](const QByteArray& mark) {
+        return TestZip::Package(TestZip::OdsTableParts(
+                                    "<table:table-row/><table:table-row table:number-rows-repeated=\"6000\">"
+                                    "<table:table-cell table:number-columns-repeated=\"3\"/>"
+                                    "<table:table-cell office:value-type=\"string\"><text:p>A" +
+                                    mark.repeated(20000) + "</text:p></table:table-cell></table:table-row>"),
+                                TestZip::Fault::Deflated);
+    };
+    QTest::newRow("ods, runs of spaces") << u"long.ods"_s << odsMarks("<text:s text:c=\"1000\"/>");
+    QTest::newRow("ods, tabs") << u"long.ods"_s << odsMarks("<text:tab/>");
 }
 
 void TestSpreadsheetGoods::longTextsAreCut()
