@@ -253,7 +253,7 @@ void TestTarnFiles::spreadsheetExportThenImport()
     StringGridModel& goods = fixture.Frame().GoodsModel();
     GoodsGrid::Reset(goods); // empty items as an import leaves them
     FillSomeGoods(goods);
-    QStringList exported = GoodsCells(goods);
+    const QStringList exported = GoodsCells(goods);
     const QString path = m_folder->filePath(fileName);
     fixture.Prompter().fileNames.enqueue(path);
     fixture.Find<QAction>(action).trigger();
@@ -268,9 +268,8 @@ void TestTarnFiles::spreadsheetExportThenImport()
     fixture.Find<QAction>(u"N1xls1"_s).trigger();
     QCOMPARE(fixture.Prompter().texts(), QStringList{kWorkbooks});
     QVERIFY(!QGuiApplication::overrideCursor());
-    // The font is not exported: the import gives every item the narrow one.
-    for (qsizetype font = 1; font < exported.size(); font += 5)
-        exported[font] = u"Узкий"_s;
+    // The font comes back from its own column, the wide ones included.
+    QVERIFY(exported.contains(u"Широкий"_s));
     QCOMPARE(GoodsCells(goods), exported);
 }
 
