@@ -49,6 +49,7 @@ private Q_SLOTS:
     void crashedReaderLeavesGridUnchanged_data();
     void crashedReaderLeavesGridUnchanged();
     void workbookBeyondTheReadersMemory();
+    void firstWorksheetAfterChartAndMacroSheets();
     void wholeWorkbookIsRead_data();
     void wholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
@@ -273,6 +274,18 @@ void TestXlsTool::crashedReaderLeavesGridUnchanged()
     QCOMPARE(result.message, u"Не удалось загрузить книгу Excel \"%1\":\r\n%2"_s.arg(
                                  QDir::toNativeSeparators(workbook(u"goods.xls"_s)), reason));
     QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::firstWorksheetAfterChartAndMacroSheets()
+{
+    KnownGrids grids;
+    grids.FillKnown();
+    grids.SGBase.SetCells(1, 0, u"Наименование"_s);
+    const ExchangeResult result =
+        XlsTool::LoadGoodsFromXls(workbook(u"chart-first.xls"_s), grids.SGBase, XlsReader());
+    QVERIFY2(result.ok, qPrintable(result.message));
+    // The same goods as from the book without those sheets.
+    QCOMPARE(Snapshot(grids.SGBase), Snapshot(m_imported->SGBase));
 }
 
 void TestXlsTool::workbookBeyondTheReadersMemory()
