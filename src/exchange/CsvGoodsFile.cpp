@@ -114,12 +114,15 @@ enum class Encoding
 // The one byte that Windows-1251 leaves undefined.
 constexpr unsigned char kUndefined1251Byte = 0x98;
 
-// The Russian letters of Windows-1251, Ё and ё among them. Its other bytes
-// above 0x7F (signs, other Cyrillic alphabets) turn up now and then in a
-// Russian text; a DOS text read as Windows-1251 is full of them.
-bool isRussian1251Letter(unsigned char byte)
+// The letters of Windows-1251 above 0x7F: the Russian ones and those of the
+// other Cyrillic alphabets (Ё, Ў, Ґ, І, Є, Ї, Ђ, Љ, Њ, ...).
+bool is1251Letter(unsigned char byte)
 {
-    return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
+    static constexpr std::array<unsigned char, 30> kOtherLetters{
+        0x80, 0x81, 0x83, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xA1,
+        0xA2, 0xA3, 0xA5, 0xA8, 0xAA, 0xAF, 0xB2, 0xB3, 0xB4, 0xB8, 0xBA, 0xBC, 0xBD, 0xBE, 0xBF};
+    return byte >= 0xC0 ||
+           std::find(kOtherLetters.begin(), kOtherLetters.end(), byte) != kOtherLetters.end();
 }
 
 bool isLower1251Letter(unsigned char byte)
@@ -132,33 +135,32 @@ bool isUpper1251Letter(unsigned char byte)
     return byte >= 0xC0 && byte < 0xE0;
 }
 
-bool isMostlyRussian(int russianLetters, int otherBytes)
-{
-    constexpr int kOccasionalSigns = 3;
-    return otherBytes <= kOccasionalSigns || otherBytes * 2 <= russianLetters;
-}
-
-// KOI8-R puts its capitals where Windows-1251 has small letters, so a KOI8-R
-// text read as Windows-1251 has words whose small letters come before capitals.
+// Every byte but one is defined in Windows-1251, so a text in another code page
+// shows itself by what its letters become. KOI8-R puts its capitals where
+// Windows-1251 has small letters: its words read with small letters before
+// capitals. DOS (866) puts most small letters where Windows-1251 has signs
+// (®, «, ¬): its words read with signs between other bytes above 0x7F, where
+// a sign of a Windows-1251 text stands beside a space, a digit or a Latin letter.
 bool looksLike1251(QByteArrayView text)
 {
+    constexpr int kOccasionalSigns = 3;
     int smallThenCapital = 0;
     int capitalThenSmall = 0;
-    int russianLetters = 0;
-    int otherBytes = 0;
+    int signsInsideWords = 0;
+    const auto byteAt = [&text](qsizetype at) { return static_cast<unsigned char>(text[at]); };
     for (qsizetype at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
+        const unsigned char byte = byteAt(at);
         if (byte == kUndefined1251Byte)
             return false;
-        russianLetters += isRussian1251Letter(byte);
-        otherBytes += byte >= 0x80 && !isRussian1251Letter(byte);
         if (at == 0)
             continue;
-        const auto previous = static_cast<unsigned char>(text[at - 1]);
+        const unsigned char previous = byteAt(at - 1);
         smallThenCapital += isLower1251Letter(previous) && isUpper1251Letter(byte);
         capitalThenSmall += isUpper1251Letter(previous) && isLower1251Letter(byte);
+        signsInsideWords += byte >= 0x80 && !is1251Letter(byte) && previous >= 0x80 &&
+                            at + 1 < text.size() && byteAt(at + 1) >= 0x80;
     }
-    return smallThenCapital <= capitalThenSmall && isMostlyRussian(russianLetters, otherBytes);
+    return smallThenCapital <= capitalThenSmall && signsInsideWords <= kOccasionalSigns;
 }
 
 Encoding encodingOf(QByteArrayView text)

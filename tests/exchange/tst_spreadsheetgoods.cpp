@@ -190,6 +190,14 @@ void TestSpreadsheetGoods::csvReading_data()
                                u"Сыр „Ђ…“ №2 §;2\r\n")
         << QList<XlsGoodsRow>{{QString(), u"Молоко® ©Фирма 5 µг ўґ ‰ ¬"_s, QString(), u"1"_s},
                               {QString(), u"Сыр „Ђ…“ №2 §"_s, QString(), u"2"_s}};
+    QTest::newRow("Windows-1251, Latin names with signs")
+        << Windows1251::encode(u"Наименование\r\nCoca-Cola® 0,5 л\r\nSprite® 1 л\r\nFanta® 2 л\r\n"
+                               u"Schweppes® 1 л\r\nBonAqua© 1 л\r\n"_s)
+        << QList<XlsGoodsRow>{{QString(), u"Coca-Cola® 0,5 л"_s, QString(), QString()},
+                              {QString(), u"Sprite® 1 л"_s, QString(), QString()},
+                              {QString(), u"Fanta® 2 л"_s, QString(), QString()},
+                              {QString(), u"Schweppes® 1 л"_s, QString(), QString()},
+                              {QString(), u"BonAqua© 1 л"_s, QString(), QString()}};
     QTest::newRow("a quote inside an unquoted field is a character")
         << QByteArray("Наименование;Штрих-код;Отдел\r\nТруба 1/2\";4600000000093;5\r\n"
                       "Кран 3\"\"x;4600000000100;6\r\n")
@@ -616,6 +624,13 @@ void TestSpreadsheetGoods::badFilesLeaveTheGrid_data()
     QTest::newRow("CSV, a quote never closed")
         << u"quote.csv"_s << QByteArray("Наименование;Цена\r\nХлеб;1\r\n\"Труба 1/2;5\r\nКран;6\r\n")
         << u"кавычка, открытая в строке 3, не закрыта до конца файла"_s;
+    // Without the letter Ш, whose byte Windows-1251 leaves undefined.
+    QTest::newRow("CSV in DOS code page 866")
+        << u"dos.csv"_s
+        << QByteArray("\x8d\xa0\xa8\xac\xa5\xad\xae\xa2\xa0\xad\xa8\xa5;\x96\xa5\xad\xa0\r\n"
+                      "\x8c\xae\xab\xae\xaa\xae;1\r\n\x95\xab\xa5\xa1 \xe0\xa6\xa0\xad\xae\xa9;2\r\n"
+                      "\x91\xeb\xe0;3\r\n")
+        << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s;
     QTest::newRow("CSV, the byte Windows-1251 leaves undefined")
         << u"undefined.csv"_s << Windows1251::encode(u"Наименование\r\nМол"_s) + "\x98\r\n"
         << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s;
