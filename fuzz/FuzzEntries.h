@@ -17,6 +17,8 @@
 #include "exchange/CsvGoodsFile.h"
 #include "exchange/OdsSheetReader.h"
 #include "exchange/XlsxSheetReader.h"
+#include "TestZip.h"
+#include "exchange/CellTextLimit.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -217,9 +219,15 @@ inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool 
         return;
     }
     Require(rows->size() <= GoodsGrid::kItemCount, "at most one row per goods item");
-    for (const XlsGoodsRow& row : *rows)
+    constexpr auto kRead = qsizetype(CellTextLimit::kReadCharacters);
+    for (const XlsGoodsRow& row : *rows) {
         Require(DecimalText::IsDecimalNumber(XlsTool::NormalizeXlsPrice(row.price)),
                 "prices become decimal numbers");
+        Require(row.barcode.size() <= kRead && row.name.size() <= kRead &&
+                    row.department.size() <= kRead && row.price.size() <= kRead &&
+                    row.font.size() <= kRead,
+                "cell texts are cut");
+    }
     if (!roundTrip)
         return;
     // One grid for every input: only the rows read are compared.
@@ -258,7 +266,26 @@ inline void OdsRows(QByteArrayView input)
 
 inline void CsvRows(QByteArrayView input)
 {
-    SpreadsheetRows(input, CsvGoodsFile::ReadGoodsRows, true);
+    const SheetRowReader readCsv = [](QByteArrayView bytes, QString& error) {
+        return CsvGoodsFile::ReadGoodsRows(bytes, error);
+    };
+    SpreadsheetRows(input, readCsv, true);
+}
+
+// The XML parts of the workbook readers, put into packages here, so that the
+// mutations reach the XML instead of failing the ZIP's checksums: the input up
+// to its first zero byte is an .xlsx sheet, the rest its shared strings; the
+// whole input is an .ods content part.
+inline void XmlParts(QByteArrayView input)
+{
+    const qsizetype zero = input.indexOf('\0');
+    const QByteArrayView sheet = zero < 0 ? input : input.first(zero);
+    const QByteArrayView strings = zero < 0 ? QByteArrayView() : input.sliced(zero + 1);
+    const QByteArray xlsx =
+        TestZip::Package(TestZip::XlsxParts(sheet.toByteArray(), strings.toByteArray()));
+    SpreadsheetRows(xlsx, XlsxSheetReader::ReadGoodsRows, false);
+    const QByteArray ods = TestZip::Package({{"content.xml", input.toByteArray()}});
+    SpreadsheetRows(ods, OdsSheetReader::ReadGoodsRows, false);
 }
 
 } // namespace FuzzEntries

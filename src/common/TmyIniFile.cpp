@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/TmyIniFile.h"
 
+#include "common/FileSpace.h"
 #include "common/IniPieceWriter.h"
 #include "common/MemoryPages.h"
 #include "common/OwnerOnlyFile.h"
 #include "common/Windows1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -672,14 +674,16 @@ bool TmyIniFile::UpdateFile(NewFile newFile)
     // write leaves the previous file whole. Unbuffered, because a short write
     // (a full disk) is seen only by the write itself: a buffered flush would let
     // the commit succeed with a truncated file.
-    // A writable file in a folder the user may not write to is written in place:
-    // saved, if not atomically, rather than lost.
     QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(true);
     const bool opened = newFile == NewFile::OwnerOnly
                             ? OwnerOnlyFile::OpenForWriting(file, true)
                             : file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!opened) {
+        // A writable file in a folder the user may not write to is written in
+        // place: saved, if not atomically, rather than lost.
+        const QFileInfo target(m_fileName);
+        if (target.isFile() && target.isWritable())
+            return updateInPlace();
         m_errorString = file.errorString();
         return false;
     }
@@ -696,6 +700,31 @@ bool TmyIniFile::UpdateFile(NewFile newFile)
         return false;
     }
     if (!file.commit()) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    m_errorString.clear();
+    return true;
+}
+
+bool TmyIniFile::updateInPlace()
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    qint64 size = 0;
+    forEachPiece([&size](QByteArrayView piece) { size += piece.size(); });
+    // Only with room for the whole document are the old bytes overwritten: a
+    // full disk would otherwise leave a torn file and lose the old one.
+    if (const int error = FileSpace::Reserve(file, size); error != 0) {
+        m_errorString = QStringLiteral("%1 (прежний файл оставлен как был)").arg(qt_error_string(error));
+        return false;
+    }
+    IniPieceWriter writer(file, m_bytes);
+    forEachPiece([&writer](QByteArrayView piece) { writer.put(piece); });
+    if (!writer.finish() || !file.resize(size)) {
         m_errorString = file.errorString();
         return false;
     }

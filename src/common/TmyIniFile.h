@@ -116,12 +116,16 @@ public:
     };
     // Replaces the file atomically; false (with ErrorString) when it could not be
     // written, in which case the previous file stays as it was. An existing file
-    // keeps its permissions; a new one is made as asked.
+    // keeps its permissions; a new one is made as asked. A writable file in a
+    // folder the user may not write to is rewritten in place, once the disk has
+    // room for all of it.
     bool UpdateFile(NewFile newFile = NewFile::AsTheSystemMakesIt);
     QString ErrorString() const { return m_errorString; }
 
 private:
     static constexpr quint32 kNone = 0xFFFFFFFFu;
+
+    bool updateInPlace();
 
     // A run of bytes in m_bytes.
     struct Span

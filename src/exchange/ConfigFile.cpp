@@ -226,6 +226,8 @@ ExchangeResult WriteConfigFile(const TConfig& config, const QString& fileName)
 
 ExchangeResult ReadConfigFile(const QString& fileName, TConfig& config)
 {
+    if (const std::optional<QString> notRegular = FileBytes::NotRegularFileMessage(fileName))
+        return ExchangeResult::Failure(*notRegular);
     const TmyIniFile document(fileName);
     if (!document.IsReadable())
         return ExchangeResult::Failure(

@@ -22,12 +22,15 @@ class StringGridModel;
 namespace CsvGoodsFile {
 
 // The rows as a workbook's would come; nothing, with the reason in error, when
-// the text is in an encoding that is neither of the two.
-std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView bytes, QString& error);
+// the text is in an encoding that is neither of the two or a quoted field is
+// never closed. Headings found only in part are told in notes.
+std::optional<QList<XlsGoodsRow>> ReadGoodsRows(QByteArrayView bytes, QString& error,
+                                                 QList<QString>* notes = nullptr);
 
 // All 6000 items as Excel opens a Russian CSV directly: UTF-8 with a byte-order
 // mark, ';' between fields, prices with a decimal comma, CR LF line ends, a
-// heading line, and the goods in the columns the workbook import reads.
+// heading line, and the goods in the columns the workbook import reads, the
+// font after them.
 QByteArray ExportBytes(const StringGridModel& goods);
 ExchangeResult Export(const StringGridModel& goods, const QString& fileName);
 

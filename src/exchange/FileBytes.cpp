@@ -5,14 +5,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace FileBytes {
 
+std::optional<QString> NotRegularFileMessage(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isFile() || info.isDir())
+        return std::nullopt;
+    return ReadFailedMessage(fileName, u"это не файл, а устройство или канал"_s);
+}
+
 std::optional<QByteArray> Read(const QString& fileName, QString& errorMessage)
 {
+    if (const std::optional<QString> notRegular = NotRegularFileMessage(fileName)) {
+        errorMessage = *notRegular;
+        return std::nullopt;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         errorMessage = ReadFailedMessage(fileName, file.errorString());
@@ -35,7 +48,16 @@ bool Write(const QString& fileName, QByteArrayView bytes, QString& errorMessage)
         errorMessage = WriteFailedMessage(fileName, file.errorString());
         return false;
     }
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
+    // A short write is no error of its own; writing the rest fails with the
+    // system's reason (a full disk, a size limit).
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    if (written != bytes.size() || !file.commit()) {
         errorMessage = WriteFailedMessage(fileName, file.errorString());
         return false;
     }

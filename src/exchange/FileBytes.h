@@ -11,6 +11,12 @@
 // the previous file stays as it was.
 namespace FileBytes {
 
+// An import reads regular files only: a device or a pipe would never end (or
+// never begin, for a pipe without a writer). The message when the file exists
+// but is none; nothing when it is one or does not exist (its opening then says
+// why).
+std::optional<QString> NotRegularFileMessage(const QString& fileName);
+
 // The file's bytes, or nothing with the reason in errorMessage.
 std::optional<QByteArray> Read(const QString& fileName, QString& errorMessage);
 

@@ -86,6 +86,8 @@ ExchangeResult Save(const StringGridModel& goods, const QString& fileName)
 
 ExchangeResult Load(StringGridModel& goods, const QString& fileName)
 {
+    if (const std::optional<QString> notRegular = FileBytes::NotRegularFileMessage(fileName))
+        return ExchangeResult::Failure(*notRegular);
     QString error;
     if (!QFileInfo::exists(fileName) && !FileBytes::Write(fileName, {}, error))
         return ExchangeResult::Failure(error);

@@ -11,7 +11,13 @@ namespace GoodsSheetLayout {
 
 QStringList Headings()
 {
-    return {u"№"_s, QString(), u"Штрих-код"_s, u"Наименование"_s, u"Отдел"_s, u"Цена"_s};
+    return {u"№"_s,    QString(),  u"Штрих-код"_s, u"Наименование"_s,
+            u"Отдел"_s, u"Цена"_s, FontHeading()};
+}
+
+QString FontHeading()
+{
+    return u"Тип шрифта"_s;
 }
 
 QStringList ItemCells(const StringGridModel& goods, int item)
@@ -26,7 +32,8 @@ QStringList ItemCells(const StringGridModel& goods, int item)
             goods.Cells(BarcodeColumn, item),
             goods.Cells(NameColumn, item),
             goods.Cells(DepartmentColumn, item),
-            price};
+            price,
+            goods.Cells(FontColumn, item)};
 }
 
 } // namespace GoodsSheetLayout

@@ -71,9 +71,25 @@ void ImportReport::PriceReplaced(int item, int line, QStringView priceCell)
     add(item, line, u"цена %1 не число, записана 0.00"_s.arg(quoted(priceCell)));
 }
 
+void ImportReport::PriceFormulaWithoutResult(int item, int line)
+{
+    add(item, line, u"формула без сохранённого значения, записано 0.00"_s);
+}
+
+void ImportReport::TextCut(int item, int line, QStringView column, qsizetype keptCharacters)
+{
+    add(item, line,
+        u"%1 длиннее %2 знаков, обрезано"_s.arg(column.toString()).arg(keptCharacters));
+}
+
+void ImportReport::Note(const QString& text)
+{
+    m_notes.append(text);
+}
+
 QList<QString> ImportReport::Lines() const
 {
-    QList<QString> lines = m_lines;
+    QList<QString> lines = m_notes + m_lines;
     if (m_count > m_lines.size())
         lines.append(u"и ещё %1"_s.arg(m_count - m_lines.size()));
     return lines;

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/OdsSheetReader.h"
 
+#include "exchange/CellTextLimit.h"
+#include "exchange/GoodsSheetLayout.h"
 #include "exchange/SheetCellText.h"
 #include "exchange/SheetRows.h"
 #include "exchange/XmlPartReader.h"
 #include "exchange/ZipPackage.h"
 
+#include <QDateTime>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +24,7 @@ namespace {
 constexpr qint64 kMaxPartBytes = 48 * 1024 * 1024;
 // A repeated row or cell is counted, never copied beyond the goods rows.
 constexpr qint64 kMaxRepeat = 1 << 20;
-constexpr qint64 kMaxSpaces = 1000;
+constexpr qint64 kReadCharacters = qint64(CellTextLimit::kReadCharacters);
 
 const QString kContentPath = u"content.xml"_s;
 constexpr QStringView kOfficeNamespace = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0";
@@ -40,10 +44,14 @@ qint64 repeatOf(QStringView text)
 }
 
 // The text a cell shows: its paragraphs one a line, with the spaces, tabs and
-// line breaks they mark; notes attached to the cell left out.
+// line breaks they mark; notes attached to the cell left out. Cut one character
+// beyond what the import keeps, however many characters the marks stand for.
 QString readCellText(XmlPartReader& reader)
 {
     QString text;
+    const auto append = [&text](qint64 count, QChar character) {
+        text += QString(std::min(count, kReadCharacters - text.size()), character);
+    };
     int depth = 1;
     int paragraphs = 0;
     int noteDepth = 0;
@@ -55,15 +63,13 @@ QString readCellText(XmlPartReader& reader)
                 ++noteDepth;
             } else if (xml.namespaceUri() == kTextNamespace) {
                 if (xml.name() == u"p" && paragraphs++ > 0)
-                    text += u'\n';
+                    append(1, u'\n');
                 else if (xml.name() == u"s")
-                    text += QString(
-                        std::min(repeatOf(reader.Attribute(kTextNamespace, u"c")), kMaxSpaces),
-                        u' ');
+                    append(repeatOf(reader.Attribute(kTextNamespace, u"c")), u' ');
                 else if (xml.name() == u"tab")
-                    text += u'\t';
+                    append(1, u'\t');
                 else if (xml.name() == u"line-break")
-                    text += u'\n';
+                    append(1, u'\n');
             }
         } else if (xml.isEndElement()) {
             --depth;
@@ -71,10 +77,21 @@ QString readCellText(XmlPartReader& reader)
                 --noteDepth;
         } else if (noteDepth == 0 && depth > 1 && xml.isCharacters()) {
             // Inside a paragraph; the layout between paragraphs is not text.
-            text += xml.text();
+            reader.AppendText(text);
         }
     }
     return text;
+}
+
+// A date value ("2024-02-01", "2024-02-01T10:30:00") in the one text the
+// imports give a date in every format; without a valid one, the text shown.
+QString dateText(const QString& dateValue, const QString& shown)
+{
+    const QDateTime dateTime = QDateTime::fromString(dateValue, Qt::ISODate);
+    if (dateTime.isValid() && dateValue.contains(u'T'))
+        return dateTime.toString(u"dd.MM.yyyy HH:mm:ss"_s);
+    const QDate date = QDate::fromString(dateValue, Qt::ISODate);
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : shown;
 }
 
 // One cell's value as the goods import takes it; nothing for an empty cell.
@@ -90,8 +107,8 @@ std::optional<QString> readCell(XmlPartReader& reader)
         return SheetCellText::NumberText(value);
     if (typeText == u"boolean")
         return SheetCellText::BooleanText(booleanValue == u"true");
-    if (typeText == u"date" && shown.isEmpty())
-        return dateValue;
+    if (typeText == u"date")
+        return dateText(dateValue, shown);
     if (typeText.isEmpty() && shown.isEmpty())
         return std::nullopt;
     return shown;
@@ -115,7 +132,8 @@ private:
 bool Document::readRow(XmlPartReader& reader, qint64& sheetRow)
 {
     const qint64 repeat = repeatOf(reader.Attribute(kTableNamespace, u"number-rows-repeated"));
-    XlsGoodsRow row;
+    // The values of columns C to G, from 3.
+    std::array<QString, GoodsSheetLayout::kFontColumn - 2> values;
     bool used = false;
     qint64 column = 1;
     while (reader.ReadNext()) {
@@ -130,20 +148,22 @@ bool Document::readRow(XmlPartReader& reader, qint64& sheetRow)
         const std::optional<QString> value = readCell(reader);
         if (value) {
             used = true;
-            for (qint64 at = std::max<qint64>(column, 3); at < column + cells && at <= 6; ++at) {
-                QString* cell = at == 3   ? &row.barcode
-                                : at == 4 ? &row.name
-                                : at == 5 ? &row.department
-                                          : &row.price;
-                *cell = *value;
-            }
+            for (qint64 at = std::max<qint64>(column, 3);
+                 at < column + cells && at <= GoodsSheetLayout::kFontColumn; ++at)
+                values[size_t(at - 3)] = *value;
         }
         column += cells;
     }
     if (used) {
         const qint64 last = std::min(sheetRow + repeat - 1, SheetRows::LastGoodsSheetRow());
-        for (qint64 at = sheetRow; at <= last; ++at)
-            m_rows.SetRow(at, row);
+        for (qint64 at = sheetRow; at <= last; ++at) {
+            m_rows.MarkUsed(at);
+            for (qint64 column = 3; column <= GoodsSheetLayout::kFontColumn; ++column) {
+                QString* cell = m_rows.Cell(at, column);
+                if (cell && !values[size_t(column - 3)].isEmpty())
+                    *cell = values[size_t(column - 3)];
+            }
+        }
     }
     sheetRow += repeat;
     return !reader.Xml().hasError();

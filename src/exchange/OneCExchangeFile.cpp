@@ -241,6 +241,8 @@ ExchangeResult ImportBytes(StringGridModel& goods, QByteArrayView bytes)
 // memory than the 6000 items it can fill.
 ExchangeResult Import(StringGridModel& goods, const QString& fileName)
 {
+    if (const std::optional<QString> notRegular = FileBytes::NotRegularFileMessage(fileName))
+        return ExchangeResult::Failure(*notRegular);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return ExchangeResult::Failure(FileBytes::ReadFailedMessage(fileName, file.errorString()));

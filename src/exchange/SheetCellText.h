@@ -12,13 +12,6 @@ namespace SheetCellText {
 // is not a number stays as it is.
 QString NumberText(QStringView storedText);
 
-// Whether a number format code shows its number as a date or time.
-bool IsDateFormat(QStringView formatCode);
-// The date serial (days since the workbook's epoch, time as the fraction) as
-// the format code shows it: d, dd, m, mm, mmm, yy, yyyy, h, hh, mm after h,
-// ss, with quoted and escaped literals. 1904 workbooks count from 1904-01-01.
-QString DateText(double serial, QStringView formatCode, bool from1904);
-
 inline QString BooleanText(bool value)
 {
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

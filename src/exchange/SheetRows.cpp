@@ -2,6 +2,7 @@
 #include "exchange/SheetRows.h"
 
 #include "exchange/GoodsGrid.h"
+#include "exchange/GoodsSheetLayout.h"
 
 qint64 SheetRows::LastGoodsSheetRow()
 {
@@ -15,28 +16,42 @@ void SheetRows::MarkUsed(qint64 sheetRow)
         m_rows.resize(count);
 }
 
-QString* SheetRows::Cell(qint64 sheetRow, qint64 column)
+XlsGoodsRow* SheetRows::Row(qint64 sheetRow)
 {
-    if (!IsGoodsRow(sheetRow) || column < 3 || column > 6)
+    if (!IsGoodsRow(sheetRow))
         return nullptr;
     MarkUsed(sheetRow);
-    XlsGoodsRow& row = m_rows[qsizetype(sheetRow - 2)];
+    return &m_rows[qsizetype(sheetRow - 2)];
+}
+
+QString* SheetRows::Cell(qint64 sheetRow, qint64 column)
+{
+    if (sheetRow == 1 && column == GoodsSheetLayout::kFontColumn)
+        return &m_fontHeading;
+    if (column < 3 || column > GoodsSheetLayout::kFontColumn)
+        return nullptr;
+    XlsGoodsRow* row = Row(sheetRow);
+    if (!row)
+        return nullptr;
     switch (column) {
     case 3:
-        return &row.barcode;
+        return &row->barcode;
     case 4:
-        return &row.name;
+        return &row->name;
     case 5:
-        return &row.department;
+        return &row->department;
+    case 6:
+        return &row->price;
     default:
-        return &row.price;
+        return &row->font;
     }
 }
 
-void SheetRows::SetRow(qint64 sheetRow, const XlsGoodsRow& row)
+QList<XlsGoodsRow> SheetRows::TakeRows()
 {
-    if (!IsGoodsRow(sheetRow))
-        return;
-    MarkUsed(sheetRow);
-    m_rows[qsizetype(sheetRow - 2)] = row;
+    if (m_fontHeading.trimmed() != GoodsSheetLayout::FontHeading()) {
+        for (XlsGoodsRow& row : m_rows)
+            row.font.clear();
+    }
+    return std::move(m_rows);
 }

@@ -8,7 +8,8 @@
 
 // The goods rows of a worksheet as its reader finds them, in sheet rows and
 // columns counted from 1: C the barcode, D the name, E the department, F the
-// price. Rows after the last goods item are not kept.
+// price, G the font when row 1 heads it as this program's exports do. Rows
+// after the last goods item are not kept.
 class SheetRows final
 {
 public:
@@ -20,15 +21,18 @@ public:
     }
 
     // The goods cell of a row and column that holds a value, or nothing for
-    // the columns that are not read. The row counts as used.
+    // the cells that are not read; the heading of the font column is read. A
+    // goods row counts as used.
     QString* Cell(qint64 sheetRow, qint64 column);
+    XlsGoodsRow* Row(qint64 sheetRow);
     // A row with a value in any column counts as used.
     void MarkUsed(qint64 sheetRow);
-    void SetRow(qint64 sheetRow, const XlsGoodsRow& row);
 
-    // The rows from sheet row 2 to the last used one.
-    QList<XlsGoodsRow> TakeRows() { return std::move(m_rows); }
+    // The rows from sheet row 2 to the last used one; the fonts only under
+    // the font column's heading.
+    QList<XlsGoodsRow> TakeRows();
 
 private:
     QList<XlsGoodsRow> m_rows;
+    QString m_fontHeading;
 };

@@ -20,7 +20,8 @@ namespace {
 // Far beyond any price list of 6000 goods; a larger file is refused unread.
 constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
-using RowReader = std::optional<QList<XlsGoodsRow>> (*)(QByteArrayView, QString&);
+using RowReader = std::optional<QList<XlsGoodsRow>> (*)(QByteArrayView, QString&,
+                                                        QList<QString>* notes);
 
 QString suffixOf(const QString& fileName)
 {
@@ -30,10 +31,15 @@ QString suffixOf(const QString& fileName)
 RowReader rowReaderFor(const QString& fileName)
 {
     const QString suffix = suffixOf(fileName);
+    // Only a CSV file's headings are found in part: the workbooks' columns are fixed.
     if (suffix == u"xlsx")
-        return XlsxSheetReader::ReadGoodsRows;
+        return [](QByteArrayView bytes, QString& error, QList<QString>*) {
+            return XlsxSheetReader::ReadGoodsRows(bytes, error);
+        };
     if (suffix == u"ods")
-        return OdsSheetReader::ReadGoodsRows;
+        return [](QByteArrayView bytes, QString& error, QList<QString>*) {
+            return OdsSheetReader::ReadGoodsRows(bytes, error);
+        };
     if (suffix == u"csv")
         return CsvGoodsFile::ReadGoodsRows;
     return nullptr;
@@ -61,6 +67,8 @@ bool CanExport(const QString& fileName)
 ExchangeResult Import(const QString& fileName, StringGridModel& goods,
                       const QString& xlsReaderProgram)
 {
+    if (const std::optional<QString> notRegular = FileBytes::NotRegularFileMessage(fileName))
+        return ExchangeResult::Failure(*notRegular);
     const RowReader readRows = rowReaderFor(fileName);
     if (!readRows)
         return XlsTool::LoadGoodsFromXls(fileName, goods, xlsReaderProgram);
@@ -76,10 +84,11 @@ ExchangeResult Import(const QString& fileName, StringGridModel& goods,
         return ExchangeResult::Failure(FileBytes::ReadFailedMessage(fileName, file.errorString()));
 
     QString reason;
-    const std::optional<QList<XlsGoodsRow>> rows = readRows(bytes, reason);
+    QList<QString> notes;
+    const std::optional<QList<XlsGoodsRow>> rows = readRows(bytes, reason, &notes);
     if (!rows)
         return ExchangeResult::Failure(failureMessage(fileName, reason));
-    return XlsTool::LoadGoodsFromRows(*rows, goods);
+    return XlsTool::LoadGoodsFromRows(*rows, goods, notes);
 }
 
 ExchangeResult Export(const StringGridModel& goods, const QString& fileName)

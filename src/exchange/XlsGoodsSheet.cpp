@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/XlsGoodsSheet.h"
 
+#include "exchange/CellTextLimit.h"
 #include "exchange/GoodsGrid.h"
 
 #include <algorithm>
@@ -72,7 +73,10 @@ std::u16string XlsGoodsSheet::Text(std::ptrdiff_t row, Column column) const
         break;
     case Kind::Text:
     case Kind::SharedText:
-        return m_characters.substr(cell.text.start, cell.text.length);
+        // One long shared string may fill every cell: each is cut.
+        return m_characters.substr(cell.text.start,
+                                   std::min<std::size_t>(cell.text.length,
+                                                         CellTextLimit::kReadCharacters));
     case Kind::Number: {
         XlsValueText::Shows shows = XlsValueText::Shows::Number;
         if (cell.xf < m_formats.xfFormats.size()) {

@@ -58,7 +58,8 @@ public:
 
     std::ptrdiff_t RowCount() const { return std::ssize(m_rows); }
     // The cell as the import takes it: a number in the general form or as the
-    // date or time its format shows.
+    // date or time its format shows, a text cut after the characters the
+    // import reads.
     std::u16string Text(std::ptrdiff_t row, Column column) const;
 
 private:

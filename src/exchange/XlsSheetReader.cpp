@@ -25,9 +25,13 @@ QList<XlsGoodsRow> Rows(const XlsGoodsSheet& sheet)
     };
     QList<XlsGoodsRow> rows;
     rows.reserve(sheet.RowCount());
-    for (qsizetype row = 0; row < sheet.RowCount(); ++row)
-        rows.append({text(row, XlsGoodsSheet::Barcode), text(row, XlsGoodsSheet::Name),
-                     text(row, XlsGoodsSheet::Department), text(row, XlsGoodsSheet::Price)});
+    for (qsizetype row = 0; row < sheet.RowCount(); ++row) {
+        XlsGoodsRow& goods = rows.emplace_back();
+        goods.barcode = text(row, XlsGoodsSheet::Barcode);
+        goods.name = text(row, XlsGoodsSheet::Name);
+        goods.department = text(row, XlsGoodsSheet::Department);
+        goods.price = text(row, XlsGoodsSheet::Price);
+    }
     return rows;
 }
 

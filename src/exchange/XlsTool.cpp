@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/XlsTool.h"
 
+#include "exchange/CellTextLimit.h"
 #include "exchange/DecimalText.h"
 #include "exchange/GoodsGrid.h"
 #include "exchange/ImportReport.h"
 #include "params/StringGridModel.h"
+#include "params/ValueLists.h"
 #include "exchange/XlsReaderProtocol.h"
 #include "common/SystemErrorText.h"
 
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
+#include <csignal>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,6 +52,19 @@ QString failureMessage(const QString& fileName, const QString& reason)
         QDir::toNativeSeparators(fileName), reason);
 }
 
+// Why the reader ended without a reply, by the signal that ended it.
+QString crashReason(int signal)
+{
+#ifdef Q_OS_UNIX
+    // The workbook is mapped: one that is cut short while it is read faults.
+    if (signal == SIGBUS)
+        return u"файл книги изменился или стал короче, пока его читали"_s;
+    if (signal == SIGXCPU)
+        return u"программа чтения книг не уложилась в отведённое ей время процессора"_s;
+#endif
+    return u"программа чтения книг завершилась сбоем (сигнал %1)"_s.arg(signal);
+}
+
 // The reader's reply, or the reason why there is none.
 std::optional<XlsReaderReply> runReader(const QString& program, const QString& fileName,
                                         QString& reason)
@@ -69,8 +85,12 @@ std::optional<XlsReaderReply> runReader(const QString& program, const QString& f
         reason = u"книга не прочитана за %1 с"_s.arg(kReaderTimeoutMs / 1000);
         return std::nullopt;
     }
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        reason = u"книга повреждена: программа чтения книг завершилась сбоем"_s;
+    if (reader.exitStatus() != QProcess::NormalExit) {
+        reason = crashReason(reader.exitCode());
+        return std::nullopt;
+    }
+    if (reader.exitCode() != 0) {
+        reason = u"программа чтения книг не смогла передать прочитанное"_s;
         return std::nullopt;
     }
     std::optional<XlsReaderReply> reply = XlsReaderProtocol::Decode(reader.readAllStandardOutput());
@@ -118,22 +138,38 @@ ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
     return LoadGoodsFromRows(reply->rows, goods);
 }
 
-ExchangeResult LoadGoodsFromRows(const QList<XlsGoodsRow>& rows, StringGridModel& goods)
+ExchangeResult LoadGoodsFromRows(const QList<XlsGoodsRow>& rows, StringGridModel& goods,
+                                 const QList<QString>& notes)
 {
     using namespace GoodsGrid;
     Reset(goods);
     ImportReport report;
+    for (const QString& note : notes)
+        report.Note(note);
     const int itemCount = int(std::min<qsizetype>(rows.size(), kItemCount));
     for (int item = 1; item <= itemCount; ++item) {
         const XlsGoodsRow& row = rows[item - 1];
         const int sheetRow = item + 1;
-        goods.SetCells(BarcodeColumn, item, row.barcode);
-        goods.SetCells(NameColumn, item, row.name);
-        goods.SetCells(DepartmentColumn, item, row.department);
-        const std::optional<QString> price = priceOf(row.price);
+        // The readers keep a character more than a cell's text keeps, to tell a cut.
+        const auto kept = [&](const QString& text, QStringView column) {
+            constexpr auto kKept = qsizetype(CellTextLimit::kKeptCharacters);
+            if (text.size() <= kKept)
+                return text;
+            report.TextCut(item, sheetRow, column, kKept);
+            return text.first(kKept);
+        };
+        goods.SetCells(BarcodeColumn, item, kept(row.barcode, u"штрих-код"));
+        goods.SetCells(NameColumn, item, kept(row.name, u"наименование"));
+        goods.SetCells(DepartmentColumn, item, kept(row.department, u"отдел"));
+        const QString priceCell = kept(row.price, u"цена");
+        const std::optional<QString> price = priceOf(priceCell);
         goods.SetCells(PriceColumn, item, price.value_or(kNoPrice));
-        if (!price && !row.price.isEmpty())
-            report.PriceReplaced(item, sheetRow, row.price);
+        if (row.priceFormulaWithoutResult)
+            report.PriceFormulaWithoutResult(item, sheetRow);
+        else if (!price && !priceCell.isEmpty())
+            report.PriceReplaced(item, sheetRow, priceCell);
+        if (row.font == ValueLists::WideFont || row.font == ValueLists::NarrowFont)
+            goods.SetCells(FontColumn, item, row.font);
         report.CheckItem(goods, item, sheetRow);
     }
     return ExchangeResult::Success({}, report.Lines());

@@ -33,8 +33,10 @@ ExchangeResult LoadGoodsFromXls(const QString& fileName, StringGridModel& goods,
                                 const QString& readerProgram = DefaultReaderProgram());
 
 // The step after reading, shared by every sheet format: resets the goods and
-// fills goods item n from rows[n - 1], sheet row n + 1, as above.
-ExchangeResult LoadGoodsFromRows(const QList<XlsGoodsRow>& rows, StringGridModel& goods);
+// fills goods item n from rows[n - 1], sheet row n + 1, as above; the font too
+// where a row brings one. The reader's notes on the file head the changes.
+ExchangeResult LoadGoodsFromRows(const QList<XlsGoodsRow>& rows, StringGridModel& goods,
+                                 const QList<QString>& notes = {});
 
 // A price cell's text as a price with '.': "15" -> "15.00", "12,5" -> "12.5",
 // "12.345" unchanged; an empty text, a word or "1,234.56" -> "0.00".

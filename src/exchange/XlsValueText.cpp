@@ -143,11 +143,11 @@ std::u16string DateText(double serial, Shows shows, bool base1904)
     std::u16string text;
     if (shows != Shows::Time) {
         const Date date = dateOfDay(base + days);
-        appendDigits(text, date.year, 4);
-        text.push_back(u'-');
-        appendDigits(text, date.month, 2);
-        text.push_back(u'-');
         appendDigits(text, date.day, 2);
+        text.push_back(u'.');
+        appendDigits(text, date.month, 2);
+        text.push_back(u'.');
+        appendDigits(text, date.year, 4);
     }
     if (shows == Shows::DateTime)
         text.push_back(u' ');

@@ -25,8 +25,10 @@ Shows ShowsOfFormat(std::u16string_view format);
 // The general decimal form of a number: up to 15 significant digits, whole
 // numbers without a decimal part, an exponent only for very large or small values.
 std::u16string NumberText(double value);
-// A number shown as a date "YYYY-MM-DD", a time "HH:MM:SS" or both, counted
-// in days from the workbook's date base (1900 or 1904).
+// A number shown as a date in the Russian short form "DD.MM.YYYY", a time
+// "HH:MM:SS" or both, counted in days from the workbook's date base (1900 or
+// 1904), whatever the format's own order and separators: one text for a date
+// in every workbook format.
 std::u16string DateText(double serial, Shows shows, bool base1904);
 // A boolean as the import takes it: "1" or "0".
 std::u16string_view BooleanText(bool value);

@@ -15,8 +15,8 @@ namespace XlsxGoodsExport {
 
 namespace {
 
-// Widths of A to F in characters.
-constexpr std::array<int, GoodsSheetLayout::kColumnCount> kColumnWidths{6, 4, 16, 48, 8, 12};
+// Widths of A to G in characters.
+constexpr std::array<int, GoodsSheetLayout::kColumnCount> kColumnWidths{6, 4, 16, 48, 8, 12, 12};
 // Excel stores a width with the 5 pixels of cell padding of its default font
 // (7 pixels a character), in steps of 1/256.
 constexpr double kWidthPadding = 182.0 / 256;

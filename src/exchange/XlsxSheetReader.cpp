@@ -3,6 +3,7 @@
 
 #include "exchange/SheetCellText.h"
 #include "exchange/SheetRows.h"
+#include "exchange/XlsValueText.h"
 #include "exchange/XmlPartReader.h"
 #include "exchange/ZipPackage.h"
 
@@ -18,39 +19,10 @@ namespace {
 // No part of a workbook of 6000 goods rows comes near this; a part that
 // inflates beyond it is refused, and a sheet is not read after its goods rows.
 constexpr qint64 kMaxPartBytes = 48 * 1024 * 1024;
+constexpr qint64 kPriceColumn = 6; // F
 
 const QString kWorkbookPath = u"xl/workbook.xml"_s;
 const QString kWorkbookRelationsPath = u"xl/_rels/workbook.xml.rels"_s;
-
-// Built-in number formats that show dates and times, as a Russian Excel shows
-// them.
-QString builtInDateFormat(int id)
-{
-    switch (id) {
-    case 14:
-        return u"dd.mm.yyyy"_s;
-    case 15:
-        return u"d-mmm-yy"_s;
-    case 16:
-        return u"d-mmm"_s;
-    case 17:
-        return u"mmm-yy"_s;
-    case 18:
-    case 20:
-        return u"h:mm"_s;
-    case 19:
-    case 21:
-    case 46:
-        return u"h:mm:ss"_s;
-    case 22:
-        return u"dd.mm.yyyy h:mm"_s;
-    case 45:
-    case 47:
-        return u"mm:ss"_s;
-    default:
-        return {};
-    }
-}
 
 // Texts of the workbook escape characters that XML cannot hold as _xHHHH_.
 QString unescaped(const QString& text)
@@ -96,7 +68,7 @@ QString readStringItem(XmlPartReader& reader)
                 --phoneticDepth;
             inText = false;
         } else if (inText && phoneticDepth == 0 && xml.isCharacters()) {
-            text += xml.text();
+            reader.AppendText(text);
         }
     }
     return unescaped(text);
@@ -166,12 +138,12 @@ private:
 
     ZipPackage m_package;
     QString m_error;
-    QString m_firstSheetId;
+    QList<QString> m_sheetIds; // in the workbook's order
     QString m_sheetPath;
     QString m_sharedStringsPath = u"xl/sharedStrings.xml"_s;
     QString m_stylesPath = u"xl/styles.xml"_s;
     bool m_from1904 = false;
-    QList<QString> m_styleDateFormats; // per cell style; empty: not a date
+    QList<XlsValueText::Shows> m_styleShows; // per cell style
     SheetRows m_rows;
     QList<PendingString> m_pendingStrings;
 };
@@ -194,14 +166,11 @@ bool Workbook::readWorkbook()
         } else if (reader.IsStart(u"sheet")) {
             for (const QXmlStreamAttribute& attribute : reader.Xml().attributes()) {
                 if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty())
-                    m_firstSheetId = attribute.value().toString();
+                    m_sheetIds.append(attribute.value().toString());
             }
-            if (m_firstSheetId.isEmpty()) {
-                m_error = u"в книге нет листов"_s;
-                return false;
-            }
-            return true;
         } else if (reader.IsEnd(u"sheets")) {
+            if (!m_sheetIds.isEmpty())
+                return true;
             m_error = u"в книге нет листов"_s;
             return false;
         }
@@ -209,23 +178,29 @@ bool Workbook::readWorkbook()
     return failed(reader);
 }
 
+// The goods are on the first worksheet; chart, macro and dialog sheets before
+// it are passed over.
 bool Workbook::readRelations()
 {
     XmlPartReader reader(m_package, kWorkbookRelationsPath, kMaxPartBytes);
+    QHash<QString, QString> worksheetPaths; // by relationship id
     while (reader.ReadNext()) {
         if (reader.IsStart(u"Relationship")) {
             const QStringView type = reader.Attribute(u"Type");
             const QString target = joinedPath(u"xl"_s, reader.Attribute(u"Target"));
-            if (reader.Attribute(u"Id") == m_firstSheetId)
-                m_sheetPath = target;
+            if (type.endsWith(u"/worksheet"))
+                worksheetPaths.insert(reader.Attribute(u"Id").toString(), target);
             else if (type.endsWith(u"/sharedStrings"))
                 m_sharedStringsPath = target;
             else if (type.endsWith(u"/styles"))
                 m_stylesPath = target;
         } else if (reader.IsEnd(u"Relationships")) {
-            if (!m_sheetPath.isEmpty())
-                return true;
-            m_error = u"в книге нет первого листа"_s;
+            for (const QString& id : std::as_const(m_sheetIds)) {
+                m_sheetPath = worksheetPaths.value(id);
+                if (!m_sheetPath.isEmpty())
+                    return true;
+            }
+            m_error = u"в книге нет рабочих листов, только диаграммы или макросы"_s;
             return false;
         }
     }
@@ -237,18 +212,19 @@ bool Workbook::readStyles()
     XmlPartReader reader(m_package, m_stylesPath, kMaxPartBytes);
     if (!reader.Found())
         return true; // every cell in the General format
-    QHash<int, QString> formats;
+    QHash<int, XlsValueText::Shows> formats;
     bool inCellFormats = false;
     while (reader.ReadNext()) {
         if (reader.IsStart(u"numFmt")) {
+            const QString code = reader.Attribute(u"formatCode").toString();
             formats.insert(int(numberOf(reader.Attribute(u"numFmtId"))),
-                           reader.Attribute(u"formatCode").toString());
+                           XlsValueText::ShowsOfFormat(code.toStdU16String()));
         } else if (reader.IsStart(u"cellXfs")) {
             inCellFormats = true;
         } else if (inCellFormats && reader.IsStart(u"xf")) {
             const int id = int(numberOf(reader.Attribute(u"numFmtId")));
-            QString code = formats.value(id, builtInDateFormat(id));
-            m_styleDateFormats.append(SheetCellText::IsDateFormat(code) ? code : QString());
+            const auto builtIn = std::uint16_t(std::clamp(id, 0, 0xFFFF));
+            m_styleShows.append(formats.value(id, XlsValueText::ShowsOfBuiltIn(builtIn)));
         } else if (reader.IsEnd(u"cellXfs")) {
             return true;
         }
@@ -262,6 +238,7 @@ void Workbook::readCell(XmlPartReader& sheet, qint64 sheetRow, qint64 column)
     const qint64 style = numberOf(sheet.Attribute(u"s"));
     QString value;
     bool hasValue = false;
+    bool hasFormula = false;
     while (sheet.ReadNext() && !sheet.IsEnd(u"c")) {
         if (sheet.IsStart(u"v")) {
             value = sheet.ReadText();
@@ -269,7 +246,13 @@ void Workbook::readCell(XmlPartReader& sheet, qint64 sheetRow, qint64 column)
         } else if (sheet.IsStart(u"is")) {
             value = readStringItem(sheet);
             hasValue = true;
+        } else if (sheet.IsStart(u"f")) {
+            hasFormula = true;
         }
+    }
+    if (hasFormula && !hasValue && column == kPriceColumn) {
+        if (XlsGoodsRow* row = m_rows.Row(sheetRow))
+            row->priceFormulaWithoutResult = true;
     }
     if (!hasValue)
         return;
@@ -278,7 +261,13 @@ void Workbook::readCell(XmlPartReader& sheet, qint64 sheetRow, qint64 column)
     if (!cell)
         return;
     if (type == u"s") {
-        m_pendingStrings.append({sheetRow, column, numberOf(value)});
+        bool isIndex = false;
+        const qint64 index = value.trimmed().toLongLong(&isIndex);
+        if (!isIndex || index < 0) {
+            m_error = u"ячейка листа ссылается на общую строку «%1», а не на её номер"_s.arg(value);
+            return;
+        }
+        m_pendingStrings.append({sheetRow, column, index});
     } else if (type == u"str" || type == u"inlineStr") {
         *cell = unescaped(value);
     } else if (type == u"b") {
@@ -286,12 +275,13 @@ void Workbook::readCell(XmlPartReader& sheet, qint64 sheetRow, qint64 column)
     } else if (type == u"e" || type == u"d") {
         *cell = value;
     } else {
-        const QString dateFormat =
-            style >= 0 && style < m_styleDateFormats.size() ? m_styleDateFormats[style] : QString();
+        const XlsValueText::Shows shows = style >= 0 && style < m_styleShows.size()
+                                              ? m_styleShows[style]
+                                              : XlsValueText::Shows::Number;
         bool isNumber = false;
         const double number = value.trimmed().toDouble(&isNumber);
-        *cell = isNumber && !dateFormat.isEmpty()
-                    ? SheetCellText::DateText(number, dateFormat, m_from1904)
+        *cell = isNumber && shows != XlsValueText::Shows::Number
+                    ? QString::fromStdU16String(XlsValueText::DateText(number, shows, m_from1904))
                     : SheetCellText::NumberText(value);
     }
 }
@@ -313,6 +303,8 @@ bool Workbook::readSheet()
                 const qint64 referenced = columnOf(sheet.Attribute(u"r"));
                 column = referenced > 0 ? referenced : column + 1;
                 readCell(sheet, sheetRow, column);
+                if (!m_error.isEmpty())
+                    return false;
             }
         } else if (sheet.IsEnd(u"sheetData")) {
             return true;
@@ -337,12 +329,16 @@ bool Workbook::readSharedStrings()
         else if (reader.IsEnd(u"sst"))
             break;
     }
-    if (qint64(strings.size()) <= lastNeeded && !reader.ErrorString().isEmpty())
+    // A string cut short by damage is no string.
+    if (!reader.ErrorString().isEmpty())
         return failed(reader);
-    for (const PendingString& pending : m_pendingStrings) {
-        if (pending.index >= 0 && pending.index < strings.size())
-            *m_rows.Cell(pending.sheetRow, pending.column) = strings[qsizetype(pending.index)];
+    if (qint64(strings.size()) <= lastNeeded) {
+        m_error = u"ячейка листа ссылается на общую строку %1, а в книге их %2"_s.arg(lastNeeded)
+                      .arg(strings.size());
+        return false;
     }
+    for (const PendingString& pending : m_pendingStrings)
+        *m_rows.Cell(pending.sheetRow, pending.column) = strings[qsizetype(pending.index)];
     return true;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/XmlPartReader.h"
 
+#include "exchange/CellTextLimit.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 XmlPartReader::XmlPartReader(const ZipPackage& package, const QString& path, qint64 maxBytes)
@@ -16,6 +18,10 @@ bool XmlPartReader::ReadNext()
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::EndDocument) {
             m_atEnd = true;
+            return false;
+        }
+        if (token == QXmlStreamReader::DTD) {
+            m_declaresDocumentType = true;
             return false;
         }
         if (token != QXmlStreamReader::Invalid)
@@ -39,9 +45,16 @@ QString XmlPartReader::ReadText()
         else if (m_xml.isEndElement())
             --depth;
         else if (m_xml.isCharacters())
-            text += m_xml.text();
+            AppendText(text);
     }
     return text;
+}
+
+void XmlPartReader::AppendText(QString& text) const
+{
+    const auto room = qsizetype(CellTextLimit::kReadCharacters) - text.size();
+    if (room > 0)
+        text += m_xml.text().first(std::min(room, m_xml.text().size()));
 }
 
 QString XmlPartReader::ErrorString() const
@@ -56,8 +69,15 @@ QString XmlPartReader::ErrorString() const
     case ZipPackage::Part::Failure::None:
         break;
     }
+    if (m_declaresDocumentType)
+        return u"часть книги %1 повреждена: в ней объявлен тип документа (DTD), какого в книгах "
+               u"не бывает"_s.arg(m_path);
     if (m_xml.hasError())
         return u"часть книги %1 повреждена: %2 (строка %3)"_s.arg(
-            m_path, m_xml.errorString(), QString::number(m_xml.lineNumber()));
+            m_path,
+            m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                ? u"разметка XML обрывается"_s
+                : u"разметка XML нарушена"_s,
+            QString::number(m_xml.lineNumber()));
     return {};
 }

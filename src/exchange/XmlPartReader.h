@@ -8,7 +8,9 @@
 #include <memory>
 
 // Streams one XML part of a ZIP package through QXmlStreamReader, inflating
-// the part piece by piece as the reader needs more of it.
+// the part piece by piece as the reader needs more of it. A part with a
+// document type declaration is refused: workbooks never carry one, and its
+// entities could stand for any amount of text.
 class XmlPartReader final
 {
 public:
@@ -19,8 +21,10 @@ public:
     // The next token; false at the end of the document and on any failure.
     bool ReadNext();
     // Reads to the end of the current element; its text, that of the elements
-    // inside it too.
+    // inside it too, cut after the characters a cell's text keeps.
     QString ReadText();
+    // Appends the current text to text, as far as a cell's text is kept.
+    void AppendText(QString& text) const;
 
     const QXmlStreamReader& Xml() const { return m_xml; }
     bool IsStart(QStringView name) const
@@ -46,4 +50,5 @@ private:
     std::unique_ptr<ZipPackage::Part> m_part;
     QXmlStreamReader m_xml;
     bool m_atEnd = false;
+    bool m_declaresDocumentType = false;
 };

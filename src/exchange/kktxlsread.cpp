@@ -28,6 +28,10 @@
 
 namespace {
 
+// The workbook is mapped into the reader's memory beside what is read from
+// it; a larger one is refused unread rather than failing to map.
+constexpr std::uintmax_t kMaxWorkbookBytes = std::uintmax_t(256) << 20;
+
 #ifndef _WIN32
 // A goods sheet of 6000 rows takes a few megabytes and milliseconds.
 constexpr rlim_t kMemoryLimitBytes = rlim_t(512) << 20;
@@ -90,6 +94,13 @@ std::optional<std::filesystem::path> workbookName(int argc, char* argv[])
 std::optional<XlsGoodsSheet> readGoodsSheet(const std::filesystem::path& name,
                                             std::u16string& error)
 {
+    std::error_code sizeUnknown;
+    if (std::filesystem::file_size(name, sizeUnknown) > kMaxWorkbookBytes && !sizeUnknown) {
+        const std::string megabytes = std::to_string(kMaxWorkbookBytes >> 20);
+        error = u"книга больше " + std::u16string(megabytes.begin(), megabytes.end()) +
+                u" МБ — больше, чем может прочитать программа чтения книг";
+        return std::nullopt;
+    }
     const std::optional<XlsWorkbookFile> file = XlsWorkbookFile::Open(name);
     if (!file) {
         error = u"файл не найден или недоступен для чтения";

@@ -203,17 +203,23 @@ QByteArray Bomb(const QList<Part>& parts, const QByteArray& bombName,
 
 QList<Part> OdsParts(const QList<QByteArray>& cells)
 {
-    QByteArray content =
+    QByteArray row = "<table:table-row/><table:table-row>";
+    for (const QByteArray& cell : cells)
+        row += "<table:table-cell office:value-type=\"string\"><text:p>" + cell +
+               "</text:p></table:table-cell>";
+    return OdsTableParts(row + "</table:table-row>");
+}
+
+QList<Part> OdsTableParts(const QByteArray& rowsXml)
+{
+    const QByteArray content =
         "<office:document-content "
         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
-        "<office:body><office:spreadsheet><table:table><table:table-row/><table:table-row>";
-    for (const QByteArray& cell : cells)
-        content += "<table:table-cell office:value-type=\"string\"><text:p>" + cell +
-                   "</text:p></table:table-cell>";
-    content += "</table:table-row></table:table></office:spreadsheet></office:body>"
-               "</office:document-content>";
+        "<office:body><office:spreadsheet><table:table>" +
+        rowsXml +
+        "</table:table></office:spreadsheet></office:body></office:document-content>";
     return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
             {"content.xml", content}};
 }

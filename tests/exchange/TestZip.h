@@ -34,6 +34,8 @@ QByteArray Bomb(const QList<Part>& parts, const QByteArray& bombName,
 
 // A minimal OpenDocument spreadsheet of one row with the cell texts.
 QList<Part> OdsParts(const QList<QByteArray>& cells);
+// A minimal OpenDocument spreadsheet whose one table holds rowsXml.
+QList<Part> OdsTableParts(const QByteArray& rowsXml);
 
 // A minimal Excel 2007+ workbook whose first sheet is sheetXml and, when given,
 // with shared strings and styles.

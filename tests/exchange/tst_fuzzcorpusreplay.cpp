@@ -19,6 +19,7 @@ enum class Target
     XlsxRows,
     OdsRows,
     CsvRows,
+    XmlParts,
 };
 
 struct CorpusFolder
@@ -37,7 +38,8 @@ QList<CorpusFolder> corpusFolders()
             {Target::XlsWorkbook, ExchangeData(u"workbooks"_s)},
             {Target::XlsxRows, ExchangeData(u"corpus/xlsx"_s)},
             {Target::OdsRows, ExchangeData(u"corpus/ods"_s)},
-            {Target::CsvRows, ExchangeData(u"corpus/csv"_s)}};
+            {Target::CsvRows, ExchangeData(u"corpus/csv"_s)},
+            {Target::XmlParts, ExchangeData(u"corpus/xml-parts"_s)}};
 }
 
 } // namespace
@@ -105,6 +107,9 @@ void TestFuzzCorpusReplay::replay()
         break;
     case Target::CsvRows:
         FuzzEntries::CsvRows(input);
+        break;
+    case Target::XmlParts:
+        FuzzEntries::XmlParts(input);
         break;
     }
 }

@@ -6,9 +6,16 @@
 #include "TestFiles.h"
 #include "exchange/XlsTool.h"
 
+#include "exchange/ConfigFile.h"
+#include "exchange/TConfig.h"
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,6 +54,8 @@ private Q_SLOTS:
     void convertedFileLoadsAsTheInput();
     void failureWritesNothing_data();
     void failureWritesNothing();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
 
 private:
     QTemporaryDir m_folder;
@@ -147,6 +156,46 @@ void TestGoodsConverter::failureWritesNothing()
     QCOMPARE(result.message, message);
     QVERIFY(!QFileInfo::exists(output));
     QCOMPARE(QFileInfo::exists(input), inputExisted);
+}
+
+void TestGoodsConverter::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("pipe"); // else a link to an endless device
+#ifndef Q_OS_UNIX
+    QSKIP("pipes and devices named as files are a POSIX matter");
+#endif
+    for (const char* suffix : {"dbtarn", "1cdb", "xls", "xlsx", "ods", "csv", "conf"}) {
+        QTest::addRow("%s, a named pipe", suffix) << QString::fromLatin1(suffix) << true;
+        QTest::addRow("%s, a link to /dev/zero", suffix) << QString::fromLatin1(suffix) << false;
+    }
+}
+
+void TestGoodsConverter::onlyRegularFilesAreRead()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, suffix);
+    QFETCH(bool, pipe);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"товары."_s + suffix);
+    if (pipe)
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+
+    // Nothing writes to the pipe, so opening it would wait for ever, and the
+    // device never ends: either would hang the test.
+    KnownGrids grids;
+    const QList<QString> before = Snapshot(grids.SGBase);
+    TConfig config;
+    const ExchangeResult result = suffix == u"conf" ? ConfigFile::ReadConfigFile(path, config)
+                                                    : GoodsConverter::LoadGoods(path, grids.SGBase, XlsReader());
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Не удалось прочитать файл \"%1\":\r\nэто не файл, а устройство или канал"_s.arg(
+                                 QDir::toNativeSeparators(path)));
+    QCOMPARE(Snapshot(grids.SGBase), before);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestGoodsConverter)

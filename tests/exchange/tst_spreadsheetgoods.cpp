@@ -3,13 +3,15 @@
 // the .xlsx and .csv exports, round trips of a full base, and damaged,
 // hostile and oversized files.
 
+#include "FileSizeLimit.h"
 #include "KnownGrids.h"
 #include "TestFiles.h"
 #include "TestZip.h"
 #include "exchange/CsvGoodsFile.h"
 #include "exchange/GoodsGrid.h"
+#include "exchange/ImportReport.h"
 #include "exchange/OdsSheetReader.h"
-#include "exchange/SheetCellText.h"
+#include "common/Windows1251.h"
 #include "exchange/SpreadsheetGoods.h"
 #include "exchange/XlsxSheetReader.h"
 
@@ -54,6 +56,7 @@ void fillFullBase(StringGridModel& goods)
         goods.SetCells(BarcodeColumn, item, u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
         goods.SetCells(PriceColumn, item, u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
         goods.SetCells(DepartmentColumn, item, QString::number(item % 16 + 1));
+        goods.SetCells(FontColumn, item, item % 2 ? u"Широкий"_s : u"Узкий"_s);
     }
     goods.SetCells(BarcodeColumn, 2, u"0460000000002"_s);
 }
@@ -79,11 +82,18 @@ private Q_SLOTS:
     void xlsxCells();
     void csvReading_data();
     void csvReading();
-    void dates_data();
-    void dates();
+    void firstWorksheetAfterOtherSheets();
+    void oneDateTextInEveryFormat_data();
+    void oneDateTextInEveryFormat();
+    void importReportsWhatTheFileLacks_data();
+    void importReportsWhatTheFileLacks();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
     void csvExportBytes();
     void roundTrip_data();
     void roundTrip();
+    void exportOnAFullDiskSaysWhy_data();
+    void exportOnAFullDiskSaysWhy();
     void xlsxExportKeepsNames_data();
     void xlsxExportKeepsNames();
     void badFilesLeaveTheGrid_data();
@@ -110,7 +120,7 @@ void TestSpreadsheetGoods::xlsxCells_data()
         "<si><t>Строка_x000D_перенос</t></si></sst>";
     QTest::newRow("shared strings, runs, hints and escapes")
         << QByteArray("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"D2\" t=\"s\"><v>1</v></c>"
-                      "<c r=\"E2\" t=\"s\"><v>2</v></c><c r=\"F2\" t=\"s\"><v>7</v></c></row>")
+                      "<c r=\"E2\" t=\"s\"><v>2</v></c></row>")
         << strings << XlsGoodsRow{u"Хлеб"_s, u"Молоко"_s, u"Строка\rперенос"_s, QString()} << 1;
     QTest::newRow("rows and cells without references follow the previous ones")
         << QByteArray("<row><c><v>1</v></c></row>"
@@ -175,6 +185,36 @@ void TestSpreadsheetGoods::csvReading_data()
         << QByteArray("\xEF\xBB\xBFНаименование\r\n\r\nЧай\r\n\r\n\r\n")
         << QList<XlsGoodsRow>{{}, {QString(), u"Чай"_s, QString(), QString()}};
     QTest::newRow("headings only") << QByteArray("Штрих-код;Цена\r\n") << QList<XlsGoodsRow>{};
+    QTest::newRow("Windows-1251 signs and letters of other alphabets")
+        << Windows1251::encode(u"Наименование;Цена\r\nМолоко® ©Фирма 5 µг ўґ ‰ ¬;1\r\n"
+                               u"Сыр „Ђ…“ №2 §;2\r\n")
+        << QList<XlsGoodsRow>{{QString(), u"Молоко® ©Фирма 5 µг ўґ ‰ ¬"_s, QString(), u"1"_s},
+                              {QString(), u"Сыр „Ђ…“ №2 §"_s, QString(), u"2"_s}};
+    QTest::newRow("Windows-1251, Latin names with signs")
+        << Windows1251::encode(u"Наименование\r\nCoca-Cola® 0,5 л\r\nSprite® 1 л\r\nFanta® 2 л\r\n"
+                               u"Schweppes® 1 л\r\nBonAqua© 1 л\r\n"_s)
+        << QList<XlsGoodsRow>{{QString(), u"Coca-Cola® 0,5 л"_s, QString(), QString()},
+                              {QString(), u"Sprite® 1 л"_s, QString(), QString()},
+                              {QString(), u"Fanta® 2 л"_s, QString(), QString()},
+                              {QString(), u"Schweppes® 1 л"_s, QString(), QString()},
+                              {QString(), u"BonAqua© 1 л"_s, QString(), QString()}};
+    QTest::newRow("a quote inside an unquoted field is a character")
+        << QByteArray("Наименование;Штрих-код;Отдел\r\nТруба 1/2\";4600000000093;5\r\n"
+                      "Кран 3\"\"x;4600000000100;6\r\n")
+        << QList<XlsGoodsRow>{{u"4600000000093"_s, u"Труба 1/2\""_s, u"5"_s, QString()},
+                              {u"4600000000100"_s, u"Кран 3\"\"x"_s, u"6"_s, QString()}};
+    QTest::newRow("other usual spellings of the headings")
+        << QByteArray("Цена за единицу;Секция;Название;Штрихкод\r\n12,50;3;Хлеб;4600000000015\r\n")
+        << QList<XlsGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, u"3"_s, u"12,50"_s}};
+    QTest::newRow("Штрих код, Наименование")
+        << QByteArray("Штрих код;Наименование\r\n4600000000015;Хлеб\r\n")
+        << QList<XlsGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, QString(), QString()}};
+    QTest::newRow("the font column of the own export")
+        << QByteArray("№;;Штрих-код;Наименование;Отдел;Цена;Тип шрифта\r\n1;;;Хлеб;2;3;Широкий\r\n")
+        << QList<XlsGoodsRow>{{QString(), u"Хлеб"_s, u"2"_s, u"3"_s, u"Широкий"_s}};
+    QTest::newRow("no font under another heading")
+        << QByteArray("a;b;c;d;e;f;Шрифт\r\n;;;Хлеб;2;3;Широкий\r\n")
+        << QList<XlsGoodsRow>{{QString(), u"Хлеб"_s, u"2"_s, u"3"_s}};
 }
 
 void TestSpreadsheetGoods::csvReading()
@@ -187,37 +227,202 @@ void TestSpreadsheetGoods::csvReading()
     QCOMPARE(*rows, expected);
 }
 
-void TestSpreadsheetGoods::dates_data()
+void TestSpreadsheetGoods::firstWorksheetAfterOtherSheets()
 {
-    QTest::addColumn<double>("serial");
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<bool>("from1904");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("escaped dots") << 45366.0 << uR"(dd\.mm\.yyyy)"_s << false << u"15.03.2024"_s;
-    QTest::newRow("date and time") << 45366.75 << u"dd.mm.yyyy hh:mm"_s << false
-                                   << u"15.03.2024 18:00"_s;
-    QTest::newRow("locale, quotes, sections") << 45366.0 << u"[$-419]yyyy\"г.\" m/d;@"_s << false
-                                              << u"2024г. 3/15"_s;
-    QTest::newRow("minutes before seconds") << 0.5 + 61.0 / 86400 << u"h:mm:ss"_s << false
-                                            << u"12:01:01"_s;
-    QTest::newRow("before the leap day that never was") << 59.0 << u"yyyy-mm-dd"_s << false
-                                                        << u"1900-02-28"_s;
-    QTest::newRow("after it") << 61.0 << u"yyyy-mm-dd"_s << false << u"1900-03-01"_s;
-    QTest::newRow("1904 workbook") << 0.0 << u"yyyy-mm-dd"_s << true << u"1904-01-01"_s;
-    QTest::newRow("beyond the last day: the number") << 3e6 << u"yyyy-mm-dd"_s << false
-                                                     << u"3000000"_s;
+    // A chart sheet and a macro sheet come first, as spreadsheet programs allow.
+    const QByteArray relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QList<TestZip::Part> parts{
+        {"xl/workbook.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"Диаграмма\" sheetId=\"1\" r:id=\"rId1\"/>"
+         "<sheet name=\"Макрос\" sheetId=\"2\" r:id=\"rId2\"/>"
+         "<sheet name=\"Товары\" sheetId=\"3\" r:id=\"rId3\"/>"
+         "<sheet name=\"Другие\" sheetId=\"4\" r:id=\"rId4\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId4\" Type=\"" + relationship + "worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+         "<Relationship Id=\"rId1\" Type=\"" + relationship + "chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"http://schemas.microsoft.com/office/2006/relationships/xlMacrosheet\" "
+         "Target=\"macrosheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId3\" Type=\"" + relationship + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "</Relationships>"},
+        {"xl/chartsheets/sheet1.xml",
+         "<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>"},
+        {"xl/macrosheets/sheet1.xml", kSheetStart + kSheetEnd},
+        {"xl/worksheets/sheet1.xml",
+         kSheetStart + "<row r=\"2\"><c r=\"D2\" t=\"inlineStr\"><is><t>Хлеб</t></is></c></row>" + kSheetEnd},
+        {"xl/worksheets/sheet2.xml",
+         kSheetStart + "<row r=\"2\"><c r=\"D2\" t=\"inlineStr\"><is><t>Чужой</t></is></c></row>" + kSheetEnd},
+    };
+    QString error;
+    const std::optional<QList<XlsGoodsRow>> rows =
+        XlsxSheetReader::ReadGoodsRows(TestZip::Package(parts), error);
+    QVERIFY2(rows, qPrintable(error));
+    QCOMPARE(*rows, (QList<XlsGoodsRow>{{QString(), u"Хлеб"_s, QString(), QString()}}));
+
+    // Without a worksheet the book is refused with its reason.
+    const QList<TestZip::Part> chartOnly{parts[0],
+                                         {"xl/_rels/workbook.xml.rels",
+                                          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+                                          "2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                                              relationship +
+                                              "chartsheet\" Target=\"chartsheets/sheet1.xml\"/></Relationships>"},
+                                         parts[2]};
+    QVERIFY(!XlsxSheetReader::ReadGoodsRows(TestZip::Package(chartOnly), error));
+    QCOMPARE(error, u"в книге нет рабочих листов, только диаграммы или макросы"_s);
 }
 
-void TestSpreadsheetGoods::dates()
+void TestSpreadsheetGoods::oneDateTextInEveryFormat_data()
 {
-    QFETCH(double, serial);
-    QFETCH(QString, format);
-    QFETCH(bool, from1904);
-    QFETCH(QString, text);
-    QVERIFY(SheetCellText::IsDateFormat(format));
-    QCOMPARE(SheetCellText::DateText(serial, format, from1904), text);
-    QVERIFY(!SheetCellText::IsDateFormat(u"General"_s));
-    QVERIFY(!SheetCellText::IsDateFormat(u"0.00\"р.\""_s));
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("price"); // of the first item: the cell in F holds a date
+
+    // 45323 is the 1st of February 2024.
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"[$-419]yyyy&quot;г.&quot; m/d;@\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"yyyy\\-mm\\-dd hh:mm\"/></numFmts>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/>"
+        "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"20\"/></cellXfs></styleSheet>";
+    const auto xlsx = [&styles](int style, const char* value) {
+        return TestZip::Package(TestZip::XlsxParts(
+            kSheetStart + "<row r=\"2\"><c r=\"F2\" s=\"" + QByteArray::number(style) + "\"><v>" +
+                value + "</v></c></row>" + kSheetEnd,
+            {}, styles));
+    };
+    QTest::newRow("xlsx, dd/mm/yyyy") << u"a.xlsx"_s << xlsx(1, "45323") << u"01.02.2024"_s;
+    QTest::newRow("xlsx, built-in short date") << u"a.xlsx"_s << xlsx(2, "45323") << u"01.02.2024"_s;
+    QTest::newRow("xlsx, year first with a locale")
+        << u"a.xlsx"_s << xlsx(3, "45323") << u"01.02.2024"_s;
+    QTest::newRow("xlsx, date and time") << u"a.xlsx"_s << xlsx(4, "45323.75")
+                                         << u"01.02.2024 18:00:00"_s;
+    QTest::newRow("xlsx, time only") << u"a.xlsx"_s << xlsx(5, "0.75") << u"18:00:00"_s;
+    const auto ods = [](const QByteArray& cell) {
+        return TestZip::Package(TestZip::OdsTableParts(
+            "<table:table-row/><table:table-row><table:table-cell table:number-columns-repeated=\"5\"/>" +
+            cell + "</table:table-row>"));
+    };
+    QTest::newRow("ods, shown as 01/02/24")
+        << u"a.ods"_s
+        << ods("<table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-01\">"
+               "<text:p>01/02/24</text:p></table:table-cell>")
+        << u"01.02.2024"_s;
+    QTest::newRow("ods, date and time")
+        << u"a.ods"_s
+        << ods("<table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-01T18:00:00\">"
+               "<text:p>01.02.2024 18:00</text:p></table:table-cell>")
+        << u"01.02.2024 18:00:00"_s;
+}
+
+void TestSpreadsheetGoods::oneDateTextInEveryFormat()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, price);
+    const QString path = m_dir.filePath(fileName);
+    QVERIFY(WriteBytes(path, bytes));
+    KnownGrids grids;
+    const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    // A date is no price: the report shows the text the cell gave.
+    QCOMPARE(grids.SGBase.Cells(GoodsGrid::PriceColumn, 1), u"0.00"_s);
+    QCOMPARE(result.changes,
+             QList<QString>{u"товар 1 (строка 2): цена «%1» не число, записана 0.00"_s.arg(price)});
+}
+
+void TestSpreadsheetGoods::importReportsWhatTheFileLacks_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QString>>("changes");
+
+    QTest::newRow("xlsx, a price formula without its result")
+        << u"a.xlsx"_s
+        << TestZip::Package(TestZip::XlsxParts(
+               kSheetStart +
+               "<row r=\"2\"><c r=\"D2\" t=\"inlineStr\"><is><t>Хлеб</t></is></c><c r=\"E2\"><v>2</v></c>"
+               "<c r=\"F2\"><f>E2*10</f></c></row>"
+               "<row r=\"3\"><c r=\"F3\"><f>E2*10</f><v>20</v></c></row>" +
+               kSheetEnd))
+        << QList<QString>{u"товар 1 (строка 2): формула без сохранённого значения, записано 0.00"_s};
+    QTest::newRow("csv, headings found in part")
+        << u"a.csv"_s << QByteArray("Штрих-код;Наименование;Стоимость\r\n1;Хлеб;5\r\n")
+        << QList<QString>{u"в строке заголовков не найдены столбцы: Отдел, Цена"_s};
+    QTest::newRow("csv, every heading found")
+        << u"a.csv"_s << QByteArray("Штрихкод;Название;Секция;Цена\r\n1;Хлеб;5;1\r\n")
+        << QList<QString>{};
+}
+
+void TestSpreadsheetGoods::importReportsWhatTheFileLacks()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QString>, changes);
+    const QString path = m_dir.filePath(fileName);
+    QVERIFY(WriteBytes(path, bytes));
+    KnownGrids grids;
+    const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.changes, changes);
+    QCOMPARE(grids.SGBase.Cells(GoodsGrid::NameColumn, 1), u"Хлеб"_s);
+}
+
+void TestSpreadsheetGoods::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // One shared string of 60,000 letters in the name of every goods row.
+    QByteArray rows;
+    for (int row = 2; row <= 6001; ++row)
+        rows += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"D" + QByteArray::number(row) +
+                "\" t=\"s\"><v>0</v></c></row>";
+    QTest::newRow("xlsx, one long shared string in every row")
+        << u"long.xlsx"_s
+        << TestZip::Package(TestZip::XlsxParts(kSheetStart + rows + kSheetEnd,
+                                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                                               "2006/main\"><si><t>" + QByteArray(60000, 'A') + "</t></si></sst>"),
+                            TestZip::Fault::Deflated);
+    // Marks of a few bytes that stand for many characters, in a row repeated
+    // over every goods row.
+    const auto odsMarks = [](const QByteArray& mark) {
+        return TestZip::Package(TestZip::OdsTableParts(
+                                    "<table:table-row/><table:table-row table:number-rows-repeated=\"6000\">"
+                                    "<table:table-cell table:number-columns-repeated=\"3\"/>"
+                                    "<table:table-cell office:value-type=\"string\"><text:p>A" +
+                                    mark.repeated(20000) + "</text:p></table:table-cell></table:table-row>"),
+                                TestZip::Fault::Deflated);
+    };
+    QTest::newRow("ods, runs of spaces") << u"long.ods"_s << odsMarks("<text:s text:c=\"1000\"/>");
+    QTest::newRow("ods, tabs") << u"long.ods"_s << odsMarks("<text:tab/>");
+}
+
+void TestSpreadsheetGoods::longTextsAreCut()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(fileName);
+    QVERIFY(WriteBytes(path, bytes));
+    KnownGrids grids;
+    const std::optional<qint64> memoryBefore = peakMemoryBytes();
+
+    const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
+
+    QVERIFY2(result.ok, qPrintable(result.message));
+    using namespace GoodsGrid;
+    for (int item : {1, 6000}) {
+        const QString name = grids.SGBase.Cells(NameColumn, item);
+        QCOMPARE(name.size(), 1024);
+        QVERIFY(name.startsWith(u'A'));
+    }
+    QVERIFY2(result.changes.contains(u"товар 1 (строка 2): наименование длиннее 1024 знаков, обрезано"_s),
+             qPrintable(result.changes.join(u'\n')));
+    QCOMPARE(result.changes.last(), u"и ещё %1"_s.arg(2 * 6000 - ImportReport::kShownLines));
+    if (memoryBefore)
+        QCOMPARE_LT(*peakMemoryBytes() - *memoryBefore, 256LL << 20);
 }
 
 void TestSpreadsheetGoods::csvExportBytes()
@@ -230,10 +435,10 @@ void TestSpreadsheetGoods::csvExportBytes()
     const QByteArray bytes = CsvGoodsFile::ExportBytes(goods);
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines.size(), 6001 + 1); // the headings, the items, nothing after the last CR LF
-    QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBF№;;Штрих-код;Наименование;Отдел;Цена\r"));
-    QCOMPARE(lines[1], QByteArray("1;;0460012345678;\"Сок \"\"Яблоко\"\"; 1 л\";3;12,50\r"));
-    QCOMPARE(lines[2], QByteArray("2;;;\" пробел\";0;цена\r"));
-    QCOMPARE(lines[6000], QByteArray("6000;;;;0;0,00\r"));
+    QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBF№;;Штрих-код;Наименование;Отдел;Цена;Тип шрифта\r"));
+    QCOMPARE(lines[1], QByteArray("1;;0460012345678;\"Сок \"\"Яблоко\"\"; 1 л\";3;12,50;Широкий\r"));
+    QCOMPARE(lines[2], QByteArray("2;;;\" пробел\";0;цена;Узкий\r"));
+    QCOMPARE(lines[6000], QByteArray("6000;;;;0;0,00;Узкий\r"));
     QCOMPARE(lines[6001], QByteArray());
 }
 
@@ -287,6 +492,36 @@ void TestSpreadsheetGoods::roundTrip()
         QCOMPARE(row.department, exported.SGBase.Cells(DepartmentColumn, item));
         QCOMPARE(row.price, exported.SGBase.Cells(PriceColumn, item).replace(u'.', u','));
     }
+}
+
+void TestSpreadsheetGoods::exportOnAFullDiskSaysWhy_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("xlsx") << u"полный.xlsx"_s;
+    QTest::newRow("csv") << u"полный.csv"_s;
+}
+
+void TestSpreadsheetGoods::exportOnAFullDiskSaysWhy()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, fileName);
+    const QString path = m_dir.filePath(fileName);
+    KnownGrids grids;
+    fillFullBase(grids.SGBase);
+    ExchangeResult result;
+    {
+        // A file size limit fails the write as a full disk does.
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.isActive());
+        result = SpreadsheetGoods::Export(grids.SGBase, path);
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Не удалось записать файл \"%1\":\r\nФайл слишком велик"_s.arg(
+                                 QDir::toNativeSeparators(path)));
+    QVERIFY(!QFileInfo::exists(path));
+#else
+    QSKIP("a file size limit stands in for a full disk on POSIX systems only");
+#endif
 }
 
 void TestSpreadsheetGoods::xlsxExportKeepsNames_data()
@@ -357,6 +592,48 @@ void TestSpreadsheetGoods::badFilesLeaveTheGrid_data()
                          "<table:table-cell office:value-type=\"string\"><text:p>",
                          kBombBytes)
         << u"часть книги content.xml слишком велика"_s;
+    const QByteArray strings =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>Хлеб</t></si>";
+    const auto nameCell = [](const QByteArray& index) {
+        return kSheetStart + "<row r=\"2\"><c r=\"D2\" t=\"s\"><v>" + index + "</v></c></row>" + kSheetEnd;
+    };
+    QTest::newRow("shared string index not a number")
+        << u"index.xlsx"_s << TestZip::Package(TestZip::XlsxParts(nameCell("x"), strings + "</sst>"))
+        << u"ячейка листа ссылается на общую строку «x», а не на её номер"_s;
+    QTest::newRow("shared string index past the end")
+        << u"index.xlsx"_s << TestZip::Package(TestZip::XlsxParts(nameCell("1"), strings + "</sst>"))
+        << u"ячейка листа ссылается на общую строку 1, а в книге их 1"_s;
+    QTest::newRow("malformed XML in the last shared string used")
+        << u"strings.xlsx"_s
+        << TestZip::Package(TestZip::XlsxParts(nameCell("1"), strings + "<si><t>Хлеб обрез<b></t></si></sst>"))
+        << u"часть книги xl/sharedStrings.xml повреждена: разметка XML нарушена (строка 1)"_s;
+    const QByteArray laughs =
+        "<!DOCTYPE sst [<!ENTITY a \"AAAAAAAAAA\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    QTest::newRow("entities in the shared strings")
+        << u"strings.xlsx"_s
+        << TestZip::Package(TestZip::XlsxParts(nameCell("1"), laughs + strings + "<si><t>Хлеб &c;</t></si></sst>"))
+        << u"часть книги xl/sharedStrings.xml повреждена: в ней объявлен тип документа (DTD), какого в "
+           u"книгах не бывает"_s;
+    QTest::newRow("entities in an OpenDocument table")
+        << u"entities.ods"_s
+        << TestZip::Package({{"content.xml", "<!DOCTYPE x [<!ENTITY a \"AAAA\">]>" +
+                                                  TestZip::OdsParts({"", "", "", "&a;"}).last().second}})
+        << u"часть книги content.xml повреждена: в ней объявлен тип документа (DTD), какого в книгах "
+           u"не бывает"_s;
+    QTest::newRow("CSV, a quote never closed")
+        << u"quote.csv"_s << QByteArray("Наименование;Цена\r\nХлеб;1\r\n\"Труба 1/2;5\r\nКран;6\r\n")
+        << u"кавычка, открытая в строке 3, не закрыта до конца файла"_s;
+    // Without the letter Ш, whose byte Windows-1251 leaves undefined.
+    QTest::newRow("CSV in DOS code page 866")
+        << u"dos.csv"_s
+        << QByteArray("\x8d\xa0\xa8\xac\xa5\xad\xae\xa2\xa0\xad\xa8\xa5;\x96\xa5\xad\xa0\r\n"
+                      "\x8c\xae\xab\xae\xaa\xae;1\r\n\x95\xab\xa5\xa1 \xe0\xa6\xa0\xad\xae\xa9;2\r\n"
+                      "\x91\xeb\xe0;3\r\n")
+        << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s;
+    QTest::newRow("CSV, the byte Windows-1251 leaves undefined")
+        << u"undefined.csv"_s << Windows1251::encode(u"Наименование\r\nМол"_s) + "\x98\r\n"
+        << u"кодировка файла не распознана: ожидается UTF-8 или Windows-1251"_s;
     for (const char* encoding : {"koi8-r", "cp866", "utf-16"})
         QTest::addRow("CSV in %s", encoding)
             << u"goods.csv"_s

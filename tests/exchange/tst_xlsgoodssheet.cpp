@@ -52,7 +52,7 @@ void TestXlsGoodsSheet::lastWriteOfACellCounts_data()
     QTest::newRow("nothing") << QList<Write>{} << QString();
     QTest::newRow("a text") << QList<Write>{{u"Хлеб"_s}} << u"Хлеб"_s;
     QTest::newRow("a number") << QList<Write>{{{}, 25.5, 0}} << u"25.5"_s;
-    QTest::newRow("a number shown as a date") << QList<Write>{{{}, 45366, 1}} << u"2024-03-15"_s;
+    QTest::newRow("a number shown as a date") << QList<Write>{{{}, 45366, 1}} << u"15.03.2024"_s;
     QTest::newRow("a number shown as a time") << QList<Write>{{{}, 0.75, 2}} << u"18:00:00"_s;
     QTest::newRow("a format the book does not have")
         << QList<Write>{{{}, 12, 7}} << u"12"_s;
@@ -66,6 +66,9 @@ void TestXlsGoodsSheet::lastWriteOfACellCounts_data()
     QTest::newRow("text, then empty") << QList<Write>{{u"Хлеб"_s}, {QString()}} << QString();
     QTest::newRow("text, number, text")
         << QList<Write>{{u"Хлеб"_s}, {{}, 3, 0}, {u"Сыр"_s}} << u"Сыр"_s;
+    // The import sees the character beyond the length it keeps, and reports the cut.
+    QTest::newRow("a text longer than the import keeps")
+        << QList<Write>{{QString(65535, u'Я')}} << QString(1025, u'Я');
 }
 
 void TestXlsGoodsSheet::lastWriteOfACellCounts()

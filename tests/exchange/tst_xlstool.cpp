@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 #include <utility>
 
@@ -46,7 +47,10 @@ private Q_SLOTS:
     void sheetRowsAfter6001AreIgnored();
     void unreadableWorkbookLeavesGridUnchanged_data();
     void unreadableWorkbookLeavesGridUnchanged();
+    void crashedReaderLeavesGridUnchanged_data();
     void crashedReaderLeavesGridUnchanged();
+    void workbookBeyondTheReadersMemory();
+    void firstWorksheetAfterChartAndMacroSheets();
     void wholeWorkbookIsRead_data();
     void wholeWorkbookIsRead();
     void missingReaderProgramLeavesGridUnchanged();
@@ -90,7 +94,7 @@ void TestXlsTool::goodsWorkbookFillsRows_data()
     QTest::newRow("empty price cell")
         << 4 << QList<QString>{u"Без цены"_s, u"Узкий"_s, QString(), u"0.00"_s, u"4"_s};
     QTest::newRow("date cells") << 5
-                                << QList<QString>{u"2024-03-15"_s, u"Узкий"_s, u"2024-03-15"_s,
+                                << QList<QString>{u"15.03.2024"_s, u"Узкий"_s, u"15.03.2024"_s,
                                                   u"0.00"_s, u"5"_s};
     QTest::newRow("blank cells") << 6
                                  << QList<QString>{QString(), u"Узкий"_s, QString(), u"0.00"_s,
@@ -130,8 +134,8 @@ void TestXlsTool::goodsWorkbookReportsWhatItReplaced()
         XlsTool::LoadGoodsFromXls(workbook(u"goods.xls"_s), grids.SGBase, XlsReader());
     QCOMPARE(result.changes,
              (QList<QString>{
-                 u"товар 5 (строка 6): цена «2024-03-15» не число, записана 0.00"_s,
-                 u"товар 5 (строка 6): штрих-код «2024-03-15» не число, в ККТ не запишется"_s,
+                 u"товар 5 (строка 6): цена «15.03.2024» не число, записана 0.00"_s,
+                 u"товар 5 (строка 6): штрих-код «15.03.2024» не число, в ККТ не запишется"_s,
                  u"товар 8 (строка 9): цена «1,234.56» не число, записана 0.00"_s,
                  u"товар 9 (строка 10): отдел «-8» не число от 0 до 255, в ККТ уйдёт 248"_s,
                  u"товар 10 (строка 11): штрих-код «1E+20» не число, в ККТ не запишется"_s,
@@ -241,18 +245,71 @@ void TestXlsTool::unreadableWorkbookLeavesGridUnchanged()
     QCOMPARE(Snapshot(grids.SGBase), before);
 }
 
+void TestXlsTool::crashedReaderLeavesGridUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("signal"); // empty: abort()
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("aborted") << QByteArray() << u"программа чтения книг завершилась сбоем (сигнал 6)"_s;
+#ifdef Q_OS_UNIX
+    QTest::newRow("the mapped file shortened")
+        << QByteArray::number(SIGBUS) << u"файл книги изменился или стал короче, пока его читали"_s;
+    QTest::newRow("out of processor time")
+        << QByteArray::number(SIGXCPU)
+        << u"программа чтения книг не уложилась в отведённое ей время процессора"_s;
+#endif
+}
+
 void TestXlsTool::crashedReaderLeavesGridUnchanged()
 {
+    QFETCH(QByteArray, signal);
+    QFETCH(QString, reason);
+    KnownGrids grids;
+    grids.FillKnown();
+    const QList<QString> before = Snapshot(grids.SGBase);
+    if (!signal.isEmpty())
+        qputenv("KKT_CRASH_SIGNAL", signal);
+
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(
+        workbook(u"goods.xls"_s), grids.SGBase, QStringLiteral(KKT_CRASHING_READER));
+    qunsetenv("KKT_CRASH_SIGNAL");
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Не удалось загрузить книгу Excel \"%1\":\r\n%2"_s.arg(
+                                 QDir::toNativeSeparators(workbook(u"goods.xls"_s)), reason));
+    QCOMPARE(Snapshot(grids.SGBase), before);
+}
+
+void TestXlsTool::firstWorksheetAfterChartAndMacroSheets()
+{
+    KnownGrids grids;
+    grids.FillKnown();
+    grids.SGBase.SetCells(1, 0, u"Наименование"_s);
+    const ExchangeResult result =
+        XlsTool::LoadGoodsFromXls(workbook(u"chart-first.xls"_s), grids.SGBase, XlsReader());
+    QVERIFY2(result.ok, qPrintable(result.message));
+    // The same goods as from the book without those sheets.
+    QCOMPARE(Snapshot(grids.SGBase), Snapshot(m_imported->SGBase));
+}
+
+void TestXlsTool::workbookBeyondTheReadersMemory()
+{
+    // A sparse file: 600 MB long, nothing on the disk.
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"большая.xls"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(600) << 20));
+    file.close();
     KnownGrids grids;
     grids.FillKnown();
     const QList<QString> before = Snapshot(grids.SGBase);
 
-    const ExchangeResult result = XlsTool::LoadGoodsFromXls(
-        workbook(u"goods.xls"_s), grids.SGBase, QStringLiteral(KKT_CRASHING_READER));
+    const ExchangeResult result = XlsTool::LoadGoodsFromXls(path, grids.SGBase, XlsReader());
 
     QVERIFY(!result.ok);
-    QVERIFY2(result.message.endsWith(u"книга повреждена: программа чтения книг завершилась сбоем"_s),
-             qPrintable(result.message));
+    QCOMPARE(result.message, u"Не удалось загрузить книгу Excel \"%1\":\r\nкнига больше 256 МБ — "
+                             u"больше, чем может прочитать программа чтения книг"_s.arg(
+                                 QDir::toNativeSeparators(path)));
     QCOMPARE(Snapshot(grids.SGBase), before);
 }
 

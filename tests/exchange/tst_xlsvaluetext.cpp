@@ -25,25 +25,25 @@ void TestXlsValueText::dateText_data()
     QTest::addColumn<Shows>("shows");
     QTest::addColumn<bool>("base1904");
     QTest::addColumn<QString>("text");
-    QTest::newRow("first day") << 1.0 << Shows::Date << false << u"1900-01-01"_s;
+    QTest::newRow("first day") << 1.0 << Shows::Date << false << u"01.01.1900"_s;
     QTest::newRow("before the day that never was")
-        << 59.0 << Shows::Date << false << u"1900-02-28"_s;
+        << 59.0 << Shows::Date << false << u"28.02.1900"_s;
     // 29 February 1900, which the workbook counts, is shown as the day before.
-    QTest::newRow("the day that never was") << 60.0 << Shows::Date << false << u"1900-02-28"_s;
-    QTest::newRow("after it") << 61.0 << Shows::Date << false << u"1900-03-01"_s;
-    QTest::newRow("leap day of 2000") << 36585.0 << Shows::Date << false << u"2000-02-29"_s;
-    QTest::newRow("no leap day in 2100") << 73110.0 << Shows::Date << false << u"2100-03-01"_s;
-    QTest::newRow("last day") << 2958465.0 << Shows::Date << false << u"9999-12-31"_s;
+    QTest::newRow("the day that never was") << 60.0 << Shows::Date << false << u"28.02.1900"_s;
+    QTest::newRow("after it") << 61.0 << Shows::Date << false << u"01.03.1900"_s;
+    QTest::newRow("leap day of 2000") << 36585.0 << Shows::Date << false << u"29.02.2000"_s;
+    QTest::newRow("no leap day in 2100") << 73110.0 << Shows::Date << false << u"01.03.2100"_s;
+    QTest::newRow("last day") << 2958465.0 << Shows::Date << false << u"31.12.9999"_s;
     QTest::newRow("after the last day") << 2958465.5 << Shows::Date << false << u"2958465.5"_s;
     QTest::newRow("before the first") << -1.0 << Shows::Date << false << u"-1"_s;
     QTest::newRow("date and time")
-        << 45366.5 << Shows::DateTime << false << u"2024-03-15 12:00:00"_s;
+        << 45366.5 << Shows::DateTime << false << u"15.03.2024 12:00:00"_s;
     QTest::newRow("seconds") << 45366.000 + 3723.0 / 86400 << Shows::Time << false << u"01:02:03"_s;
     QTest::newRow("rounded into the next day")
-        << 45366.9999999999 << Shows::DateTime << false << u"2024-03-16 00:00:00"_s;
-    QTest::newRow("1904 base") << 0.0 << Shows::Date << true << u"1904-01-01"_s;
+        << 45366.9999999999 << Shows::DateTime << false << u"16.03.2024 00:00:00"_s;
+    QTest::newRow("1904 base") << 0.0 << Shows::Date << true << u"01.01.1904"_s;
     QTest::newRow("1904 base, date and time")
-        << 1.25 << Shows::DateTime << true << u"1904-01-02 06:00:00"_s;
+        << 1.25 << Shows::DateTime << true << u"02.01.1904 06:00:00"_s;
     QTest::newRow("shown as a number") << 45366.5 << Shows::Number << false << u"45366.5"_s;
 }
 

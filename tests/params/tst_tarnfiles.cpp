@@ -216,8 +216,8 @@ void TestTarnFiles::excelImport()
     // One warning after the import lists the values it replaced or the register would cut.
     QCOMPARE(fixture.Prompter().texts(),
              (QStringList{kWorkbooks,
-                          u"товар 5 (строка 6): цена «2024-03-15» не число, записана 0.00\r\n"
-                          u"товар 5 (строка 6): штрих-код «2024-03-15» не число, в ККТ не запишется\r\n"
+                          u"товар 5 (строка 6): цена «15.03.2024» не число, записана 0.00\r\n"
+                          u"товар 5 (строка 6): штрих-код «15.03.2024» не число, в ККТ не запишется\r\n"
                           u"товар 8 (строка 9): цена «1,234.56» не число, записана 0.00\r\n"
                           u"товар 9 (строка 10): отдел «-8» не число от 0 до 255, в ККТ уйдёт 248\r\n"
                           u"товар 10 (строка 11): штрих-код «1E+20» не число, в ККТ не запишется\r\n"
@@ -253,7 +253,7 @@ void TestTarnFiles::spreadsheetExportThenImport()
     StringGridModel& goods = fixture.Frame().GoodsModel();
     GoodsGrid::Reset(goods); // empty items as an import leaves them
     FillSomeGoods(goods);
-    QStringList exported = GoodsCells(goods);
+    const QStringList exported = GoodsCells(goods);
     const QString path = m_folder->filePath(fileName);
     fixture.Prompter().fileNames.enqueue(path);
     fixture.Find<QAction>(action).trigger();
@@ -268,9 +268,8 @@ void TestTarnFiles::spreadsheetExportThenImport()
     fixture.Find<QAction>(u"N1xls1"_s).trigger();
     QCOMPARE(fixture.Prompter().texts(), QStringList{kWorkbooks});
     QVERIFY(!QGuiApplication::overrideCursor());
-    // The font is not exported: the import gives every item the narrow one.
-    for (qsizetype font = 1; font < exported.size(); font += 5)
-        exported[font] = u"Узкий"_s;
+    // The font comes back from its own column, the wide ones included.
+    QVERIFY(exported.contains(u"Широкий"_s));
     QCOMPARE(GoodsCells(goods), exported);
 }
 

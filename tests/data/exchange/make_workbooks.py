@@ -130,10 +130,20 @@ def worksheet(rows, strings):
     return body + record(EOF)
 
 
+# Sheet kinds of BOUNDSHEET and the substreams of the sheets that are no worksheets.
+WORKSHEET = 0
+MACRO_SHEET = 1
+CHART = 2
+SUBSTREAMS = {MACRO_SHEET: 0x0040, CHART: 0x0020}
+
+
 def workbook_stream(sheets):
-    """sheets: [(name, rows)] -> the BIFF8 workbook stream"""
+    """sheets: [(name, rows) or (name, rows, kind)] -> the BIFF8 workbook stream"""
     strings = SharedStrings()
-    bodies = [worksheet(rows, strings) for _, rows in sheets]
+    kinds = [sheet[2] if len(sheet) > 2 else WORKSHEET for sheet in sheets]
+    bodies = [worksheet(sheet[1], strings) if kind == WORKSHEET
+              else bof(SUBSTREAMS[kind]) + record(EOF)
+              for sheet, kind in zip(sheets, kinds)]
 
     def globals_part(offsets):
         part = bof(0x0005)
@@ -143,8 +153,9 @@ def workbook_stream(sheets):
             part += xf(0, style=True)
         part += xf(0, style=False)   # XF_GENERAL
         part += xf(14, style=False)  # XF_DATE
-        for (name, _), offset in zip(sheets, offsets):
-            part += record(BOUNDSHEET, struct.pack("<IH", offset, 0) + unicode_string(name, 1))
+        for sheet, kind, offset in zip(sheets, kinds, offsets):
+            part += record(BOUNDSHEET,
+                           struct.pack("<IH", offset, kind << 8) + unicode_string(sheet[0], 1))
         part += strings.records()
         return part + record(EOF)
 
@@ -273,6 +284,10 @@ def write_fixtures(folder):
     write_workbook(os.path.join(folder, "goods.xls"),
                    [("Товары", GOODS_ROWS), ("Лист2", SECOND_SHEET)])
     write_workbook(os.path.join(folder, "headings-only.xls"), [("Товары", {0: HEADINGS})])
+    # The goods on the first worksheet, after a chart and a macro sheet.
+    write_workbook(os.path.join(folder, "chart-first.xls"),
+                   [("Диаграмма", {}, CHART), ("Макрос", {}, MACRO_SHEET),
+                    ("Товары", GOODS_ROWS), ("Лист2", SECOND_SHEET)])
     # Sheet rows 2, 6001 and 6002 (from 1): the last one has no goods row.
     write_workbook(os.path.join(folder, "beyond-last-item.xls"),
                    [("Товары", {0: HEADINGS,
