@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <exception>
+#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,6 +38,10 @@ bool KktApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        // Its own text ("std::bad_alloc") tells a technician nothing.
+        m_errorReport.error(u"Не хватает памяти: действие прервано."_s);
+        return false;
     } catch (const std::exception& failure) {
         m_errorReport.error(QString::fromUtf8(failure.what()));
         return false;

@@ -9,8 +9,8 @@
 class Prompter;
 
 // The application object: an exception that escapes an event handler ends
-// that handler only; its text goes to the general error report and the program
-// runs on. Qt's own texts (message-box buttons, file dialogs, edit-box menus) are
+// that handler only; its text (for a lack of memory, one in words) goes to the
+// general error report and the program runs on. Qt's own texts (message-box buttons, file dialogs, edit-box menus) are
 // Russian like the rest of the program.
 class KktApplication final : public QApplication
 {

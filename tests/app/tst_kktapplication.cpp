@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <new>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,6 +50,7 @@ public:
 
 private Q_SLOTS:
     void exceptionInEventHandlerIsReported();
+    void exceptionInSlotIsReported_data();
     void exceptionInSlotIsReported();
     void messageBoxButtonsRussian();
     void fileDialogRussian();
@@ -68,14 +71,27 @@ void TestKktApplication::exceptionInEventHandlerIsReported()
     QVERIFY(m_report.shown.first().kind == ScriptedPrompter::Kind::Error);
 }
 
+void TestKktApplication::exceptionInSlotIsReported_data()
+{
+    QTest::addColumn<std::function<void()>>("fail");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("conversion") << std::function<void()>([] {
+        throw std::invalid_argument("'' is not a valid integer value");
+    }) << u"'' is not a valid integer value"_s;
+    QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
+                                   << u"Не хватает памяти: действие прервано."_s;
+}
+
 void TestKktApplication::exceptionInSlotIsReported()
 {
+    QFETCH(std::function<void()>, fail);
+    QFETCH(QString, report);
     m_report.clear();
     bool ranOn = false;
-    QTimer::singleShot(0, [] { throw std::invalid_argument("'' is not a valid integer value"); });
+    QTimer::singleShot(0, fail);
     QTimer::singleShot(0, [&ranOn] { ranOn = true; });
     QTRY_VERIFY(ranOn);
-    QCOMPARE(m_report.texts(), QStringList{u"'' is not a valid integer value"_s});
+    QCOMPARE(m_report.texts(), QStringList{report});
 }
 
 void TestKktApplication::messageBoxButtonsRussian()
