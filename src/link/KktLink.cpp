@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/KktLink.h"
 
+#include "link/KktResultWords.h"
 #include "link/KktTextCodec.h"
 #include "link/KktTransport.h"
 #include "common/Windows1251.h"
@@ -138,7 +139,48 @@ QString KktLink::TextAsRead(const QString& text, bool convert)
 
 KktPortError KktLink::PortError() const
 {
+    if (m_busyOwner)
+        return {{}, {}, true, *m_busyOwner};
     return {m_transport.errorString(), m_transport.accessProblem()};
+}
+
+KktLink::PortHold::PortHold(KktLink& link, const QString& portName)
+    : m_link(link), m_counted(link.m_holdDepth == 0 || link.m_holdPort == portName)
+{
+    if (!m_counted)
+        return;
+    if (m_link.m_holdDepth++ == 0)
+        m_link.m_holdPort = portName;
+}
+
+KktLink::PortHold::~PortHold()
+{
+    if (!m_counted || --m_link.m_holdDepth > 0)
+        return;
+    if (m_link.m_holdTaken)
+        m_link.m_transport.releasePort(m_link.m_holdPort);
+    m_link.m_holdTaken = false;
+    m_link.m_holdPort.clear();
+}
+
+bool KktLink::PortHold::take()
+{
+    return m_link.HoldPort(m_link.m_holdPort);
+}
+
+bool KktLink::HoldPort(const QString& portName)
+{
+    const bool forTheHold = m_holdDepth > 0 && portName == m_holdPort;
+    if (forTheHold && m_holdTaken)
+        return true;
+    qint64 owner = 0;
+    if (!m_transport.holdPort(portName, owner)) {
+        m_busyOwner = owner;
+        return false;
+    }
+    m_busyOwner.reset();
+    m_holdTaken = m_holdTaken || forTheHold;
+    return true;
 }
 
 void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8 result,
@@ -155,7 +197,8 @@ void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8
             QByteArray(reinterpret_cast<const char*>(m_frame.Data.data()), m_frame.Count);
     }
     if (result == KktResult::PortFailed && attempts == 0)
-        record.PortError = m_transport.errorString();
+        record.PortError = m_busyOwner ? KktResultWords::PortBusy(*m_busyOwner)
+                                       : m_transport.errorString();
     if (m_secret && command == kCommandParam) {
         // The text and the checksum over it, which would give the text away.
         const auto hide = [](KktLoggedFrame& frame, qsizetype textOffset) {
@@ -217,13 +260,22 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
 
 quint8 KktLink::Run(const KktConnection& connection, const Request& request)
 {
-    if (!OpenKktPort(connection)) {
+    // A command of a hold leaves the port to the hold; one outside holds it for itself.
+    const bool inHold = m_holdDepth > 0 && connection.PortName == m_holdPort;
+    if (!HoldPort(connection.PortName)) {
         if (m_log)
             LogCommand(connection, request.command, KktResult::PortFailed, 0);
         return KktResult::PortFailed;
     }
-    const quint8 result = Exchange(connection, request);
-    CloseKktPort();
+    quint8 result = KktResult::PortFailed;
+    if (OpenKktPort(connection)) {
+        result = Exchange(connection, request);
+        CloseKktPort();
+    } else if (m_log) {
+        LogCommand(connection, request.command, KktResult::PortFailed, 0);
+    }
+    if (!inHold)
+        m_transport.releasePort(connection.PortName);
     return result;
 }
 

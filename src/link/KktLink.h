@@ -106,6 +106,30 @@ public:
     // Why the port did not open for the last command.
     KktPortError PortError() const;
 
+    // While one lives, the commands on its port form one transfer: the port is
+    // held from the first of them (or from take()) to the end of the hold, so no
+    // other program's command comes between them, while each command still opens
+    // and closes the device. A command outside a hold holds the port for itself.
+    // Holds on one port nest: the outermost one decides.
+    class PortHold final
+    {
+    public:
+        PortHold(KktLink& link, const QString& portName);
+        ~PortHold();
+        PortHold(const PortHold&) = delete;
+        PortHold& operator=(const PortHold&) = delete;
+
+        // Holds the port now; false, with PortError() saying who has it, when
+        // another program does.
+        bool take();
+
+    private:
+        KktLink& m_link;
+        // False for a hold inside one on another port: its commands hold the
+        // port each for itself.
+        const bool m_counted;
+    };
+
     // While one lives, the text of every text parameter command is a secret
     // (a PIN, a password, a login): the log shows its bytes as '*'.
     class SecretScope final
@@ -137,6 +161,9 @@ private:
         std::function<void(const TKktFrame&, quint8 status)> takeAnswer;
     };
 
+    // Holds the port for a command, or for the hold it belongs to; false when
+    // another program has it.
+    bool HoldPort(const QString& portName);
     // Opens the port, exchanges, closes it.
     quint8 Run(const KktConnection& connection, const Request& request);
     // The attempts on an open port: sends again while the register is busy.
@@ -151,5 +178,12 @@ private:
     TKktFrame m_frame;
     ExchangeLog* m_log = nullptr;
     bool m_secret = false;
+    // The port of the outermost PortHold, how many holds on it live and whether
+    // the port is held for them.
+    QString m_holdPort;
+    int m_holdDepth = 0;
+    bool m_holdTaken = false;
+    // Why the last command's port was refused: another program's transfer.
+    std::optional<qint64> m_busyOwner;
     QByteArray m_lastSent; // kept only while a log is set
 };

@@ -14,6 +14,7 @@
 #include "link/ComPortList.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/ExchangeLog.h"
+#include "link/KktResultWords.h"
 #include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ namespace {
 constexpr int kUsageError = 64;
 constexpr int kConversionFailed = 1;
 constexpr int kCannotWrite = 73;
+constexpr int kPortBusy = 75;
 
 // ProgSett.ini beside the executable, read only: kktctl never creates it.
 TStructSetting savedSettings(const QString& programDir)
@@ -172,6 +174,13 @@ int main(int argc, char* argv[])
     }
     SerialPortTransport transport(programDir);
     KktLink link(transport);
+    // The whole run is one transfer: the port is this program's from before its
+    // first command, or nothing is sent.
+    KktLink::PortHold portHold(link, connection.PortName);
+    if (!portHold.take()) {
+        err << "kktctl: " << KktResultWords::PortBusy(link.PortError().BusyOwnerPid) << '\n';
+        return finish(kPortBusy);
+    }
     std::optional<ExchangeLog> log;
     if (request.logFile) {
         log.emplace(*request.logFile);
