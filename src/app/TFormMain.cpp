@@ -6,7 +6,6 @@
 #include "app/TFormSett.h"
 #include "app/TFormVersion.h"
 #include "common/Prompter.h"
-#include "common/SettingsFile.h"
 #include "common/TransferRefusal.h"
 #include "exchange/ConfigFile.h"
 #include "link/ComPortList.h"
@@ -176,9 +175,9 @@ void TFormMain::FormShow()
 
 bool TFormMain::LoadSettingsStep()
 {
-    m_settingsFile = SettingsFile::Path(m_programDir, u"ProgSett.ini"_s);
+    m_settingsFile = ProgSettPath(m_programDir);
     QString reason;
-    if (SettingsFile::PreparePerUser(m_programDir, u"ProgSett.ini"_s, reason) &&
+    if (PrepareProgSett(m_programDir, reason) &&
         LoadSettings(m_settingsFile, m_settings)) {
         m_transferSettings = LoadTransferSettings(m_settingsFile);
         m_exchangeLogItem->setChecked(m_transferSettings.ExchangeLog);

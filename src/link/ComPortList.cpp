@@ -38,10 +38,9 @@ QString deviceIdentity(const QString& path)
 }
 
 // Whether the device a COM name maps to is there. A busy port counts.
-bool comDevicePresent(const QString& devicePath, const QString& programDir, bool reported)
+bool comDevicePresent(const QString& devicePath, bool reported)
 {
 #ifdef Q_OS_WIN
-    Q_UNUSED(programDir);
     Q_UNUSED(reported);
     const HANDLE handle =
         CreateFileW(reinterpret_cast<LPCWSTR>(devicePath.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
@@ -53,10 +52,9 @@ bool comDevicePresent(const QString& devicePath, const QString& programDir, bool
 #else
     if (!QFileInfo::exists(devicePath))
         return false;
-    // A link in ports/ is the technician's own mapping; a /dev/ttyS node exists
-    // for every possible UART, so it counts only when a real one answers to it.
-    const bool throughLink = devicePath.startsWith(SerialPortName::PortsFolder(programDir) + u'/');
-    return throughLink || reported;
+    // A COMn link is the technician's own mapping; a /dev/ttyS node exists for
+    // every possible UART, so it counts only when a real one answers to it.
+    return !devicePath.startsWith(u"/dev/ttyS"_s) || reported;
 #endif
 }
 
@@ -115,7 +113,7 @@ QList<ComPortInfo> ListComPorts(const QString& programDir)
         const QString device = SerialPortName::DevicePath(name, programDir);
         const QString identity = deviceIdentity(device);
         const QSerialPortInfo* info = reportedDevices.value(identity);
-        if (!comDevicePresent(device, programDir, info != nullptr))
+        if (!comDevicePresent(device, info != nullptr))
             continue;
 #ifdef Q_OS_WIN
         ports.append(describedPort(name, name, info));

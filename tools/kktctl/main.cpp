@@ -33,7 +33,7 @@ constexpr int kConversionFailed = 1;
 constexpr int kCannotWrite = 73;
 constexpr int kPortBusy = 75;
 
-// ProgSett.ini beside the executable, read only: kktctl never creates it.
+// ProgSett.ini where kktprog keeps it, read only: kktctl never creates it.
 TStructSetting savedSettings(const QString& programDir)
 {
     TStructSetting settings;
@@ -95,7 +95,9 @@ int findRegisters(const CtlRequest& request, const QString& programDir,
         TStructSetting settings = saved;
         settings.Port.Name = found.constFirst().Port;
         settings.Port.Speed = found.constFirst().Speed;
-        if (!SaveSettings(ProgSettPath(programDir), settings)) {
+        QString reason;
+        if (!PrepareProgSett(programDir, reason) ||
+            !SaveSettings(ProgSettPath(programDir), settings)) {
             err << "kktctl: cannot write " << ProgSettPath(programDir) << '\n';
             return kCannotWrite;
         }
