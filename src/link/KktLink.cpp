@@ -258,15 +258,26 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
     return result;
 }
 
+bool KktLink::HoldCommandPort(const KktConnection& connection, quint8 command)
+{
+    if (HoldPort(connection.PortName))
+        return true;
+    if (m_log)
+        LogCommand(connection, command, KktResult::PortFailed, 0);
+    return false;
+}
+
+void KktLink::ReleaseCommandPort(const KktConnection& connection)
+{
+    // A command of a hold leaves the port to the hold.
+    if (m_holdDepth == 0 || connection.PortName != m_holdPort)
+        m_transport.releasePort(connection.PortName);
+}
+
 quint8 KktLink::Run(const KktConnection& connection, const Request& request)
 {
-    // A command of a hold leaves the port to the hold; one outside holds it for itself.
-    const bool inHold = m_holdDepth > 0 && connection.PortName == m_holdPort;
-    if (!HoldPort(connection.PortName)) {
-        if (m_log)
-            LogCommand(connection, request.command, KktResult::PortFailed, 0);
+    if (!HoldCommandPort(connection, request.command))
         return KktResult::PortFailed;
-    }
     quint8 result = KktResult::PortFailed;
     if (OpenKktPort(connection)) {
         result = Exchange(connection, request);
@@ -274,8 +285,7 @@ quint8 KktLink::Run(const KktConnection& connection, const Request& request)
     } else if (m_log) {
         LogCommand(connection, request.command, KktResult::PortFailed, 0);
     }
-    if (!inHold)
-        m_transport.releasePort(connection.PortName);
+    ReleaseCommandPort(connection);
     return result;
 }
 
@@ -341,6 +351,15 @@ quint8 KktLink::ExchangeParam(const KktConnection& connection, KktMode mode, qui
 
 quint8 KktLink::ExchangeGoodsItem(const KktConnection& connection, KktMode mode,
                                   TKktGoodsItem& item)
+{
+    if (!HoldCommandPort(connection, kCommandGoodsItem))
+        return KktResult::PortFailed;
+    const quint8 result = RunGoodsItem(connection, mode, item);
+    ReleaseCommandPort(connection);
+    return result;
+}
+
+quint8 KktLink::RunGoodsItem(const KktConnection& connection, KktMode mode, TKktGoodsItem& item)
 {
     if (!OpenKktPort(connection)) {
         if (m_log)

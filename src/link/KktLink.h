@@ -164,8 +164,15 @@ private:
     // Holds the port for a command, or for the hold it belongs to; false when
     // another program has it.
     bool HoldPort(const QString& portName);
-    // Opens the port, exchanges, closes it.
+    // HoldPort for one command, logging the command when the port is refused.
+    bool HoldCommandPort(const KktConnection& connection, quint8 command);
+    // Gives back a port held for one command only.
+    void ReleaseCommandPort(const KktConnection& connection);
+    // Holds the port, opens it, exchanges, closes and releases it.
     quint8 Run(const KktConnection& connection, const Request& request);
+    // The goods item command on a held port: opens it, checks the numbers,
+    // exchanges, closes it.
+    quint8 RunGoodsItem(const KktConnection& connection, KktMode mode, TKktGoodsItem& item);
     // The attempts on an open port: sends again while the register is busy.
     quint8 Exchange(const KktConnection& connection, const Request& request);
     bool OpenKktPort(const KktConnection& connection);

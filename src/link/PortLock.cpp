@@ -40,16 +40,16 @@ bool processRuns(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-// The live process a lock file names in its first line (Qt's and the UUCP
-// text form alike); 0 when the file is missing or its process has ended.
-qint64 liveOwner(const QString& lockFile)
+// The process a lock file names in its first line (Qt's and the UUCP text
+// form alike); 0 when the file is missing or names none.
+qint64 namedOwner(const QString& lockFile)
 {
     QFile file(lockFile);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     bool isNumber = false;
     const qint64 owner = file.readLine(32).trimmed().toLongLong(&isNumber);
-    return isNumber && owner > 0 && processRuns(owner) ? owner : 0;
+    return isNumber && owner > 0 ? owner : 0;
 }
 
 } // namespace
@@ -63,8 +63,8 @@ qint64 PortLock::foreignOwner(const QString& devicePath)
     const qint64 self = QCoreApplication::applicationPid();
     for (const char* folder : kLockFolders) {
         for (const QString& name : std::as_const(names)) {
-            const qint64 owner = liveOwner(QLatin1StringView(folder) + u'/' + name);
-            if (owner != 0 && owner != self)
+            const qint64 owner = namedOwner(QLatin1StringView(folder) + u'/' + name);
+            if (owner != 0 && owner != self && processRuns(owner))
                 return owner;
         }
     }
@@ -82,17 +82,20 @@ PortLock::PortLock(const QString& devicePath)
         const QFileInfo info(QLatin1StringView{folder});
         if (!info.isDir() || !info.isReadable() || !info.isWritable())
             continue;
-        auto file = std::make_unique<QLockFile>(QLatin1StringView(folder) + u'/' +
-                                                lockFileName(realDevice(devicePath)));
+        const QString path = QLatin1StringView(folder) + u'/' + lockFileName(realDevice(devicePath));
+        auto file = std::make_unique<QLockFile>(path);
         // A transfer's lock is never stale by age, only when its process is gone.
         file->setStaleLockTime(0);
-        if (file->tryLock(0)) {
+        const qint64 owner = namedOwner(path);
+        // The file of a process that has ended is taken over, whatever its form.
+        if (file->tryLock(0) ||
+            (owner != 0 && !processRuns(owner) && file->removeStaleLockFile() && file->tryLock(0))) {
             m_file = std::move(file);
         } else if (file->error() == QLockFile::LockFailedError) {
-            qint64 owner = 0;
-            file->getLockInfo(&owner, nullptr, nullptr);
+            // This process's own file (its scanner's port) leaves the rest to
+            // the device's own lock, taken on every open.
             m_refused = owner != QCoreApplication::applicationPid();
-            m_ownerPid = m_refused && processRuns(owner) ? owner : 0;
+            m_ownerPid = m_refused && owner != 0 && processRuns(owner) ? owner : 0;
         }
         return;
     }
