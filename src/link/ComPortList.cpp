@@ -16,6 +16,7 @@
 #else
 #include <cerrno>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -171,18 +172,25 @@ QString PortAccessProblem(const QString& name, const QString& programDir)
     const QByteArray path = QFile::encodeName(device);
     if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
         return {};
-    QString groupName = u"dialout"_s;
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QString denied = u"Нет доступа к порту %1 (%2): отказано в доступе."_s.arg(
+        name, canonical.isEmpty() ? device : canonical);
     struct stat status{};
-    if (::stat(path.constData(), &status) == 0) {
-        if (const struct group* owner = ::getgrgid(status.st_gid))
-            groupName = QString::fromLocal8Bit(owner->gr_name);
+    if (::stat(path.constData(), &status) != 0)
+        return denied;
+    // A group is worth joining only when it may read and write the device; the
+    // system's own group (root) never is.
+    constexpr mode_t groupReadWrite = S_IRGRP | S_IWGRP;
+    const struct group* group = ::getgrgid(status.st_gid);
+    if ((status.st_mode & groupReadWrite) == groupReadWrite && status.st_gid != 0 && group) {
+        return denied + u"\r\nПорт доступен пользователям группы %1. Добавьте себя в неё командой\r\n"
+                        u"sudo usermod -aG %1 $USER\r\nи войдите в систему заново."_s
+                            .arg(QString::fromLocal8Bit(group->gr_name));
     }
-    return u"Нет доступа к порту %1 (%2): отказано в доступе.\r\n"
-           u"Порт доступен пользователям группы %3. Добавьте себя в неё командой\r\n"
-           u"sudo usermod -aG %3 $USER\r\nи войдите в систему заново."_s
-        .arg(name, QFileInfo(device).canonicalFilePath().isEmpty()
-                       ? device
-                       : QFileInfo(device).canonicalFilePath(),
-             groupName);
+    const struct passwd* owner = ::getpwuid(status.st_uid);
+    const QString ownerName =
+        owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(status.st_uid);
+    return denied + u"\r\nОткрывать порт может только его владелец (%1). Попросите администратора\r\n"
+                    u"дать вам доступ к нему (правилом udev)."_s.arg(ownerName);
 #endif
 }

@@ -20,7 +20,9 @@ QList<ComPortInfo> ListComPorts(const QString& programDir);
 // ListComPorts when it is there. Read anew on every call.
 QList<ComPortInfo> ListEveryComPort(const QString& programDir);
 
-// Why the port cannot be opened for lack of rights, in words for the user
-// (naming the group that may use serial ports); empty when rights are not the
-// problem. Every place that opens a port for the user asks this when it fails.
+// Why the port cannot be opened for lack of rights, in words for the user: the
+// group to join when the device's group may read and write it, otherwise that
+// only its owner may open it and the administrator can give access; empty when
+// rights are not the problem. Every place that opens a port for the user asks
+// this when it fails.
 QString PortAccessProblem(const QString& name, const QString& programDir);
