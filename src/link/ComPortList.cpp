@@ -2,11 +2,11 @@
 #include "link/ComPortList.h"
 
 #include "common/SerialPortName.h"
+#include "link/SystemSerialDevices.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPortInfo>
 #include <QSet>
 #include <algorithm>
 #include <tuple>
@@ -59,16 +59,6 @@ bool comDevicePresent(const QString& devicePath, bool reported)
 #endif
 }
 
-// The name the list shows for a device the platform reports.
-QString listedName(const QSerialPortInfo& port)
-{
-#ifdef Q_OS_WIN
-    return port.portName();
-#else
-    return port.systemLocation();
-#endif
-}
-
 // Orders /dev/ttyUSB2 before /dev/ttyUSB10.
 bool namedBefore(const QString& left, const QString& right)
 {
@@ -82,30 +72,14 @@ bool namedBefore(const QString& left, const QString& right)
     return split(left) < split(right);
 }
 
-ComPortInfo describedPort(const QString& name, const QString& device, const QSerialPortInfo* info)
+// The COM names that lead to a device, then the system's other serial
+// devices under their own names.
+QList<ComPortInfo> listPorts(const QString& programDir, bool describe)
 {
-    ComPortInfo port;
-    port.name = name;
-    port.device = device;
-    if (info == nullptr)
-        return port;
-    port.description = info->description();
-    port.manufacturer = info->manufacturer();
-    if (info->hasVendorIdentifier())
-        port.usbVendorId = info->vendorIdentifier();
-    if (info->hasProductIdentifier())
-        port.usbProductId = info->productIdentifier();
-    return port;
-}
-
-} // namespace
-
-QList<ComPortInfo> ListComPorts(const QString& programDir)
-{
-    const QList<QSerialPortInfo> reported = QSerialPortInfo::availablePorts();
-    QHash<QString, const QSerialPortInfo*> reportedDevices;
-    for (const QSerialPortInfo& port : reported)
-        reportedDevices.insert(deviceIdentity(port.systemLocation()), &port);
+    const QList<ComPortInfo> reported = SystemSerialDevices(describe);
+    QHash<QString, const ComPortInfo*> reportedDevices;
+    for (const ComPortInfo& port : reported)
+        reportedDevices.insert(port.device, &port);
 
     QList<ComPortInfo> ports;
     QSet<QString> listedDevices;
@@ -113,21 +87,24 @@ QList<ComPortInfo> ListComPorts(const QString& programDir)
         const QString name = u"COM"_s + QString::number(number);
         const QString device = SerialPortName::DevicePath(name, programDir);
         const QString identity = deviceIdentity(device);
-        const QSerialPortInfo* info = reportedDevices.value(identity);
+        const ComPortInfo* info = reportedDevices.value(identity);
         if (!comDevicePresent(device, info != nullptr))
             continue;
+        ComPortInfo port = info ? *info : ComPortInfo{};
+        port.name = name;
 #ifdef Q_OS_WIN
-        ports.append(describedPort(name, name, info));
+        port.device = name;
 #else
-        ports.append(describedPort(name, identity, info));
+        port.device = identity;
 #endif
+        ports.append(port);
         listedDevices.insert(identity);
     }
 
     QList<ComPortInfo> others;
-    for (const QSerialPortInfo& port : reported) {
-        if (!listedDevices.contains(deviceIdentity(port.systemLocation())))
-            others.append(describedPort(listedName(port), listedName(port), &port));
+    for (const ComPortInfo& port : reported) {
+        if (!listedDevices.contains(port.device))
+            others.append(port);
     }
     std::sort(others.begin(), others.end(), [](const ComPortInfo& left, const ComPortInfo& right) {
         return namedBefore(left.name, right.name);
@@ -140,23 +117,35 @@ QList<ComPortInfo> ListComPorts(const QString& programDir)
     return ports + others;
 }
 
+} // namespace
+
+QList<ComPortInfo> ListComPorts(const QString& programDir)
+{
+    return listPorts(programDir, true);
+}
+
 QList<ComPortInfo> ListEveryComPort(const QString& programDir)
 {
     QHash<QString, ComPortInfo> present;
-    for (const ComPortInfo& port : ListComPorts(programDir))
-        present.insert(port.name, port);
+    QList<ComPortInfo> devices;
+    for (const ComPortInfo& port : ListComPorts(programDir)) {
+        if (SerialPortName::ComNumber(port.name) != 0)
+            present.insert(port.name, port);
+        else
+            devices.append(port);
+    }
     QList<ComPortInfo> ports;
     for (int number = 1; number <= kLastProbedCom; ++number) {
         const QString name = u"COM"_s + QString::number(number);
         ports.append(present.value(name, ComPortInfo{name, {}, {}, {}, {}, {}}));
     }
-    return ports;
+    return ports + devices;
 }
 
 QStringList EnumComPorts(const QString& programDir)
 {
     QStringList names;
-    for (const ComPortInfo& port : ListComPorts(programDir))
+    for (const ComPortInfo& port : listPorts(programDir, false))
         names.append(port.name);
     return names;
 }
