@@ -54,30 +54,36 @@ qint64 namedOwner(const QString& lockFile)
 
 } // namespace
 
-qint64 PortLock::foreignOwner(const QString& devicePath)
+QList<qint64> PortLock::lockOwners(const QString& devicePath)
 {
     const QString device = realDevice(devicePath);
     QStringList names{lockFileName(device)};
     if (device != devicePath)
         names.append(lockFileName(devicePath));
-    const qint64 self = QCoreApplication::applicationPid();
+    QList<qint64> owners;
     for (const char* folder : kLockFolders) {
         for (const QString& name : std::as_const(names)) {
             const qint64 owner = namedOwner(QLatin1StringView(folder) + u'/' + name);
-            if (owner != 0 && owner != self && processRuns(owner))
-                return owner;
+            if (owner != 0 && processRuns(owner))
+                owners.append(owner);
         }
     }
-    return 0;
+    return owners;
 }
 
 PortLock::PortLock(const QString& devicePath)
 {
-    m_ownerPid = foreignOwner(devicePath);
-    if (m_ownerPid != 0) {
-        m_refused = true;
-        return;
+    const qint64 self = QCoreApplication::applicationPid();
+    const QList<qint64> owners = lockOwners(devicePath);
+    for (const qint64 owner : owners) {
+        if (owner != self) {
+            m_refused = true;
+            m_ownerPid = owner;
+            return;
+        }
     }
+    if (!owners.isEmpty())
+        return;
     for (const char* folder : kLockFolders) {
         const QFileInfo info(QLatin1StringView{folder});
         if (!info.isDir() || !info.isReadable() || !info.isWritable())
@@ -92,9 +98,7 @@ PortLock::PortLock(const QString& devicePath)
             (owner != 0 && !processRuns(owner) && file->removeStaleLockFile() && file->tryLock(0))) {
             m_file = std::move(file);
         } else if (file->error() == QLockFile::LockFailedError) {
-            // This process's own file (its scanner's port) leaves the rest to
-            // the device's own lock, taken on every open.
-            m_refused = owner != QCoreApplication::applicationPid();
+            m_refused = owner != self;
             m_ownerPid = m_refused && owner != 0 && processRuns(owner) ? owner : 0;
         }
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -14,7 +15,9 @@ class PortLock final
 {
 public:
     // Takes the lock of the device the path leads to. A device without a lock
-    // folder to write in, or one this process already holds, is taken without a file.
+    // folder to write in, or one a lock file of this process already guards
+    // (a serial port it opened), is taken without a file: the device's own
+    // lock, taken on every open, settles who has it.
     explicit PortLock(const QString& devicePath);
     ~PortLock();
     PortLock(const PortLock&) = delete;
@@ -25,9 +28,12 @@ public:
     // The process holding the device when it was refused; 0 when not known.
     qint64 ownerPid() const { return m_ownerPid; }
 
-    // The live process, other than this one, whose lock file guards the device
-    // (under its own name or the name given); 0 when there is none.
-    static qint64 foreignOwner(const QString& devicePath);
+    // Whether the lock file is this object's.
+    bool holdsFile() const { return m_file != nullptr; }
+
+    // The live processes, this one included, whose lock files guard the device
+    // under its own name or the name given.
+    static QList<qint64> lockOwners(const QString& devicePath);
 
 private:
     std::unique_ptr<QLockFile> m_file;

@@ -136,8 +136,11 @@ bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 rea
     if (!code)
         return openFailed(portName, devicePath,
                           u"%1 baud is not a speed of this system"_s.arg(speed));
-    // A held port's lock file already keeps other programs off it.
-    if (!m_holds.contains(portName) && PortLock::foreignOwner(devicePath) != 0)
+    // A port held by its lock file keeps others off it; without one, a lock
+    // file of anyone (a serial port this process opened too) refuses it.
+    const auto hold = m_holds.constFind(portName);
+    const bool heldByFile = hold != m_holds.cend() && hold->lock->holdsFile();
+    if (!heldByFile && !PortLock::lockOwners(devicePath).isEmpty())
         return openFailed(portName, devicePath, qt_error_string(EBUSY));
 
     m_descriptor = ::open(QFile::encodeName(devicePath).constData(),
