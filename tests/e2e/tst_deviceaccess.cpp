@@ -37,22 +37,23 @@ void TestDeviceAccess::accessWordsNameOnlyAGroupThatMayUseTheDevice_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("advice"); // after the line that names the port
 
+    const QString kOwnerOnly =
+        u"Открывать порт может только его владелец (root). Попросите администратора\r\n"
+        u"дать вам доступ к нему (правилом udev)."_s;
+
     QTest::newRow("root's alone, 0600")
         << u"root"_s << 0600
-        << u"Открывать порт может только его владелец (root). Попросите администратора\r\n"
-           u"дать вам доступ к нему (правилом udev)."_s;
+        << kOwnerOnly;
     QTest::newRow("root's, group root, 0660")
         << u"root"_s << 0660
-        << u"Открывать порт может только его владелец (root). Попросите администратора\r\n"
-           u"дать вам доступ к нему (правилом udev)."_s;
+        << kOwnerOnly;
     QTest::newRow("root:dialout, 0660")
         << u"dialout"_s << 0660
         << u"Порт доступен пользователям группы dialout. Добавьте себя в неё командой\r\n"
            u"sudo usermod -aG dialout $USER\r\nи войдите в систему заново."_s;
     QTest::newRow("root:dialout, 0640")
         << u"dialout"_s << 0640
-        << u"Открывать порт может только его владелец (root). Попросите администратора\r\n"
-           u"дать вам доступ к нему (правилом udev)."_s;
+        << kOwnerOnly;
 }
 
 void TestDeviceAccess::accessWordsNameOnlyAGroupThatMayUseTheDevice()

@@ -29,17 +29,6 @@ QString kktctl()
     return QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s;
 }
 
-// The goods items kktsim was asked to write, in the order it received them.
-QList<int> writtenItems(const KktSimProcess& sim)
-{
-    QList<int> items;
-    for (const QByteArray& frame : sim.rxFrames()) {
-        if (DecodeRequest(frame).command == 'T' && DecodeRequest(frame).mode == 0)
-            items.append(quint8(frame.at(9)) | quint8(frame.at(10)) << 8);
-    }
-    return items;
-}
-
 QList<int> oneToItems()
 {
     QList<int> items;
@@ -115,7 +104,7 @@ void PortLockTest::twoWritesStartedTogether()
     QProcess& refused = first.exitCode() == kPortBusy ? first : second;
     QVERIFY(QString::fromUtf8(refused.readAllStandardError()).contains(kBusy));
     // Exactly one run's frames, in order: the refused one sent nothing.
-    QCOMPARE(writtenItems(sim), oneToItems());
+    QCOMPARE(WrittenGoodsItems(sim.rxFrames()), oneToItems());
     QVERIFY(sim.stop());
 }
 
@@ -144,7 +133,7 @@ void PortLockTest::secondProgramIsRefusedDuringATransfer()
 
     QProcess first;
     startIn(first, sim, goodsWrite(sim, goods));
-    QTRY_VERIFY(!writtenItems(sim).isEmpty());
+    QTRY_VERIFY(!WrittenGoodsItems(sim.rxFrames()).isEmpty());
     // Held under the device's own name, whatever name the transfer was given.
     QVERIFY(QFileInfo::exists(lockFileOf(realDevice(sim))));
 
@@ -154,13 +143,13 @@ void PortLockTest::secondProgramIsRefusedDuringATransfer()
     QCOMPARE(refused.exitCode, kPortBusy);
     QVERIFY2(refused.err.contains(u"%1 (процесс %2)"_s.arg(kBusy).arg(first.processId())),
              qPrintable(refused.err));
-    const qsizetype writtenWhenRefused = writtenItems(sim).size();
+    const qsizetype writtenWhenRefused = WrittenGoodsItems(sim.rxFrames()).size();
     QVERIFY2(writtenWhenRefused < kItems, "the first transfer ended before the second came");
 
     QVERIFY(first.waitForFinished(60000));
     QCOMPARE(first.exitCode(), 0);
     // The first transfer went on undisturbed; nothing else reached the register.
-    QCOMPARE(writtenItems(sim), oneToItems());
+    QCOMPARE(WrittenGoodsItems(sim.rxFrames()), oneToItems());
     QCOMPARE(sim.rxFrames().size(), framesBefore + kItems);
     // The lock went with the transfer.
     QVERIFY(!QFileInfo::exists(lockFileOf(realDevice(sim))));

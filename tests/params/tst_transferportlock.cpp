@@ -38,16 +38,6 @@ int countOf(const KktSimProcess& sim, char command)
     return count;
 }
 
-QList<int> writtenItems(const KktSimProcess& sim)
-{
-    QList<int> items;
-    for (const QByteArray& frame : sim.rxFrames()) {
-        if (DecodeRequest(frame).command == 'T' && DecodeRequest(frame).mode == 0)
-            items.append(quint8(frame.at(9)) | quint8(frame.at(10)) << 8);
-    }
-    return items;
-}
-
 } // namespace
 
 class TestTransferPortLock final : public QObject
@@ -111,7 +101,7 @@ void TestTransferPortLock::kktctlIsRefusedWhileTheFrameWrites()
     int writtenBefore = -1;
     // Between two of the frame's commands, as another program's start would fall.
     LatePress press(*m_frame, std::chrono::milliseconds(200), [&] {
-        writtenBefore = int(writtenItems(*m_sim).size());
+        writtenBefore = int(WrittenGoodsItems(m_sim->rxFrames()).size());
         duringTransfer = runTool(kktctlIn(m_sim->programDir()),
                                  {u"--port"_s, m_sim->comName(), u"check"_s});
     });
@@ -127,7 +117,7 @@ void TestTransferPortLock::kktctlIsRefusedWhileTheFrameWrites()
     QList<int> all;
     for (int item = 1; item <= kItems; ++item)
         all.append(item);
-    QCOMPARE(writtenItems(*m_sim), all);
+    QCOMPARE(WrittenGoodsItems(m_sim->rxFrames()), all);
     QCOMPARE(m_prompter.texts(), QStringList{});
 }
 
@@ -145,7 +135,7 @@ void TestTransferPortLock::frameIsRefusedWhileKktctlWrites()
     kktctl.start(kktctlIn(m_sim->programDir()), {u"--port"_s, m_sim->comName(), u"goods"_s,
                                                  u"write"_s, goods, u"--range"_s,
                                                  u"1-%1"_s.arg(kItems)});
-    QTRY_VERIFY(!writtenItems(*m_sim).isEmpty());
+    QTRY_VERIFY(!WrittenGoodsItems(m_sim->rxFrames()).isEmpty());
 
     showGoods();
     m_frame->findChild<QPushButton*>(u"Button3"_s)->click();
@@ -153,14 +143,14 @@ void TestTransferPortLock::frameIsRefusedWhileKktctlWrites()
     QVERIFY2(m_prompter.texts().constFirst().endsWith(
                  u"\r\n%1 (процесс %2)."_s.arg(kBusy).arg(kktctl.processId())),
              qPrintable(m_prompter.texts().constFirst()));
-    QVERIFY(writtenItems(*m_sim).size() < kItems);
+    QVERIFY(WrittenGoodsItems(m_sim->rxFrames()).size() < kItems);
 
     QVERIFY(kktctl.waitForFinished(60000));
     QCOMPARE(kktctl.exitCode(), 0);
     // Only kktctl's items, each once and in order: the frame sent nothing.
     QCOMPARE(m_sim->rxFrames().size(), framesBefore + kItems);
     for (int index = 0; index < kItems; ++index)
-        QCOMPARE(writtenItems(*m_sim).at(index), index + 1);
+        QCOMPARE(WrittenGoodsItems(m_sim->rxFrames()).at(index), index + 1);
 }
 
 QTEST_MAIN(TestTransferPortLock)
