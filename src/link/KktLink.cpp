@@ -165,7 +165,8 @@ KktLink::PortHold::~PortHold()
 
 bool KktLink::PortHold::take()
 {
-    return m_link.HoldPort(m_link.m_holdPort);
+    // Inside a hold on another port each command holds its own port.
+    return !m_counted || m_link.HoldPort(m_link.m_holdPort);
 }
 
 bool KktLink::HoldPort(const QString& portName)
