@@ -17,6 +17,9 @@
 // 3. Log: the same write with the exchange log on and off, alternated R times
 //    (default 2); target: with the log within 1 % of without. The log's own cost
 //    per command is also timed alone, without the line.
+// 4. Port lock: a write of 600 items at 115200 baud with the port held for the
+//    transfer and with no hold at all, alternated 5 times; target: with the
+//    lock within 1 % of without.
 
 #include "KktSimProcess.h"
 #include "LatePress.h"
@@ -24,6 +27,7 @@
 #include "gsm/GsmTransfer.h"
 #include "link/ExchangeLog.h"
 #include "link/KktLink.h"
+#include "link/KktTransport.h"
 #include "link/SerialPortTransport.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
@@ -77,6 +81,26 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
+
+// The register transport with no port lock: every command opens the device as
+// it does under the lock, but nothing holds the port between commands.
+class UnlockedTransport final : public KktTransport
+{
+public:
+    explicit UnlockedTransport(KktTransport& transport) : m_transport(transport) {}
+
+    bool open(const QString& portName, qint32 speed, qint32 readTimeoutMs) override
+    {
+        return m_transport.open(portName, speed, readTimeoutMs);
+    }
+    void close() override { m_transport.close(); }
+    void purge() override { m_transport.purge(); }
+    void write(QByteArrayView bytes) override { m_transport.write(bytes); }
+    QByteArray read(qsizetype maxBytes) override { return m_transport.read(maxBytes); }
+
+private:
+    KktTransport& m_transport;
+};
 
 struct Bench
 {
@@ -267,6 +291,32 @@ int main(int argc, char* argv[])
                 items, Median(withoutLog), Median(withLog), ratio,
                 ratio <= 1.01 ? "met" : "missed");
     allMet = allMet && ratio <= 1.01;
+
+    // The port lock on and off, alternated; the order flips every round.
+    constexpr int lockItems = 600;
+    constexpr int lockRounds = 5;
+    UnlockedTransport unlockedTransport(bench.Transport);
+    KktLink unlockedLink(unlockedTransport);
+    std::vector<double> locked;
+    std::vector<double> unlocked;
+    for (int round = 0; round < lockRounds; ++round) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool withLock = (pass == 0) == (round % 2 == 0);
+            TarnTransfer transfer(withLock ? bench.Link : unlockedLink, bench.Connection(115200),
+                                  [](int) {});
+            QElapsedTimer timer;
+            timer.start();
+            const bool done =
+                !transfer.Run(TarnGrid::Goods, bench.Goods, KktMode::Write, 1, lockItems);
+            (withLock ? locked : unlocked).push_back(done ? Seconds(timer) : -1.0);
+        }
+    }
+    const double lockRatio = Median(locked) / Median(unlocked);
+    std::printf("write %d items at 115200 baud: no lock median %.3f s, port held median %.3f s, "
+                "ratio %.4f; target <= 1.01: %s\n",
+                lockItems, Median(unlocked), Median(locked), lockRatio,
+                lockRatio <= 1.01 ? "met" : "missed");
+    allMet = allMet && lockRatio <= 1.01;
     sim.stop();
 
     // The log's own cost per command, without the line.

@@ -6,7 +6,7 @@
 #include "app/TFormSett.h"
 #include "app/TFormVersion.h"
 #include "common/Prompter.h"
-#include "common/SettingsFile.h"
+#include "common/SystemErrorText.h"
 #include "common/TransferRefusal.h"
 #include "exchange/ConfigFile.h"
 #include "link/ComPortList.h"
@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,10 +30,26 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+#ifndef Q_OS_WIN
+// Why the settings file cannot be read, as the system says it.
+QString settingsReadFailure(const QString& fileName)
+{
+    if (QFileInfo(fileName).isDir())
+        return RussianSystemReason(qt_error_string(EISDIR));
+    QFile file(fileName);
+    return RussianSystemReason(file.open(QIODevice::ReadOnly) ? QString() : file.errorString());
+}
+#endif
 
 const QString kCaption = u"Программирование параметров GSM модуля."_s;
 constexpr QSize kClientSize(905, 646);
@@ -69,6 +86,17 @@ TFormMain::TFormMain(QString programDir, Prompter& prompter, PortEnumerator enum
     status->setObjectName(u"StatusBar1"_s);
     status->setFixedHeight(kStatusBarHeight);
     setStatusBar(status);
+#ifdef Q_OS_UNIX
+    // Settings, links and logs made as root stay root's: the user could not
+    // change them later.
+    if (::geteuid() == 0) {
+        auto* rootWarning = new QLabel(u"Программа запущена от имени root: файлы, которые она "
+                                       u"создаст, пользователь потом не сможет изменить."_s,
+                                       status);
+        rootWarning->setObjectName(u"RootWarning"_s);
+        status->addWidget(rootWarning);
+    }
+#endif
 
     const QSize size(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
     setMinimumSize(size);
@@ -176,16 +204,24 @@ void TFormMain::FormShow()
 
 bool TFormMain::LoadSettingsStep()
 {
-    m_settingsFile = SettingsFile::Path(m_programDir, u"ProgSett.ini"_s);
+    m_settingsFile = ProgSettPath(m_programDir);
     QString reason;
-    if (SettingsFile::PreparePerUser(m_programDir, u"ProgSett.ini"_s, reason) &&
+    if (PrepareProgSett(m_programDir, reason) &&
         LoadSettings(m_settingsFile, m_settings)) {
         m_transferSettings = LoadTransferSettings(m_settingsFile);
         m_exchangeLogItem->setChecked(m_transferSettings.ExchangeLog);
         return true;
     }
-    m_prompter.information(u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
-                           u"Попробуйте запустить программу от имени Администратора!"_s);
+#ifdef Q_OS_WIN
+    Q_UNUSED(reason);
+    const QString advice = u"Попробуйте запустить программу от имени Администратора!"_s;
+#else
+    if (reason.isEmpty())
+        reason = settingsReadFailure(m_settingsFile);
+    const QString advice = QDir::toNativeSeparators(m_settingsFile) + u": "_s + reason;
+#endif
+    m_prompter.information(u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"_s +
+                           advice);
     return false;
 }
 

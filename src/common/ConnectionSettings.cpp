@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ConnectionSettings.h"
 
+#include "common/SettingsFile.h"
 #include "common/TmyIniFile.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+const QString kFileName = u"ProgSett.ini"_s;
 const QString kPortSection = u"COM_PORT"_s;
 const QString kCommonSection = u"COMMON"_s;
 
@@ -17,7 +18,12 @@ const QString kCommonSection = u"COMMON"_s;
 
 QString ProgSettPath(const QString& programDir)
 {
-    return QDir(programDir).filePath(u"ProgSett.ini"_s);
+    return SettingsFile::Path(programDir, kFileName);
+}
+
+bool PrepareProgSett(const QString& programDir, QString& reason)
+{
+    return SettingsFile::PreparePerUser(programDir, kFileName, reason);
 }
 
 bool LoadSettings(const QString& fileName, TStructSetting& settings)

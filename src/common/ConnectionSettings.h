@@ -18,8 +18,13 @@ struct TStructSetting
     TPortSett Port;
 };
 
-// ProgSett.ini beside the executables.
+// ProgSett.ini where every program of the package keeps it: beside the
+// executables, or in the per-user folder when the program may not write there
+// (see SettingsFile::Path).
 QString ProgSettPath(const QString& programDir);
+// Makes the per-user ProgSett.ini when that is where it is kept and it is
+// missing; false with the system's reason when it cannot be made.
+bool PrepareProgSett(const QString& programDir, QString& reason);
 
 // Fills settings from the file, creating it empty when missing. False when the
 // file cannot be created or read; the fields read so far keep their values.

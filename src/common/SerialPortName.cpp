@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/SerialPortName.h"
 
+#include "common/SettingsFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -8,9 +10,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace SerialPortName {
 
+QStringList PortsFolders(const QString& programDir)
+{
+    const QString ports = u"ports"_s;
+    if (SettingsFile::ProgramDirWritable(programDir))
+        return {QDir(programDir).filePath(ports)};
+    return {QDir(SettingsFile::PerUserFolder()).filePath(ports), u"/etc/kktprog/ports"_s};
+}
+
 QString PortsFolder(const QString& programDir)
 {
-    return QDir(programDir).filePath(u"ports"_s);
+    return PortsFolders(programDir).constFirst();
 }
 
 int ComNumber(const QString& name)
@@ -41,12 +51,15 @@ QString DevicePath(const QString& name, const QString& programDir)
     Q_UNUSED(programDir);
     return u"\\\\.\\COM"_s + QString::number(number);
 #else
-    const QString link = QDir(PortsFolder(programDir)).filePath(u"COM"_s + QString::number(number));
-    // The link itself decides, even when it points nowhere: a technician's
-    // mapping is never silently replaced by a different device.
-    const QFileInfo linkInfo(link);
-    if (linkInfo.isSymLink() || linkInfo.exists())
-        return link;
+    const QString linkName = u"COM"_s + QString::number(number);
+    for (const QString& folder : PortsFolders(programDir)) {
+        const QString link = QDir(folder).filePath(linkName);
+        // The link itself decides, even when it points nowhere: a technician's
+        // mapping is never silently replaced by a different device.
+        const QFileInfo linkInfo(link);
+        if (linkInfo.isSymLink() || linkInfo.exists())
+            return link;
+    }
     return u"/dev/ttyS"_s + QString::number(number - 1);
 #endif
 }

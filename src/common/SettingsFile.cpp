@@ -12,9 +12,32 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace SettingsFile {
 
+namespace {
+
+bool isSystemFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(folder);
+    const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    return path == u"/usr"_s || path.startsWith(u"/usr/"_s);
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
+} // namespace
+
 QString PerUserFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(u"kktprog"_s);
+}
+
+bool ProgramDirWritable(const QString& programDir)
+{
+    const QFileInfo folder(programDir);
+    return !isSystemFolder(programDir) && (!folder.exists() || folder.isWritable());
 }
 
 QString Path(const QString& programDir, const QString& fileName)
@@ -23,9 +46,8 @@ QString Path(const QString& programDir, const QString& fileName)
     const QFileInfo file(inProgramDir);
     // An existing file that is not a plain file, or a program folder that is not
     // there, stays the program folder's: its reader reports it as it always has.
-    const QFileInfo folder(programDir);
-    const bool writable = file.exists() ? file.isWritable() || !file.isFile()
-                                        : !folder.exists() || folder.isWritable();
+    const bool writable = file.exists() ? !isSystemFolder(programDir) && (file.isWritable() || !file.isFile())
+                                        : ProgramDirWritable(programDir);
     if (writable)
         return inProgramDir;
     return QDir(PerUserFolder()).filePath(fileName);

@@ -9,6 +9,12 @@
 // silently lost.
 namespace SettingsFile {
 
+// Whether the program may keep its files in its own folder: the folder is
+// writable (or not there at all, so that its failure is reported as before) and
+// is not a folder of the installed system (/usr), where nothing is ever written,
+// not even by root.
+bool ProgramDirWritable(const QString& programDir);
+
 // The program folder's file when the program may write it there (the file
 // itself, or the folder to make it in); otherwise the file of the same name in
 // the per-user configuration folder. A program folder that does not exist keeps
@@ -21,7 +27,8 @@ QString Path(const QString& programDir, const QString& fileName);
 // left to its reader, which makes it empty.
 bool PreparePerUser(const QString& programDir, const QString& fileName, QString& reason);
 
-// The per-user configuration folder of the program.
+// The per-user configuration folder of the program (~/.config/kktprog), the
+// same for every program of the package.
 QString PerUserFolder();
 
 } // namespace SettingsFile

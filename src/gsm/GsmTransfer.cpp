@@ -14,7 +14,8 @@
 using namespace GsmTransferPlan;
 
 GsmTransfer::GsmTransfer(KktLink& link, KktConnection connection, Progress progress)
-    : m_link(link), m_connection(std::move(connection)), m_progress(std::move(progress))
+    : m_link(link), m_connection(std::move(connection)), m_portHold(link, m_connection.PortName),
+      m_progress(std::move(progress))
 {
 }
 

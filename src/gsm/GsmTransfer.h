@@ -48,6 +48,9 @@ private:
 
     KktLink& m_link;
     const KktConnection m_connection;
+    // The port stays this transfer's from its first command to its end, a
+    // verify after a write included.
+    KktLink::PortHold m_portHold;
     const Progress m_progress;
     TransferTracker m_tracker;
 };

@@ -2,11 +2,11 @@
 #include "link/ComPortList.h"
 
 #include "common/SerialPortName.h"
+#include "link/SystemSerialDevices.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPortInfo>
 #include <QSet>
 #include <algorithm>
 #include <tuple>
@@ -16,6 +16,7 @@
 #else
 #include <cerrno>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -38,10 +39,9 @@ QString deviceIdentity(const QString& path)
 }
 
 // Whether the device a COM name maps to is there. A busy port counts.
-bool comDevicePresent(const QString& devicePath, const QString& programDir, bool reported)
+bool comDevicePresent(const QString& devicePath, bool reported)
 {
 #ifdef Q_OS_WIN
-    Q_UNUSED(programDir);
     Q_UNUSED(reported);
     const HANDLE handle =
         CreateFileW(reinterpret_cast<LPCWSTR>(devicePath.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
@@ -53,20 +53,9 @@ bool comDevicePresent(const QString& devicePath, const QString& programDir, bool
 #else
     if (!QFileInfo::exists(devicePath))
         return false;
-    // A link in ports/ is the technician's own mapping; a /dev/ttyS node exists
-    // for every possible UART, so it counts only when a real one answers to it.
-    const bool throughLink = devicePath.startsWith(SerialPortName::PortsFolder(programDir) + u'/');
-    return throughLink || reported;
-#endif
-}
-
-// The name the list shows for a device the platform reports.
-QString listedName(const QSerialPortInfo& port)
-{
-#ifdef Q_OS_WIN
-    return port.portName();
-#else
-    return port.systemLocation();
+    // A COMn link is the technician's own mapping; a /dev/ttyS node exists for
+    // every possible UART, so it counts only when a real one answers to it.
+    return !devicePath.startsWith(u"/dev/ttyS"_s) || reported;
 #endif
 }
 
@@ -83,30 +72,14 @@ bool namedBefore(const QString& left, const QString& right)
     return split(left) < split(right);
 }
 
-ComPortInfo describedPort(const QString& name, const QString& device, const QSerialPortInfo* info)
+// The COM names that lead to a device, then the system's other serial
+// devices under their own names.
+QList<ComPortInfo> listPorts(const QString& programDir, bool describe)
 {
-    ComPortInfo port;
-    port.name = name;
-    port.device = device;
-    if (info == nullptr)
-        return port;
-    port.description = info->description();
-    port.manufacturer = info->manufacturer();
-    if (info->hasVendorIdentifier())
-        port.usbVendorId = info->vendorIdentifier();
-    if (info->hasProductIdentifier())
-        port.usbProductId = info->productIdentifier();
-    return port;
-}
-
-} // namespace
-
-QList<ComPortInfo> ListComPorts(const QString& programDir)
-{
-    const QList<QSerialPortInfo> reported = QSerialPortInfo::availablePorts();
-    QHash<QString, const QSerialPortInfo*> reportedDevices;
-    for (const QSerialPortInfo& port : reported)
-        reportedDevices.insert(deviceIdentity(port.systemLocation()), &port);
+    const QList<ComPortInfo> reported = SystemSerialDevices(describe);
+    QHash<QString, const ComPortInfo*> reportedDevices;
+    for (const ComPortInfo& port : reported)
+        reportedDevices.insert(port.device, &port);
 
     QList<ComPortInfo> ports;
     QSet<QString> listedDevices;
@@ -114,21 +87,24 @@ QList<ComPortInfo> ListComPorts(const QString& programDir)
         const QString name = u"COM"_s + QString::number(number);
         const QString device = SerialPortName::DevicePath(name, programDir);
         const QString identity = deviceIdentity(device);
-        const QSerialPortInfo* info = reportedDevices.value(identity);
-        if (!comDevicePresent(device, programDir, info != nullptr))
+        const ComPortInfo* info = reportedDevices.value(identity);
+        if (!comDevicePresent(device, info != nullptr))
             continue;
+        ComPortInfo port = info ? *info : ComPortInfo{};
+        port.name = name;
 #ifdef Q_OS_WIN
-        ports.append(describedPort(name, name, info));
+        port.device = name;
 #else
-        ports.append(describedPort(name, identity, info));
+        port.device = identity;
 #endif
+        ports.append(port);
         listedDevices.insert(identity);
     }
 
     QList<ComPortInfo> others;
-    for (const QSerialPortInfo& port : reported) {
-        if (!listedDevices.contains(deviceIdentity(port.systemLocation())))
-            others.append(describedPort(listedName(port), listedName(port), &port));
+    for (const ComPortInfo& port : reported) {
+        if (!listedDevices.contains(port.device))
+            others.append(port);
     }
     std::sort(others.begin(), others.end(), [](const ComPortInfo& left, const ComPortInfo& right) {
         return namedBefore(left.name, right.name);
@@ -141,23 +117,35 @@ QList<ComPortInfo> ListComPorts(const QString& programDir)
     return ports + others;
 }
 
+} // namespace
+
+QList<ComPortInfo> ListComPorts(const QString& programDir)
+{
+    return listPorts(programDir, true);
+}
+
 QList<ComPortInfo> ListEveryComPort(const QString& programDir)
 {
     QHash<QString, ComPortInfo> present;
-    for (const ComPortInfo& port : ListComPorts(programDir))
-        present.insert(port.name, port);
+    QList<ComPortInfo> devices;
+    for (const ComPortInfo& port : ListComPorts(programDir)) {
+        if (SerialPortName::ComNumber(port.name) != 0)
+            present.insert(port.name, port);
+        else
+            devices.append(port);
+    }
     QList<ComPortInfo> ports;
     for (int number = 1; number <= kLastProbedCom; ++number) {
         const QString name = u"COM"_s + QString::number(number);
         ports.append(present.value(name, ComPortInfo{name, {}, {}, {}, {}, {}}));
     }
-    return ports;
+    return ports + devices;
 }
 
 QStringList EnumComPorts(const QString& programDir)
 {
     QStringList names;
-    for (const ComPortInfo& port : ListComPorts(programDir))
+    for (const ComPortInfo& port : listPorts(programDir, false))
         names.append(port.name);
     return names;
 }
@@ -173,18 +161,25 @@ QString PortAccessProblem(const QString& name, const QString& programDir)
     const QByteArray path = QFile::encodeName(device);
     if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
         return {};
-    QString groupName = u"dialout"_s;
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QString denied = u"Нет доступа к порту %1 (%2): отказано в доступе."_s.arg(
+        name, canonical.isEmpty() ? device : canonical);
     struct stat status{};
-    if (::stat(path.constData(), &status) == 0) {
-        if (const struct group* owner = ::getgrgid(status.st_gid))
-            groupName = QString::fromLocal8Bit(owner->gr_name);
+    if (::stat(path.constData(), &status) != 0)
+        return denied;
+    // A group is worth joining only when it may read and write the device; the
+    // system's own group (root) never is.
+    constexpr mode_t groupReadWrite = S_IRGRP | S_IWGRP;
+    const struct group* group = ::getgrgid(status.st_gid);
+    if ((status.st_mode & groupReadWrite) == groupReadWrite && status.st_gid != 0 && group) {
+        return denied + u"\r\nПорт доступен пользователям группы %1. Добавьте себя в неё командой\r\n"
+                        u"sudo usermod -aG %1 $USER\r\nи войдите в систему заново."_s
+                            .arg(QString::fromLocal8Bit(group->gr_name));
     }
-    return u"Нет доступа к порту %1 (%2): отказано в доступе.\r\n"
-           u"Порт доступен пользователям группы %3. Добавьте себя в неё командой\r\n"
-           u"sudo usermod -aG %3 $USER\r\nи войдите в систему заново."_s
-        .arg(name, QFileInfo(device).canonicalFilePath().isEmpty()
-                       ? device
-                       : QFileInfo(device).canonicalFilePath(),
-             groupName);
+    const struct passwd* owner = ::getpwuid(status.st_uid);
+    const QString ownerName =
+        owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(status.st_uid);
+    return denied + u"\r\nОткрывать порт может только его владелец (%1). Попросите администратора\r\n"
+                    u"дать вам доступ к нему (правилом udev)."_s.arg(ownerName);
 #endif
 }

@@ -2,6 +2,7 @@
 #include "link/ExchangeLog.h"
 
 #include "common/OwnerOnlyFile.h"
+#include "common/SettingsFile.h"
 #include "common/Windows1251.h"
 #include "link/KktResultWords.h"
 
@@ -120,7 +121,7 @@ void ExchangeLog::Rotate()
 QString ExchangeLog::Folder(const QString& programDir)
 {
     const QFileInfo program(programDir);
-    if (program.isDir() && program.isWritable())
+    if (program.isDir() && SettingsFile::ProgramDirWritable(programDir))
         return programDir;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);

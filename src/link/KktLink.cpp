@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/KktLink.h"
 
+#include "link/KktResultWords.h"
 #include "link/KktTextCodec.h"
 #include "link/KktTransport.h"
 #include "common/Windows1251.h"
@@ -154,7 +155,49 @@ QString KktLink::TextAsRead(const QString& text, bool convert)
 
 KktPortError KktLink::PortError() const
 {
+    if (m_busyOwner)
+        return {{}, {}, true, *m_busyOwner};
     return {m_transport.errorString(), m_transport.accessProblem()};
+}
+
+KktLink::PortHold::PortHold(KktLink& link, const QString& portName)
+    : m_link(link), m_counted(link.m_holdDepth == 0 || link.m_holdPort == portName)
+{
+    if (!m_counted)
+        return;
+    if (m_link.m_holdDepth++ == 0)
+        m_link.m_holdPort = portName;
+}
+
+KktLink::PortHold::~PortHold()
+{
+    if (!m_counted || --m_link.m_holdDepth > 0)
+        return;
+    if (m_link.m_holdTaken)
+        m_link.m_transport.releasePort(m_link.m_holdPort);
+    m_link.m_holdTaken = false;
+    m_link.m_holdPort.clear();
+}
+
+bool KktLink::PortHold::take()
+{
+    // Inside a hold on another port each command holds its own port.
+    return !m_counted || m_link.HoldPort(m_link.m_holdPort);
+}
+
+bool KktLink::HoldPort(const QString& portName)
+{
+    const bool forTheHold = m_holdDepth > 0 && portName == m_holdPort;
+    if (forTheHold && m_holdTaken)
+        return true;
+    qint64 owner = 0;
+    if (!m_transport.holdPort(portName, owner)) {
+        m_busyOwner = owner;
+        return false;
+    }
+    m_busyOwner.reset();
+    m_holdTaken = m_holdTaken || forTheHold;
+    return true;
 }
 
 void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8 result,
@@ -171,7 +214,8 @@ void KktLink::LogCommand(const KktConnection& connection, quint8 command, quint8
             QByteArray(reinterpret_cast<const char*>(m_frame.Data.data()), m_frame.Count);
     }
     if (result == KktResult::PortFailed && attempts == 0)
-        record.PortError = m_transport.errorString();
+        record.PortError = m_busyOwner ? KktResultWords::PortBusy(*m_busyOwner)
+                                       : m_transport.errorString();
     if (command == kCommandParam && (m_secret || carriesSecretField(record.Sent.Bytes))) {
         // The text and the checksum over it, which would give the text away.
         const auto hide = [](KktLoggedFrame& frame, qsizetype textOffset) {
@@ -232,15 +276,34 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
     return result;
 }
 
+bool KktLink::HoldCommandPort(const KktConnection& connection, quint8 command)
+{
+    if (HoldPort(connection.PortName))
+        return true;
+    if (m_log)
+        LogCommand(connection, command, KktResult::PortFailed, 0);
+    return false;
+}
+
+void KktLink::ReleaseCommandPort(const KktConnection& connection)
+{
+    // A command of a hold leaves the port to the hold.
+    if (m_holdDepth == 0 || connection.PortName != m_holdPort)
+        m_transport.releasePort(connection.PortName);
+}
+
 quint8 KktLink::Run(const KktConnection& connection, const Request& request)
 {
-    if (!OpenKktPort(connection)) {
-        if (m_log)
-            LogCommand(connection, request.command, KktResult::PortFailed, 0);
+    if (!HoldCommandPort(connection, request.command))
         return KktResult::PortFailed;
+    quint8 result = KktResult::PortFailed;
+    if (OpenKktPort(connection)) {
+        result = Exchange(connection, request);
+        CloseKktPort();
+    } else if (m_log) {
+        LogCommand(connection, request.command, KktResult::PortFailed, 0);
     }
-    const quint8 result = Exchange(connection, request);
-    CloseKktPort();
+    ReleaseCommandPort(connection);
     return result;
 }
 
@@ -306,6 +369,15 @@ quint8 KktLink::ExchangeParam(const KktConnection& connection, KktMode mode, qui
 
 quint8 KktLink::ExchangeGoodsItem(const KktConnection& connection, KktMode mode,
                                   TKktGoodsItem& item)
+{
+    if (!HoldCommandPort(connection, kCommandGoodsItem))
+        return KktResult::PortFailed;
+    const quint8 result = RunGoodsItem(connection, mode, item);
+    ReleaseCommandPort(connection);
+    return result;
+}
+
+quint8 KktLink::RunGoodsItem(const KktConnection& connection, KktMode mode, TKktGoodsItem& item)
 {
     if (!OpenKktPort(connection)) {
         if (m_log)

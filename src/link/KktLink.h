@@ -108,6 +108,30 @@ public:
     // Why the port did not open for the last command.
     KktPortError PortError() const;
 
+    // While one lives, the commands on its port form one transfer: the port is
+    // held from the first of them (or from take()) to the end of the hold, so no
+    // other program's command comes between them, while each command still opens
+    // and closes the device. A command outside a hold holds the port for itself.
+    // Holds on one port nest: the outermost one decides.
+    class PortHold final
+    {
+    public:
+        PortHold(KktLink& link, const QString& portName);
+        ~PortHold();
+        PortHold(const PortHold&) = delete;
+        PortHold& operator=(const PortHold&) = delete;
+
+        // Holds the port now; false, with PortError() saying who has it, when
+        // another program does.
+        bool take();
+
+    private:
+        KktLink& m_link;
+        // False for a hold inside one on another port: its commands hold the
+        // port each for itself.
+        const bool m_counted;
+    };
+
     // The log shows the text of a secret field (KktSecretField) as '*'. While
     // one of these lives, so it does for every text parameter command: for a
     // text the user keeps off the command line, wherever it goes.
@@ -140,8 +164,18 @@ private:
         std::function<void(const TKktFrame&, quint8 status)> takeAnswer;
     };
 
-    // Opens the port, exchanges, closes it.
+    // Holds the port for a command, or for the hold it belongs to; false when
+    // another program has it.
+    bool HoldPort(const QString& portName);
+    // HoldPort for one command, logging the command when the port is refused.
+    bool HoldCommandPort(const KktConnection& connection, quint8 command);
+    // Gives back a port held for one command only.
+    void ReleaseCommandPort(const KktConnection& connection);
+    // Holds the port, opens it, exchanges, closes and releases it.
     quint8 Run(const KktConnection& connection, const Request& request);
+    // The goods item command on a held port: opens it, checks the numbers,
+    // exchanges, closes it.
+    quint8 RunGoodsItem(const KktConnection& connection, KktMode mode, TKktGoodsItem& item);
     // The attempts on an open port: sends again while the register is busy.
     quint8 Exchange(const KktConnection& connection, const Request& request);
     bool OpenKktPort(const KktConnection& connection);
@@ -154,6 +188,13 @@ private:
     TKktFrame m_frame;
     ExchangeLog* m_log = nullptr;
     bool m_secret = false;
+    // The port of the outermost PortHold, how many holds on it live and whether
+    // the port is held for them.
+    QString m_holdPort;
+    int m_holdDepth = 0;
+    bool m_holdTaken = false;
+    // Why the last command's port was refused: another program's transfer.
+    std::optional<qint64> m_busyOwner;
     QByteArray m_lastSent; // kept only while a log is set
     qint64 m_framesSent = 0;
 };

@@ -11,4 +11,7 @@ struct KktPortError
     // Lack of rights in words for the user, naming the group that may use serial
     // ports; empty when rights were not the reason.
     QString AccessProblem;
+    // Another program holds the port for its transfer, the process when known.
+    bool Busy = false;
+    qint64 BusyOwnerPid = 0;
 };

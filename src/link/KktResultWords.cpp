@@ -44,6 +44,8 @@ QString Advice(quint8 result, const KktPortError& portError)
     case KktResult::Done:
         return {};
     case KktResult::PortFailed:
+        if (portError.Busy)
+            return PortBusy(portError.BusyOwnerPid);
         if (!portError.AccessProblem.isEmpty())
             return portError.AccessProblem;
         return portError.SystemReason.isEmpty()
@@ -59,6 +61,12 @@ QString Advice(quint8 result, const KktPortError& portError)
     default:
         return u"ККТ отказала с кодом %1: смотрите коды ошибок в описании ККТ."_s.arg(result);
     }
+}
+
+QString PortBusy(qint64 ownerPid)
+{
+    const QString busy = u"Порт занят другой программой"_s;
+    return ownerPid > 0 ? busy + u" (процесс %1)."_s.arg(ownerPid) : busy + u'.';
 }
 
 } // namespace KktResultWords

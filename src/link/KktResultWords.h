@@ -17,4 +17,7 @@ QString Meaning(quint8 result);
 // portError is why the port could not be opened; lack of rights is told as such.
 QString Advice(quint8 result, const KktPortError& portError = {});
 
+// Another program holds the port for its transfer; its process id when known.
+QString PortBusy(qint64 ownerPid);
+
 } // namespace KktResultWords

@@ -27,4 +27,15 @@ public:
     // Returns when maxBytes have arrived, when the read time-out has passed since
     // the read began, or when more than 1500 ms pass between two bytes.
     virtual QByteArray read(qsizetype maxBytes) = 0;
+
+    // Keeps other programs off the port until the matching releasePort, across
+    // the opens and closes of the commands in between; holds nest. False, with
+    // the holder's process id (0 when not known), when another program has it.
+    virtual bool holdPort(const QString& portName, qint64& ownerPid)
+    {
+        Q_UNUSED(portName);
+        Q_UNUSED(ownerPid);
+        return true;
+    }
+    virtual void releasePort(const QString& portName) { Q_UNUSED(portName); }
 };

@@ -3,6 +3,7 @@
 
 #include "common/SerialPortName.h"
 #include "link/ComPortList.h"
+#include "link/PortLock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -111,22 +111,6 @@ void setRegisterLine(termios& line, speed_t speed)
     ::cfsetospeed(&line, speed);
 }
 
-// QSerialPort takes no lock on the device itself, only its lock file
-// (/var/lock/LCK..<name>, holding the owner's process id); TIOCEXCL does not
-// stop root from opening a port it holds.
-bool heldByQSerialPort(const QString& devicePath)
-{
-    QString name = devicePath.startsWith(u"/dev/"_s) ? devicePath.mid(5) : devicePath;
-    name.replace(u'/', u'_');
-    QFile lockFile(u"/var/lock/LCK.."_s + name);
-    if (!lockFile.open(QIODevice::ReadOnly))
-        return false;
-    bool isNumber = false;
-    const qint64 owner = lockFile.readLine(32).trimmed().toLongLong(&isNumber);
-    // A lock file left by a process that has ended holds nothing.
-    return isNumber && owner > 0 && (::kill(pid_t(owner), 0) == 0 || errno == EPERM);
-}
-
 } // namespace
 
 UnixSerialTransport::UnixSerialTransport(QString programDir) : m_programDir(std::move(programDir))
@@ -152,7 +136,11 @@ bool UnixSerialTransport::open(const QString& portName, qint32 speed, qint32 rea
     if (!code)
         return openFailed(portName, devicePath,
                           u"скорость %1 бод не поддерживается системой"_s.arg(speed));
-    if (heldByQSerialPort(devicePath))
+    // A port held by its lock file keeps others off it; without one, a lock
+    // file of anyone (a serial port this process opened too) refuses it.
+    const auto hold = m_holds.constFind(portName);
+    const bool heldByFile = hold != m_holds.cend() && hold->lock->holdsFile();
+    if (!heldByFile && !PortLock::lockOwners(devicePath).isEmpty())
         return openFailed(portName, devicePath, qt_error_string(EBUSY));
 
     m_descriptor = ::open(QFile::encodeName(devicePath).constData(),
@@ -198,6 +186,29 @@ void UnixSerialTransport::close()
     ::ioctl(m_descriptor, TIOCNXCL);
     ::close(m_descriptor); // releases the flock too
     m_descriptor = -1;
+}
+
+bool UnixSerialTransport::holdPort(const QString& portName, qint64& ownerPid)
+{
+    Hold& hold = m_holds[portName];
+    if (hold.depth == 0) {
+        auto lock = std::make_shared<PortLock>(SerialPortName::DevicePath(portName, m_programDir));
+        if (lock->refused()) {
+            ownerPid = lock->ownerPid();
+            m_holds.remove(portName);
+            return false;
+        }
+        hold.lock = std::move(lock);
+    }
+    ++hold.depth;
+    return true;
+}
+
+void UnixSerialTransport::releasePort(const QString& portName)
+{
+    const auto hold = m_holds.find(portName);
+    if (hold != m_holds.end() && --hold->depth == 0)
+        m_holds.erase(hold);
 }
 
 void UnixSerialTransport::purge()

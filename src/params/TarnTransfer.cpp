@@ -72,7 +72,8 @@ std::vector<ExpectedCell> CellsAsRead(const Command& command, const StringGridMo
 } // namespace
 
 TarnTransfer::TarnTransfer(KktLink& link, KktConnection connection, Progress progress)
-    : m_link(link), m_connection(std::move(connection)), m_progress(std::move(progress))
+    : m_link(link), m_connection(std::move(connection)), m_portHold(link, m_connection.PortName),
+      m_progress(std::move(progress))
 {
 }
 

@@ -27,9 +27,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The first lines of the message that ProgSett.ini could not be read; the file
+// and the system's reason follow.
 const QString kSettingsMessage =
-    u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
-    u"Попробуйте запустить программу от имени Администратора!"_s;
+    u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"_s;
+
+// The whole message for a ProgSett.ini that is a folder.
+QString settingsFolderMessage(const QString& programDir)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(programDir);
+    return kSettingsMessage + u"Попробуйте запустить программу от имени Администратора!"_s;
+#else
+    return kSettingsMessage + QDir(programDir).filePath(u"ProgSett.ini"_s) + u": Это каталог"_s;
+#endif
+}
 const QString kNoPortsMessage =
     u"ВНИМАНИЕ!\r\nНа ПК не обнаружено ни одного COM порта!\r\nСвязь с ККТ не будет установлена!"_s;
 
@@ -257,7 +269,7 @@ void TestDeferredStartUp::startUpMessagesInOrderBeforeTheWindow()
     window.show();
 
     QCOMPARE(prompter.moments.size(), 3);
-    QCOMPARE(prompter.moments.at(0).text, kSettingsMessage);
+    QCOMPARE(prompter.moments.at(0).text, settingsFolderMessage(dir.path()));
     QCOMPARE(prompter.moments.at(1).text, kNoPortsMessage);
     QVERIFY(prompter.moments.at(2).text.contains(u"Scan.cfg"_s));
     for (const MomentPrompter::Moment& moment : prompter.moments) {

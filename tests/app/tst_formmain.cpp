@@ -33,6 +33,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #include <QtTest>
 #include <numeric>
 
@@ -40,9 +44,21 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The first lines of the message that ProgSett.ini could not be read; the file
+// and the system's reason follow.
 const QString kSettingsMessage =
-    u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"
-    u"Попробуйте запустить программу от имени Администратора!"_s;
+    u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"_s;
+
+// The whole message for a ProgSett.ini that is a folder.
+QString settingsFolderMessage(const QString& programDir)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(programDir);
+    return kSettingsMessage + u"Попробуйте запустить программу от имени Администратора!"_s;
+#else
+    return kSettingsMessage + QDir(programDir).filePath(u"ProgSett.ini"_s) + u": Это каталог"_s;
+#endif
+}
 const QString kBusyMessage = u"ВНИМАНИЕ!\r\nИдет обмен с ККТ!\r\nДождитесь его окончания."_s;
 const QString kNoPortsMessage =
     u"ВНИМАНИЕ!\r\nНа ПК не обнаружено ни одного COM порта!\r\nСвязь с ККТ не будет установлена!"_s;
@@ -98,6 +114,7 @@ private Q_SLOTS:
     void init();
     void startWithoutSettingsFile();
     void settingsFileThatCannotBeRead();
+    void rootIsWarnedInTheStatusBar();
     void noComPorts();
     void captionCarriesTheVersion();
     void menuItems_data();
@@ -174,6 +191,25 @@ void TestFormMain::startWithoutSettingsFile()
     QVERIFY(window.isVisible());
 }
 
+void TestFormMain::rootIsWarnedInTheStatusBar()
+{
+    QTemporaryDir dir;
+    TFormMain window(dir.path(), m_prompter, Ports({}));
+    window.show();
+    const auto* warning = window.statusBar()->findChild<QLabel*>(u"RootWarning"_s);
+#ifdef Q_OS_UNIX
+    const bool asRoot = ::geteuid() == 0;
+#else
+    const bool asRoot = false;
+#endif
+    QCOMPARE(warning != nullptr, asRoot);
+    if (!asRoot)
+        return;
+    QVERIFY(warning->isVisible());
+    QCOMPARE(warning->text(), u"Программа запущена от имени root: файлы, которые она создаст, "
+                              u"пользователь потом не сможет изменить."_s);
+}
+
 void TestFormMain::settingsFileThatCannotBeRead()
 {
     // A folder where the file should be cannot be read, not even by root.
@@ -182,7 +218,7 @@ void TestFormMain::settingsFileThatCannotBeRead()
     TFormMain window(dir.path(), m_prompter, Ports({}));
     window.show();
 
-    QCOMPARE(m_prompter.texts(), (QStringList{kSettingsMessage, kNoPortsMessage}));
+    QCOMPARE(m_prompter.texts(), (QStringList{settingsFolderMessage(dir.path()), kNoPortsMessage}));
     QVERIFY(m_prompter.shown.at(0).kind == ScriptedPrompter::Kind::Information);
     QVERIFY(window.FormReady()); // the sequence runs to its end ...
     QVERIFY(!window.SettingsLoaded()); // ... and the program then ends with status 1

@@ -250,7 +250,8 @@ void TestComPortList::portPluggedInLaterAppears()
     QVERIFY(!names().contains(u"COM8"_s));
 }
 
-// The scanner's list: COM1 … COM99 always, those that are there with their device.
+// The scanner's list: COM1 … COM99 always, those that are there with their
+// device, then the devices known by their own names.
 void TestComPortList::everyComPortListedDescribedWhereThere()
 {
     QVERIFY(!linkPort(4, m_first.slavePath()).isEmpty());
@@ -259,7 +260,10 @@ void TestComPortList::everyComPortListedDescribedWhereThere()
     const QList<ComPortInfo> every = ListEveryComPort(m_programDir->path());
     const QList<ComPortInfo> present = ListComPorts(m_programDir->path());
 
-    QCOMPARE(every.size(), 99);
+    const QList<ComPortInfo> devices = present.mid(comNames(EnumComPorts(m_programDir->path())).size());
+    QCOMPARE(every.size(), 99 + devices.size());
+    for (int index = 0; index < devices.size(); ++index)
+        QCOMPARE(every[99 + index].displayText(), devices[index].displayText());
     for (int number = 1; number <= 99; ++number) {
         const ComPortInfo& port = every[number - 1];
         QCOMPARE(port.name, u"COM"_s + QString::number(number));

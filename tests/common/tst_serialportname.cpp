@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/SerialPortName.h"
+#include "common/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,11 +20,14 @@ private Q_SLOTS:
     void comNumber_data();
     void comNumber();
     void portsFolder();
+    void portsFoldersOfAnInstalledProgram_data();
+    void portsFoldersOfAnInstalledProgram();
     void devicePath_data();
     void devicePath();
 
 private:
     QTemporaryDir m_programDir;
+    QTemporaryDir m_userConfig;
 };
 
 void TestSerialPortName::initTestCase()
@@ -37,6 +42,13 @@ void TestSerialPortName::initTestCase()
     QVERIFY(QFile::link(target, ports + u"/COM12"_s));
     // A link whose device is gone, as after an adapter was unplugged.
     QVERIFY(QFile::link(m_programDir.filePath(u"unplugged"_s), ports + u"/COM4"_s));
+
+    // The user's own links, for a program installed where nobody writes.
+    QVERIFY(m_userConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_userConfig.path()));
+    const QString userPorts = m_userConfig.filePath(u"kktprog/ports"_s);
+    QVERIFY(QDir().mkpath(userPorts));
+    QVERIFY(QFile::link(target, userPorts + u"/COM7"_s));
 }
 
 void TestSerialPortName::comNumber_data()
@@ -75,6 +87,33 @@ void TestSerialPortName::portsFolder()
     QCOMPARE(SerialPortName::PortsFolder(u"/opt/kkt"_s), u"/opt/kkt/ports"_s);
 }
 
+void TestSerialPortName::portsFoldersOfAnInstalledProgram_data()
+{
+    QTest::addColumn<QString>("programDir"); // "@" stands for the test's program folder
+    QTest::addColumn<QStringList>("folders"); // "~" stands for the user's configuration
+
+    QTest::newRow("writable program folder") << u"@"_s << QStringList{u"@/ports"_s};
+#ifndef Q_OS_WIN
+    // Never under /usr, even for root, who may write there.
+    QTest::newRow("installed under /usr")
+        << u"/usr/bin"_s << QStringList{u"~/kktprog/ports"_s, u"/etc/kktprog/ports"_s};
+#endif
+}
+
+void TestSerialPortName::portsFoldersOfAnInstalledProgram()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QStringList, folders);
+
+    programDir.replace(u'@', m_programDir.path());
+    folders.replaceInStrings(u"@"_s, m_programDir.path());
+    folders.replaceInStrings(u"~"_s, m_userConfig.path());
+    QCOMPARE(SerialPortName::PortsFolders(programDir), folders);
+    QCOMPARE(SerialPortName::PortsFolder(programDir), folders.constFirst());
+    QCOMPARE(QFileInfo(SettingsFile::Path(programDir, u"ProgSett.ini"_s)).absolutePath(),
+             QFileInfo(folders.constFirst()).absolutePath());
+}
+
 void TestSerialPortName::devicePath_data()
 {
     QTest::addColumn<QString>("name");
@@ -94,6 +133,8 @@ void TestSerialPortName::devicePath_data()
     QTest::newRow("no link: UART") << u"COM1"_s << u"/dev/ttyS0"_s;
     QTest::newRow("no link: UART 10") << u"COM10"_s << u"/dev/ttyS9"_s;
     QTest::newRow("no link, no prefix match") << u"COM31"_s << u"/dev/ttyS30"_s;
+    // The program folder's links alone while the program may write there.
+    QTest::newRow("the user's link is not looked at") << u"COM7"_s << u"/dev/ttyS6"_s;
 #endif
 }
 
@@ -104,6 +145,15 @@ void TestSerialPortName::devicePath()
 
     device.replace(u'@', m_programDir.path());
     QCOMPARE(SerialPortName::DevicePath(name, m_programDir.path()), device);
+#ifndef Q_OS_WIN
+    // Installed: the user's links stand in for the program folder's, the
+    // rest maps as before.
+    if (device.startsWith(m_programDir.path()))
+        return;
+    const bool userLinked = name == u"COM7"_s;
+    QCOMPARE(SerialPortName::DevicePath(name, u"/usr/bin"_s),
+             userLinked ? m_userConfig.filePath(u"kktprog/ports/COM7"_s) : device);
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestSerialPortName)

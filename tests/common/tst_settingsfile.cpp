@@ -57,7 +57,7 @@ private:
     QString ProgramFile() const { return QDir(m_programDir->path()).filePath(u"ProgSett.ini"_s); }
     QString UserFile(const QString& name) const
     {
-        return QDir(m_userConfig->path()).filePath(QCoreApplication::applicationName() + u'/' + name);
+        return QDir(m_userConfig->path()).filePath(u"kktprog/"_s + name);
     }
 
     std::unique_ptr<QTemporaryDir> m_programDir;

@@ -35,7 +35,12 @@ struct PortFixture
 {
     bool Ready() const { return dir.isValid() && pty.IsReady(); }
     QString Device() const { return QFileInfo(pty.LinkPath()).canonicalFilePath(); }
-    bool TakeRights() const { return QFile::setPermissions(Device(), {}); }
+    // The device's group keeps its rights, as on a system that gives serial
+    // ports to a group.
+    bool TakeRights() const
+    {
+        return QFile::setPermissions(Device(), QFile::ReadGroup | QFile::WriteGroup);
+    }
 
     // The group the device belongs to: the one the words must name.
     QString DeviceGroup() const

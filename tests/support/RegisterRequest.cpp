@@ -20,3 +20,14 @@ QByteArray ParamField(const QByteArray& text)
 {
     return text + QByteArray(kFieldLength - text.size(), '\0');
 }
+
+QList<int> WrittenGoodsItems(const QList<QByteArray>& frames)
+{
+    QList<int> items;
+    for (const QByteArray& frame : frames) {
+        const RegisterRequest request = DecodeRequest(frame);
+        if (request.command == 'T' && request.mode == 0)
+            items.append(quint8(frame.at(9)) | quint8(frame.at(10)) << 8);
+    }
+    return items;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 // What a request frame to the register says, by the frame's layout: the command
 // letter and, for the parameter, goods and clear commands, the bytes after it.
@@ -17,3 +18,6 @@ RegisterRequest DecodeRequest(const QByteArray& frame);
 
 // A text as the 24-byte field of a parameter request carries it.
 QByteArray ParamField(const QByteArray& text);
+
+// The goods item numbers of the write requests among these frames, in order.
+QList<int> WrittenGoodsItems(const QList<QByteArray>& frames);

@@ -190,9 +190,10 @@ Options:
   -h, --help     show this help
   --version      print the version
 
-Missing connection options come from ProgSett.ini beside kktctl (port, 19200 baud,
-3500 ms, register 0 when the file lacks them); the file is only read, except by
-find --save.
+Missing connection options come from ProgSett.ini where kktprog keeps it: beside
+kktctl, or ~/.config/kktprog/ProgSett.ini when that folder may not be written
+(port, 19200 baud, 3500 ms, register 0 when the file lacks them); the file is
+only read, except by find --save.
 TABLE, ROW, FIELD and the department are 0 to 255, the item number N is 0 to 65535
 (the register keeps items 1 to 6000), the barcode is a 64-bit and the price a
 32-bit whole number; texts hold Windows-1251 characters only.
@@ -202,7 +203,8 @@ Exit status: the command's result: 0 done, 1 the port could not be opened or set
 up, 2 no answer, 3 bad checksum, otherwise the register's status (20 to 22: busy
 ten times). 64: the command line is wrong and nothing was sent. 65: the file is
 missing, unreadable or not what the command reads; nothing was sent. 73: the
-file to read into cannot be written; nothing was sent.
+file to read into cannot be written; nothing was sent. 75: another program holds
+the port; nothing was sent (a command holds the port for its whole run).
 config verify and --verify: 100 when the register holds something else.
 find: 0 when a register answered, 2 when none did.
 goods convert: 0 done, 1 the input was rejected or the output could not be

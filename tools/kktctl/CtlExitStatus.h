@@ -10,6 +10,7 @@ inline constexpr int UsageError = 64;  // the command line is wrong; nothing was
 inline constexpr int RefusedFile = 65; // the file is not what the command reads
 inline constexpr int NoInput = 66;     // the input file is missing or unreadable
 inline constexpr int CannotWrite = 73; // the output file cannot be made or written
+inline constexpr int PortBusy = 75;    // another program holds the port; nothing was sent
 // The register was read whole and holds something else than the file. Not a
 // result byte of the link (0, 1, 2, 3, 5) and outside the sysexits range.
 inline constexpr int Differs = 100;

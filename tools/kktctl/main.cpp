@@ -16,6 +16,7 @@
 #include "link/ComPortList.h"
 #include "link/ConnectionFromSettings.h"
 #include "link/ExchangeLog.h"
+#include "link/KktResultWords.h"
 #include "link/SerialPortTransport.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int kConversionFailed = 1;
 
-// ProgSett.ini beside the executable, read only: kktctl never creates it.
+// ProgSett.ini where kktprog keeps it, read only: kktctl never creates it.
 TStructSetting savedSettings(const QString& programDir)
 {
     TStructSetting settings;
@@ -94,7 +95,9 @@ int findRegisters(const CtlRequest& request, const QString& programDir,
         TStructSetting settings = saved;
         settings.Port.Name = found.constFirst().Port;
         settings.Port.Speed = found.constFirst().Speed;
-        if (!SaveSettings(ProgSettPath(programDir), settings)) {
+        QString reason;
+        if (!PrepareProgSett(programDir, reason) ||
+            !SaveSettings(ProgSettPath(programDir), settings)) {
             err << "kktctl: cannot write " << ProgSettPath(programDir) << '\n';
             return CtlExitStatus::CannotWrite;
         }
@@ -181,6 +184,13 @@ int main(int argc, char* argv[])
     }
     SerialPortTransport transport(programDir);
     KktLink link(transport);
+    // The whole run is one transfer: the port is this program's from before its
+    // first command, or nothing is sent.
+    KktLink::PortHold portHold(link, connection.PortName);
+    if (!portHold.take()) {
+        err << "kktctl: " << KktResultWords::PortBusy(link.PortError().BusyOwnerPid) << '\n';
+        return finish(CtlExitStatus::PortBusy);
+    }
     std::optional<ExchangeLog> log;
     if (request.logFile) {
         log.emplace(*request.logFile);

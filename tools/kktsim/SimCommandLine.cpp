@@ -21,6 +21,11 @@ memory: text parameters by table, row and field with their attribute byte, and a
 goods base of 6000 items. A parameter never written reads as zeros; an empty goods
 item has font "0", no name, barcode 0, price 0 and department 0.
 
+kktprog and kktctl look for COMn links in ports/ beside the programs when they
+may write there (a build tree, a portable copy), otherwise in the user's
+~/.config/kktprog/ports and then in /etc/kktprog/ports; the default <ports-dir>
+is the first of these, so a COM name given here reaches them with no other step.
+
 A request with a wrong checksum gets no answer. Statuses of its own:
   %1  goods item number outside 1 to 6000
   %2  mode other than 0 (write) or 1 (read)

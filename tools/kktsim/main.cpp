@@ -8,6 +8,7 @@
 #include "RegisterState.h"
 #include "SimCommandLine.h"
 #include "TerminationSignals.h"
+#include "common/SerialPortName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     SimCommandLine commandLine;
     switch (commandLine.parse(QCoreApplication::arguments(),
-                              QDir(QCoreApplication::applicationDirPath()).filePath(u"ports"_s))) {
+                              SerialPortName::PortsFolder(QCoreApplication::applicationDirPath()))) {
     case SimCommandLine::Outcome::Help:
         std::fputs(commandLine.message().toLocal8Bit().constData(), stdout);
         return 0;
