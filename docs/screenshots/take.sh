@@ -38,7 +38,7 @@ shoot() { # size scale name
     await sh -c "DISPLAY=$display xprop -root _NET_ACTIVE_WINDOW | grep -qv '0x0$'"
     sleep 2 # the window draws its contents
     DISPLAY=$display xwd -root -silent >"$work/screen.xwd"
-    kill "$program" "$openbox" "$xvfb"
+    kill "$program" "$openbox" "$xvfb" 2>/dev/null || true
     wait "$program" "$openbox" "$xvfb" 2>/dev/null || true
     python3 - "$work/screen.xwd" "$here/$3" <<'PYTHON'
 # An xwd dump of a TrueColor screen as a PNG, with the standard library only.
