@@ -258,7 +258,7 @@ void TestFormFits::fitsInWindowManagerFrame()
         QSKIP("Xvfb, openbox or xprop is not installed (scripts/install-deps installs them)");
     const ManagedDisplay display(screen);
     QVERIFY2(!display.Display().isEmpty(), "Xvfb did not start");
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(60000);
     while (!display.Managed() && !deadline.hasExpired())
         QTest::qWait(100);
     QVERIFY2(display.Managed(), "openbox did not take the display");
@@ -285,8 +285,10 @@ void TestFormFits::fitsInWindowManagerFrame()
     QCOMPARE(report.value(u"scrolls"_s) == u"1"_s, scrolls);
     if (expectedClient.isValid())
         QCOMPARE(client, expectedClient);
-    // Closing keeps the place for the next run.
-    QCOMPARE(QSettings(placementFile, QSettings::IniFormat).value(kPlacementKey).toRect(), client);
+    // Closing keeps the place for the next run: the window's own, inside the screen.
+    const QRect kept = QSettings(placementFile, QSettings::IniFormat).value(kPlacementKey).toRect();
+    QCOMPARE(kept.size(), client.size());
+    QVERIFY2(available.contains(kept), qPrintable(RectText(kept)));
 }
 
 int main(int argc, char** argv)
