@@ -14,6 +14,7 @@
 #include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
 #include "ui/scanner/RunScannerSettings.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,11 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStatusBar>
 #include <QUrl>
 #include <QWindow>
@@ -57,6 +60,15 @@ constexpr int kStatusBarHeight = 19;
 const QString kConfigFilter = u"Байлы конфигурации (*.conf)"_s;
 const QString kConfigSuffix = u"conf"_s;
 const QString kExchangeLogName = u"kktprog.log"_s;
+const QString kPlacementKey = u"MainWindow/Geometry"_s;
+
+// While the window manager takes the window over, the window system may report
+// margins that no frame has.
+bool FrameKnown(const QMargins& frame)
+{
+    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+           frame.bottom() >= 0;
+}
 
 } // namespace
 
@@ -167,8 +179,24 @@ void TFormMain::showEvent(QShowEvent* event)
     if (m_startedUp)
         return;
     m_startedUp = true;
-    FitIntoScreen();
+    // The window manager adds its frame after the window is shown.
+    windowHandle()->installEventFilter(this);
+    PlaceOnScreen();
     FormShow();
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // No event tells of the frame itself: each event to the window until then asks.
+    if (watched == windowHandle() && !m_placedInFrame && FrameKnown(windowHandle()->frameMargins()))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_placedInFrame)
+                    PlaceOnScreen();
+            },
+            Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::paintEvent(QPaintEvent* event)
@@ -499,6 +527,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
     // Settings that could not be read are not written over.
     if (m_settingsLoaded)
         SaveSettings(m_settingsFile, m_settings);
+    if (!m_placementFile.isEmpty())
+        QSettings(m_placementFile, QSettings::IniFormat).setValue(kPlacementKey, normalGeometry());
     event->accept();
 }
 
@@ -537,16 +567,40 @@ void TFormMain::AddEmptyHint()
     static_cast<QGridLayout*>(m_panel1->layout())->addWidget(m_emptyHint, 0, 0);
 }
 
-void TFormMain::FitIntoScreen()
+void TFormMain::RememberPlacementIn(const QString& fileName)
 {
-    const QScreen* shown = screen();
-    if (!shown)
+    m_placementFile = fileName;
+    m_rememberedGeometry = QSettings(fileName, QSettings::IniFormat).value(kPlacementKey).toRect();
+    if (m_rememberedGeometry.isValid())
+        resize(m_rememberedGeometry.size().expandedTo(minimumSize()));
+}
+
+void TFormMain::PlaceOnScreen()
+{
+    // A window remembered on a screen that is gone comes back on this one.
+    const QScreen* target =
+        m_rememberedGeometry.isValid() ? QGuiApplication::screenAt(m_rememberedGeometry.center())
+                                       : nullptr;
+    if (!target)
+        target = screen();
+    if (!target)
         return;
-    const QRect available = shown->availableGeometry();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize room(available.width() - frame.left() - frame.right(),
-                     available.height() - frame.top() - frame.bottom());
-    if (minimumWidth() > room.width() || minimumHeight() > room.height()) {
+    const QRect available = target->availableGeometry();
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!FrameKnown(frame))
+        frame = QMargins();
+    ScrollWhenTooSmall(available.size().shrunkBy(frame));
+    setGeometry(m_rememberedGeometry.isValid()
+                    ? WindowPlacement::Inside(m_rememberedGeometry, minimumSize(), frame, available)
+                    : WindowPlacement::Centred(size(), minimumSize(), frame, available));
+    m_placedInFrame = !frame.isNull();
+}
+
+void TFormMain::ScrollWhenTooSmall(QSize room)
+{
+    if (minimumWidth() <= room.width() && minimumHeight() <= room.height())
+        return;
+    if (centralWidget() == m_panel1) {
         // The content area keeps its size and scrolls; the window takes the screen.
         const QSize content = m_panel1->size().expandedTo(
             QSize(kClientSize.width(), kClientSize.height() - kStatusBarHeight));
@@ -555,6 +609,8 @@ void TFormMain::FitIntoScreen()
         scroll->setAccessibleName(u"Рабочая область"_s);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        // It draws no focus, so Tab passes it by; it still scrolls the focused control into view.
+        scroll->setFocusPolicy(Qt::NoFocus);
         takeCentralWidget();
         m_panel1->setMinimumSize(content);
         scroll->setWidget(m_panel1);
@@ -562,12 +618,6 @@ void TFormMain::FitIntoScreen()
         // Both are shown now, with the window, not on the next pass of the loop.
         m_panel1->show();
         scroll->show();
-        setMinimumSize(minimumSize().boundedTo(room));
-        resize(size().boundedTo(room));
     }
-    QRect placed(QPoint(), size().grownBy(frame));
-    placed.moveCenter(available.center());
-    placed.moveTopLeft(QPoint(std::max(placed.left(), available.left()),
-                              std::max(placed.top(), available.top())));
-    move(placed.topLeft());
+    setMinimumSize(minimumSize().boundedTo(room));
 }

@@ -56,6 +56,9 @@ public:
     // loaded (one second unless set).
     void SetConfigPause(std::chrono::milliseconds pause) { m_configPause = pause; }
     void SetFolderOpener(FolderOpener opener) { m_openFolder = std::move(opener); }
+    // The file that keeps the window's size and place between runs; read now,
+    // written when the window closes. Without it the window opens centred.
+    void RememberPlacementIn(const QString& fileName);
     // The exchange log's file, wherever the log is on or off.
     QString ExchangeLogPath() const;
 
@@ -91,13 +94,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenu();
     void AddEmptyHint();
-    // Keeps the window on its screen: a screen too small for the content area
-    // gets it scrolled inside the window.
-    void FitIntoScreen();
+    // Puts the window, its frame included, inside the available part of the
+    // screen: where it was last time, or centred.
+    void PlaceOnScreen();
+    // A screen with less room than the content area gets it scrolled inside the window.
+    void ScrollWhenTooSmall(QSize room);
     QList<ComPortInfo> DescribedPorts(const QStringList& names) const;
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
     void FormShow();
@@ -133,6 +139,10 @@ private:
     bool m_startedUp = false;
     bool m_painted = false;
     bool m_closePending = false;
+    // The window manager's frame has been counted in the window's place.
+    bool m_placedInFrame = false;
+    QString m_placementFile;
+    QRect m_rememberedGeometry;
     // Made when first needed: the first window does not wait for its 30,000 texts.
     mutable std::unique_ptr<TConfig> m_config;
     std::chrono::milliseconds m_configPause{1000};

@@ -127,7 +127,7 @@ void TFormSett::CreateControls()
     m_speedList->setObjectName(u"ComboBox2"_s);
     m_timeOutEdit = Edit(u"Edit1"_s, panel);
     m_numKktEdit = Edit(u"Edit2"_s, panel);
-    m_checkButton = Button(u"Button3"_s, u"Проверить связь с ККТ"_s, panel);
+    m_checkButton = Button(u"Button3"_s, u"П&роверить связь с ККТ"_s, panel);
 
     auto* fields = new QGridLayout(panel);
     fields->addWidget(Buddy(u"COM порт:"_s, m_portList, panel), 0, 0);
@@ -142,8 +142,8 @@ void TFormSett::CreateControls()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
 
-    m_applyButton = Button(u"Button2"_s, u"Применить"_s, this);
-    m_cancelButton = Button(u"Button1"_s, u"Отмена"_s, this);
+    m_applyButton = Button(u"Button2"_s, u"&Применить"_s, this);
+    m_cancelButton = Button(u"Button1"_s, u"&Отмена"_s, this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_applyButton);
     buttons->addStretch(1);

@@ -4,7 +4,9 @@
 #include "app/MessageBoxPrompter.h"
 #include "app/ProgramCommandLine.h"
 #include "app/TFormMain.h"
+#include "common/SettingsFile.h"
 
+#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -26,6 +28,7 @@ int main(int argc, char* argv[])
     MessageBoxPrompter prompter;
     KktApplication application(argc, argv, prompter);
     TFormMain window(QCoreApplication::applicationDirPath(), prompter);
+    window.RememberPlacementIn(QDir(SettingsFile::PerUserFolder()).filePath(u"window.ini"_s));
     window.show();
     // Drawn once the window is up: the first window is not kept waiting for it.
     QTimer::singleShot(0, [] { QApplication::setWindowIcon(AppIcon()); });

@@ -35,8 +35,8 @@ TransferGuard::Running::~Running()
 TransferGuard::TransferGuard(QWidget& frame)
     : QObject(&frame), m_frame(frame), m_progressBar(new QProgressBar(&frame)),
       m_position(FrameControls::NewLabel(u"LabelPosition"_s, QString(), &frame)),
-      m_stopButton(FrameControls::NewButton(u"ButtonStop"_s, u"Прервать"_s, &frame)),
-      m_verifyBox(new QCheckBox(u"Проверить после записи"_s, &frame))
+      m_stopButton(FrameControls::NewButton(u"ButtonStop"_s, u"Пр&ервать"_s, &frame)),
+      m_verifyBox(new QCheckBox(u"Проверить после зап&иси"_s, &frame))
 {
     m_progressBar->setObjectName(u"ProgressBar1"_s);
     m_progressBar->setAccessibleName(u"Ход обмена с ККТ"_s);

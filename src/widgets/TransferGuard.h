@@ -47,6 +47,7 @@ public:
     void AddProgressControls(QBoxLayout& row);
     QProgressBar& ProgressBar() { return *m_progressBar; }
     QCheckBox& VerifyBox() { return *m_verifyBox; }
+    QPushButton& StopButton() { return *m_stopButton; }
     bool VerifyAfterWrite() const;
     // Sets the box as a setting does, without telling the box's own listeners.
     void SetVerifyAfterWrite(bool on);

@@ -114,9 +114,9 @@ void TestFormSett::layout()
         labels.append(label->text());
     QCOMPARE(labels,
              (QStringList{u"COM порт:"_s, u"Скорость:"_s, u"Тайм-аут:"_s, u"Номер ККМ:"_s}));
-    QCOMPARE(Control<QPushButton>(u"Button3"_s)->text(), u"Проверить связь с ККТ"_s);
-    QCOMPARE(Control<QPushButton>(u"Button2"_s)->text(), u"Применить"_s);
-    QCOMPARE(Control<QPushButton>(u"Button1"_s)->text(), u"Отмена"_s);
+    QCOMPARE(Control<QPushButton>(u"Button3"_s)->text(), u"П&роверить связь с ККТ"_s);
+    QCOMPARE(Control<QPushButton>(u"Button2"_s)->text(), u"&Применить"_s);
+    QCOMPARE(Control<QPushButton>(u"Button1"_s)->text(), u"&Отмена"_s);
     auto* speeds = Control<QComboBox>(u"ComboBox2"_s);
     QStringList speedItems;
     for (int i = 0; i < speeds->count(); ++i)

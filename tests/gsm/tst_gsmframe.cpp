@@ -478,7 +478,7 @@ void TestGsmFrame::verifyAfterWrite()
     QVERIFY(StartSim(simOptions));
     FillGrid(kWritten);
     auto* box = m_frame->findChild<QCheckBox*>(u"CheckVerify"_s);
-    QCOMPARE(box->text(), u"Проверить после записи"_s);
+    QCOMPARE(box->text(), u"Проверить после зап&иси"_s);
     QVERIFY(!box->isChecked()); // off unless asked for
     QSignalSpy changed(m_frame.get(), &TFrameGsmSetting::VerifyAfterWriteChanged);
     box->setChecked(verify);

@@ -108,8 +108,8 @@ void TestGsmGrid::labelsAndHelp()
     auto* progress = m_frame->findChild<QProgressBar*>(u"ProgressBar1"_s);
     QVERIFY(progress);
     QVERIFY(!progress->isVisible());
-    QCOMPARE(m_frame->findChild<QPushButton*>(u"Button3"_s)->text(), u"Записать в ККТ"_s);
-    QCOMPARE(m_frame->findChild<QPushButton*>(u"Button4"_s)->text(), u"Прочитать из ККТ"_s);
+    QCOMPARE(m_frame->findChild<QPushButton*>(u"Button3"_s)->text(), u"&Записать в ККТ"_s);
+    QCOMPARE(m_frame->findChild<QPushButton*>(u"Button4"_s)->text(), u"П&рочитать из ККТ"_s);
 }
 
 void TestGsmGrid::serverTestControlsHidden()

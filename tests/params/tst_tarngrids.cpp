@@ -218,10 +218,10 @@ void TestTarnGrids::tabsAndControls()
     }
 
     const QList<std::pair<QString, QString>> buttons{
-        {u"Button1"_s, u"Сохранить в файл"_s},    {u"Button2"_s, u"Загрузить из файла"_s},
-        {u"Button3"_s, u"Записать в ККТ"_s},      {u"Button4"_s, u"Прочитать из ККТ"_s},
-        {u"Button5"_s, u"Очистить базу в ККТ"_s}, {u"Button6"_s, u"Перейти к товару"_s},
-        {u"Button7"_s, u"1C: Предприятие"_s},
+        {u"Button1"_s, u"&Сохранить в файл"_s},   {u"Button2"_s, u"За&грузить из файла"_s},
+        {u"Button3"_s, u"&Записать в ККТ"_s},     {u"Button4"_s, u"П&рочитать из ККТ"_s},
+        {u"Button5"_s, u"&Очистить базу в ККТ"_s}, {u"Button6"_s, u"Перейти к &товару"_s},
+        {u"Button7"_s, u"&1C: Предприятие"_s},
     };
     for (const auto& [name, caption] : buttons)
         QCOMPARE(m_fixture->Find<QPushButton>(name).text(), caption);

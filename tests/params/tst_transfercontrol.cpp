@@ -327,7 +327,7 @@ void TestTransferControl::verifyAfterWrite()
     ShowGoods(2, 6);
     FillGoods(1, 7);
     auto* box = m_frame->findChild<QCheckBox*>(u"CheckVerify"_s);
-    QCOMPARE(box->text(), u"Проверить после записи"_s);
+    QCOMPARE(box->text(), u"Проверить после зап&иси"_s);
     QVERIFY(!box->isChecked()); // off unless asked for
     box->setChecked(verify);
 

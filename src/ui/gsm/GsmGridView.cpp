@@ -9,7 +9,7 @@ namespace {
 constexpr int kRowHeight = 21;
 }
 
-GsmGridView::GsmGridView(QWidget* parent) : QTableView(parent)
+GsmGridView::GsmGridView(QWidget* parent) : FormTableView(parent)
 {
     setItemDelegate(new GsmGridDelegate(this));
     horizontalHeader()->hide();
@@ -21,12 +21,5 @@ GsmGridView::GsmGridView(QWidget* parent) : QTableView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
-    setTabKeyNavigation(true);
     setWordWrap(false);
-}
-
-void GsmGridView::CommitOpenEditor()
-{
-    if (QWidget* editor = indexWidget(currentIndex()))
-        commitData(editor);
 }

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QTableView>
+#include "widgets/FormTableView.h"
 
 // The GSM/Wi-Fi grid: the model's row 0 and column 0 are its fixed heading and
 // labels, drawn like headings; the editor opens on the current value cell.
-class GsmGridView final : public QTableView
+class GsmGridView final : public FormTableView
 {
     Q_OBJECT
 
 public:
     explicit GsmGridView(QWidget* parent = nullptr);
-
-    // Hands the text of an open editor to the model, so that what is read from
-    // the grid is what the user sees.
-    void CommitOpenEditor();
 };

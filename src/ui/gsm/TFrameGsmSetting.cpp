@@ -105,9 +105,9 @@ void TFrameGsmSetting::CreateControls()
     connect(&m_transfer->VerifyBox(), &QCheckBox::toggled, this,
             &TFrameGsmSetting::VerifyAfterWriteChanged);
 
-    auto* writeButton = NewButton(u"Button3"_s, u"Записать в ККТ"_s, this);
+    auto* writeButton = NewButton(u"Button3"_s, u"&Записать в ККТ"_s, this);
     connect(writeButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button3Click);
-    auto* readButton = NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this);
+    auto* readButton = NewButton(u"Button4"_s, u"П&рочитать из ККТ"_s, this);
     connect(readButton, &QPushButton::clicked, this, &TFrameGsmSetting::Button4Click);
 
     auto* bottom = new QHBoxLayout;
@@ -139,11 +139,11 @@ void TFrameGsmSetting::CreateServerTestControls()
     new KeyRuleValidator(*m_serverAddress,
                          [] { return KeyRule::DigitsAndPoints(KeyRule::NoLimit); });
 
-    auto* byName = NewButton(u"Button1"_s, u"Получить IP по имени"_s, this);
+    auto* byName = NewButton(u"Button1"_s, u"Получить &IP по имени"_s, this);
     byName->setGeometry(680, 42, 137, 25);
     connect(byName, &QPushButton::clicked, this, &TFrameGsmSetting::Button1Click);
 
-    auto* check = NewButton(u"Button2"_s, u"Проверить соединение"_s, this);
+    auto* check = NewButton(u"Button2"_s, u"Проверить &соединение"_s, this);
     check->setGeometry(680, 68, 137, 25);
     connect(check, &QPushButton::clicked, this, &TFrameGsmSetting::Button2Click);
 

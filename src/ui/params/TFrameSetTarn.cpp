@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -102,12 +103,13 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
                              QWidget* parent)
     : QFrame(parent), m_prompter(prompter), m_link(link), m_settings(settings),
       m_pageControl(new QTabWidget(this)), m_transfer(new TransferGuard(*this)),
-      m_button3(NewButton(u"Button3"_s, u"Записать в ККТ"_s, this)),
-      m_button4(NewButton(u"Button4"_s, u"Прочитать из ККТ"_s, this)),
+      m_button3(NewButton(u"Button3"_s, u"&Записать в ККТ"_s, this)),
+      m_button4(NewButton(u"Button4"_s, u"П&рочитать из ККТ"_s, this)),
       m_xlsReaderProgram(XlsTool::DefaultReaderProgram())
 {
     setObjectName(u"FrameSetTarn"_s);
-    setFocusPolicy(Qt::TabFocus);
+    // Tab into the frame lands on its tabs: the frame itself draws no focus.
+    setFocusProxy(m_pageControl);
     setAccessibleName(u"Параметры Tarn"_s);
     resize(903, 587);
 
@@ -192,6 +194,20 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
 
     connect(m_button3, &QPushButton::clicked, this, &TFrameSetTarn::Button3Click);
     connect(m_button4, &QPushButton::clicked, this, &TFrameSetTarn::Button4Click);
+    OrderTabStops();
+}
+
+// Tab follows the active tab from its range boxes through its buttons to its
+// grid, then the transfer controls below the tabs. Controls of hidden tabs are
+// passed over.
+void TFrameSetTarn::OrderTabStops()
+{
+    QList<QWidget*> order{m_pageControl};
+    for (const Tab& tab : m_tabs)
+        order << tab.From << tab.To << tab.Controls << tab.Grid;
+    order << &m_transfer->StopButton() << &m_transfer->VerifyBox() << m_button3 << m_button4;
+    for (qsizetype stop = 1; stop < order.size(); ++stop)
+        setTabOrder(order[stop - 1], order[stop]);
 }
 
 void TFrameSetTarn::BuildTab(const TabDesign& design)
@@ -247,7 +263,7 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     upperRow->addStretch(1);
     m_edit11 = NewDigitBox(u"Edit11"_s, u"1"_s, 4, sheet);
     m_edit11->setAccessibleName(u"Номер товара"_s);
-    auto* button6 = NewButton(u"Button6"_s, u"Перейти к товару"_s, sheet);
+    auto* button6 = NewButton(u"Button6"_s, u"Перейти к &товару"_s, sheet);
     upperRow->addWidget(m_edit11);
     upperRow->addWidget(button6);
     upperRow->addStretch(1);
@@ -260,12 +276,13 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     upperRow->addWidget(m_label14);
     sheetLayout.addLayout(upperRow);
 
-    auto* button1 = NewButton(u"Button1"_s, u"Сохранить в файл"_s, sheet);
-    auto* button2 = NewButton(u"Button2"_s, u"Загрузить из файла"_s, sheet);
-    m_button5 = NewButton(u"Button5"_s, u"Очистить базу в ККТ"_s, sheet);
-    m_button7 = NewButton(u"Button7"_s, u"1C: Предприятие"_s, sheet);
+    auto* button1 = NewButton(u"Button1"_s, u"&Сохранить в файл"_s, sheet);
+    auto* button2 = NewButton(u"Button2"_s, u"За&грузить из файла"_s, sheet);
+    m_button5 = NewButton(u"Button5"_s, u"&Очистить базу в ККТ"_s, sheet);
+    m_button7 = NewButton(u"Button7"_s, u"&1C: Предприятие"_s, sheet);
     for (QWidget* control : std::initializer_list<QWidget*>{button1, button2, m_button5, m_button7})
         rangeRow.addWidget(control);
+    TabOf(TarnGrid::Goods).Controls = {m_edit11, button6, button1, button2, m_button5, m_button7};
 
     m_popupMenu = new QMenu(m_button7);
     m_popupMenu->setObjectName(u"PopupMenu1"_s);
@@ -290,7 +307,7 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     connect(button6, &QPushButton::clicked, this, &TFrameSetTarn::Button6Click);
     // Enter in the item number box jumps as the button does.
     connect(m_edit11, &QLineEdit::returnPressed, this, &TFrameSetTarn::Button6Click);
-    m_button7->installEventFilter(this); // its mouse-up
+    m_button7->installEventFilter(this); // its mouse-up and keys
     // The menu is also the button's context menu.
     m_button7->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_button7, &QWidget::customContextMenuRequested, this,
@@ -337,6 +354,9 @@ bool TFrameSetTarn::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_button7 && event->type() == QEvent::MouseButtonRelease) {
         Button7MouseUp(*static_cast<QMouseEvent*>(event));
+    } else if (watched == m_button7 && event->type() == QEvent::KeyPress) {
+        if (Button7KeyDown(*static_cast<QKeyEvent*>(event)))
+            return true;
     } else if (event->type() == QEvent::Show && !event->spontaneous()) {
         // A spontaneous show is the window coming back from the task bar: no tab
         // has become visible then.
@@ -540,6 +560,23 @@ void TFrameSetTarn::Button7MouseUp(QMouseEvent& event)
 {
     if (event.button() == Qt::LeftButton)
         m_popupMenu->popup(m_button7->mapToGlobal(event.position().toPoint()));
+}
+
+bool TFrameSetTarn::Button7KeyDown(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    const int key = event.key();
+    const bool opens = (modifiers == Qt::NoModifier &&
+                        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) ||
+                       (modifiers == Qt::AltModifier && key == Qt::Key_Down);
+    if (!opens)
+        return false;
+    // Below the button, where a keyboard user looks for it, with its first item
+    // ready for the arrows and Enter.
+    m_popupMenu->popup(m_button7->mapToGlobal(QPoint(0, m_button7->height())));
+    m_popupMenu->setActiveAction(m_popupMenu->actions().constFirst());
+    return true;
 }
 
 void TFrameSetTarn::N11Click()

@@ -19,6 +19,7 @@ class Prompter;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QKeyEvent;
 class QMouseEvent;
 class QPushButton;
 class QTabWidget;
@@ -98,6 +99,8 @@ private:
         QWidget* Sheet = nullptr;
         QLineEdit* From = nullptr;
         QLineEdit* To = nullptr;
+        // The tab's other boxes and buttons, in the order Tab visits them.
+        QList<QWidget*> Controls;
     };
 
     StringGridModel& Model(TarnGrid grid) { return *m_tabs[std::size_t(grid)].Cells; }
@@ -109,6 +112,7 @@ private:
     void NameForAssistiveTechnology(Tab& tab, const QString& caption, QLabel& fromLabel,
                                     QLabel& toLabel);
     void BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLayout);
+    void OrderTabStops();
 
     void Button1Click();
     void Button2Click();
@@ -127,6 +131,9 @@ private:
     void Report(const ExchangeResult& result);
     void Button6Click();
     void Button7MouseUp(QMouseEvent& event);
+    // The keyboard's way to the menu of "1C: Предприятие": Space, Enter or
+    // Alt+Down on the button. True when the key opened it.
+    bool Button7KeyDown(const QKeyEvent& event);
     void N11Click();
     void N12Click();
     void N1xls1Click();

@@ -19,7 +19,7 @@ constexpr int kRowHeight = 19;
 
 TarnGridView::TarnGridView(TarnGrid grid, StringGridModel& cells,
                            QHash<ValueLists::Kind, QString> dropDownNames, QWidget* parent)
-    : QTableView(parent), m_grid(grid), m_cells(cells)
+    : FormTableView(parent), m_grid(grid), m_cells(cells)
 {
     auto* delegate = new TarnCellDelegate(grid, cells, std::move(dropDownNames), this);
     setItemDelegate(delegate);
@@ -36,7 +36,6 @@ TarnGridView::TarnGridView(TarnGrid grid, StringGridModel& cells,
 
     setEditTriggers(CurrentChanged | AnyKeyPressed | DoubleClicked | EditKeyPressed);
     setSelectionMode(ContiguousSelection);
-    setTabKeyNavigation(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
 
@@ -83,17 +82,11 @@ void TarnGridView::SelectCell(int column, int row)
     setCurrentIndex(m_cells.index(row, column));
 }
 
-void TarnGridView::CommitOpenEditor()
-{
-    if (QWidget* editor = indexWidget(currentIndex()))
-        commitData(editor);
-}
-
 void TarnGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     if (current.isValid())
         m_remembered = {current.column(), current.row()};
-    QTableView::currentChanged(current, previous);
+    FormTableView::currentChanged(current, previous);
 }
 
 void TarnGridView::keyPressEvent(QKeyEvent* event)
@@ -103,7 +96,7 @@ void TarnGridView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTableView::keyPressEvent(event);
+    FormTableView::keyPressEvent(event);
 }
 
 bool TarnGridView::eventFilter(QObject* watched, QEvent* event)
@@ -112,7 +105,7 @@ bool TarnGridView::eventFilter(QObject* watched, QEvent* event)
         PaintCorner(*m_corner);
         return true;
     }
-    return QTableView::eventFilter(watched, event);
+    return FormTableView::eventFilter(watched, event);
 }
 
 void TarnGridView::ReopenEditor(const QModelIndex& index)

@@ -4,9 +4,9 @@
 #include "params/RememberedCell.h"
 #include "params/TarnGrid.h"
 #include "params/ValueLists.h"
+#include "widgets/FormTableView.h"
 
 #include <QHash>
-#include <QTableView>
 
 class StringGridModel;
 
@@ -14,7 +14,7 @@ class StringGridModel;
 // its fixed headings, so they stay in view while the grid scrolls. The grid is
 // always editing: selecting a cell opens its editor or drop-down, and typing on
 // the grid goes into the current cell.
-class TarnGridView final : public QTableView
+class TarnGridView final : public FormTableView
 {
     Q_OBJECT
 
@@ -29,8 +29,6 @@ public:
     // the grid is shown, gets its editor.
     void SelectCell(int column, int row);
     RememberedCell Remembered() const { return m_remembered; }
-    // Hands the text of an open editor to the model.
-    void CommitOpenEditor();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -74,12 +74,12 @@ void TFormScannerSetting::CreateControls()
     m_modelPanel->setObjectName(u"Panel2"_s);
     m_modelPanel->setGeometry(8, 40, 401, 113);
 
-    auto* apply = new QPushButton(u"Применить"_s, this);
+    auto* apply = new QPushButton(u"&Применить"_s, this);
     apply->setObjectName(u"Button2"_s);
     apply->setGeometry(8, 176, 97, 25);
     connect(apply, &QPushButton::clicked, this, &TFormScannerSetting::Button2Click);
 
-    auto* cancel = new QPushButton(u"Отмена"_s, this);
+    auto* cancel = new QPushButton(u"&Отмена"_s, this);
     cancel->setObjectName(u"Button1"_s);
     cancel->setGeometry(328, 176, 97, 25);
     connect(cancel, &QPushButton::clicked, this, &TFormScannerSetting::Button1Click);
