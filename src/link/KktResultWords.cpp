@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/KktResultWords.h"
 
+#include "common/SystemErrorText.h"
 #include "link/KktLink.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,7 +52,7 @@ QString Advice(quint8 result, const KktPortError& portError)
         return portError.SystemReason.isEmpty()
                    ? u"Порт не открылся: его нет, он занят другой программой или нет доступа."_s
                    : u"Порт не открылся (%1): его нет, он занят другой программой или нет доступа."_s
-                         .arg(portError.SystemReason);
+                         .arg(RussianSystemReason(portError.SystemReason));
     case KktResult::NoAnswer:
         return u"ККТ не ответила вовремя: проверьте кабель, скорость и номер ККТ."_s;
     case KktResult::BadChecksum:

@@ -218,7 +218,7 @@ void KktctlTest::exitStatusIsTheResult_data()
         << u"ККТ отказала с кодом 10"_s << QString();
     QTest::newRow("port does not open")
         << QStringList() << QStringList{u"--port"_s, u"/nonexistent/tty"_s, u"check"_s} << 1
-        << u"Порт не открылся (/nonexistent/tty: %1)"_s.arg(qt_error_string(ENOENT))
+        << u"Порт не открылся (/nonexistent/tty: Нет такого файла или каталога)"_s
         << u"kktctl: /nonexistent/tty: %1\n"_s.arg(qt_error_string(ENOENT));
 }
 
