@@ -11,6 +11,7 @@
 #include "scanner/ScannerController.h"
 #include "scanner/TScanThread.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFolderMessage.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
 
@@ -27,21 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The first lines of the message that ProgSett.ini could not be read; the file
-// and the system's reason follow.
-const QString kSettingsMessage =
-    u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"_s;
-
-// The whole message for a ProgSett.ini that is a folder.
-QString settingsFolderMessage(const QString& programDir)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(programDir);
-    return kSettingsMessage + u"Попробуйте запустить программу от имени Администратора!"_s;
-#else
-    return kSettingsMessage + QDir(programDir).filePath(u"ProgSett.ini"_s) + u": Это каталог"_s;
-#endif
-}
 const QString kNoPortsMessage =
     u"ВНИМАНИЕ!\r\nНа ПК не обнаружено ни одного COM порта!\r\nСвязь с ККТ не будет установлена!"_s;
 

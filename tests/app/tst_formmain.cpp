@@ -7,6 +7,7 @@
 #include "app/FileVersion.h"
 #include "KktSimProcess.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFolderMessage.h"
 #include "params/StringGridModel.h"
 #include "app/TFormMain.h"
 #include "app/TFormSett.h"
@@ -44,21 +45,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The first lines of the message that ProgSett.ini could not be read; the file
-// and the system's reason follow.
-const QString kSettingsMessage =
-    u"ВНИМАНИЕ!\r\nНе удалось прочитать файл настроек - ProgSett.ini!\r\n"_s;
-
-// The whole message for a ProgSett.ini that is a folder.
-QString settingsFolderMessage(const QString& programDir)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(programDir);
-    return kSettingsMessage + u"Попробуйте запустить программу от имени Администратора!"_s;
-#else
-    return kSettingsMessage + QDir(programDir).filePath(u"ProgSett.ini"_s) + u": Это каталог"_s;
-#endif
-}
 const QString kBusyMessage = u"ВНИМАНИЕ!\r\nИдет обмен с ККТ!\r\nДождитесь его окончания."_s;
 const QString kNoPortsMessage =
     u"ВНИМАНИЕ!\r\nНа ПК не обнаружено ни одного COM порта!\r\nСвязь с ККТ не будет установлена!"_s;
