@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::ptrdiff_t kHeaderSize = 512;
+constexpr std::ptrdiff_t kCompoundHeaderSize = 512;
 constexpr std::uint64_t kSignature = 0xE11AB1A1E011CFD0; // D0 CF 11 E0 A1 B1 1A E1
 constexpr int kHeaderFatSectors = 109;
 constexpr std::ptrdiff_t kEntrySize = 128;
@@ -92,7 +92,7 @@ private:
 
 bool CompoundFile::ReadHeader()
 {
-    if (std::ssize(m_file) < kHeaderSize || XlsLittleEndian::U64At(m_file.data()) != kSignature)
+    if (std::ssize(m_file) < kCompoundHeaderSize || XlsLittleEndian::U64At(m_file.data()) != kSignature)
         return false;
     const char* header = m_file.data();
     const std::uint16_t majorVersion = XlsLittleEndian::U16At(header + Header::MajorVersion);

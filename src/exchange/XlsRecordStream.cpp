@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::uint16_t kContinue = 0x003C;
-constexpr int kHeaderSize = 4;
+constexpr int kRecordHeaderSize = 4;
 
 } // namespace
 
@@ -83,7 +83,7 @@ bool XlsRecordStream::read(std::size_t count, char* bytes)
 bool XlsRecordStream::mayContinue(std::uint16_t length) const
 {
     // Most records are followed by another within the same piece.
-    if (m_piece.size() < std::size_t(length) + kHeaderSize)
+    if (m_piece.size() < std::size_t(length) + kRecordHeaderSize)
         return true;
     return XlsLittleEndian::U16At(m_piece.data() + length) == kContinue;
 }
@@ -91,15 +91,15 @@ bool XlsRecordStream::mayContinue(std::uint16_t length) const
 std::int64_t XlsRecordStream::continuedLength(std::int64_t offset) const
 {
     std::int64_t length = 0;
-    char bytes[kHeaderSize];
-    while (offset + kHeaderSize <= m_stream.Size()) {
-        for (int i = 0; i < kHeaderSize; ++i)
+    char bytes[kRecordHeaderSize];
+    while (offset + kRecordHeaderSize <= m_stream.Size()) {
+        for (int i = 0; i < kRecordHeaderSize; ++i)
             bytes[i] = m_stream.PieceAt(offset + i).front();
         if (XlsLittleEndian::U16At(bytes) != kContinue)
             break;
         const std::uint16_t continued = XlsLittleEndian::U16At(bytes + 2);
         length += continued;
-        offset += kHeaderSize + continued;
+        offset += kRecordHeaderSize + continued;
     }
     // Only as much as the stream holds: a damaged one ends inside a record.
     return std::min(length, m_stream.Size());
@@ -110,8 +110,8 @@ std::optional<XlsRecordStream::Header> XlsRecordStream::readHeader()
     if (atEnd())
         return std::nullopt;
     const std::int64_t offset = m_position;
-    char bytes[kHeaderSize];
-    if (!read(kHeaderSize, bytes)) {
+    char bytes[kRecordHeaderSize];
+    if (!read(kRecordHeaderSize, bytes)) {
         m_damaged = true;
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/ZipPackage.h"
 
+#include "exchange/ZipFormat.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -10,9 +12,6 @@ namespace {
 
 constexpr qint64 kPieceBytes = 64 * 1024;
 
-constexpr quint32 kLocalHeaderSignature = 0x04034b50;
-constexpr quint32 kDirectoryRecordSignature = 0x02014b50;
-constexpr quint32 kDirectoryEndSignature = 0x06054b50;
 constexpr qint64 kLocalHeaderBytes = 30;
 constexpr qint64 kDirectoryRecordBytes = 46;
 constexpr qint64 kDirectoryEndBytes = 22;
@@ -21,8 +20,6 @@ constexpr qint64 kLongestComment = 0xFFFF;
 constexpr quint32 kZip64Marker = 0xFFFFFFFF;
 constexpr quint16 kZip64Count = 0xFFFF;
 
-constexpr quint16 kStored = 0;
-constexpr quint16 kDeflated = 8;
 constexpr quint16 kEncryptedFlag = 0x0001;
 
 quint16 Read16(QByteArrayView bytes, qint64 at)
@@ -69,7 +66,7 @@ bool ZipPackage::ReadDirectory()
     qint64 end = -1;
     const qint64 lowest = std::max<qint64>(0, size - kDirectoryEndBytes - kLongestComment);
     for (qint64 at = size - kDirectoryEndBytes; at >= lowest; --at) {
-        if (Read32(m_bytes, at) == kDirectoryEndSignature &&
+        if (Read32(m_bytes, at) == ZipFormat::kDirectoryEndSignature &&
             at + kDirectoryEndBytes + Read16(m_bytes, at + 20) <= size) {
             end = at;
             break;
@@ -95,7 +92,7 @@ bool ZipPackage::ReadDirectory()
     qint64 at = directoryOffset;
     for (quint16 index = 0; index < entries; ++index) {
         if (at + kDirectoryRecordBytes > directoryEnd ||
-            Read32(m_bytes, at) != kDirectoryRecordSignature)
+            Read32(m_bytes, at) != ZipFormat::kDirectoryRecordSignature)
             return false;
         const quint16 nameBytes = Read16(m_bytes, at + 28);
         const qint64 next = at + kDirectoryRecordBytes + nameBytes + Read16(m_bytes, at + 30) +
@@ -145,7 +142,7 @@ std::unique_ptr<ZipPackage::Part> ZipPackage::OpenPart(const QString& path, qint
     std::optional<QByteArrayView> data;
     const qint64 header = found->localHeaderOffset;
     if (header + kLocalHeaderBytes <= m_bytes.size() &&
-        Read32(m_bytes, header) == kLocalHeaderSignature) {
+        Read32(m_bytes, header) == ZipFormat::kLocalHeaderSignature) {
         const qint64 start = header + kLocalHeaderBytes + Read16(m_bytes, header + 26) +
                              Read16(m_bytes, header + 28);
         if (start + found->compressedSize <= m_bytes.size())
@@ -179,13 +176,13 @@ ZipPackage::Part::Part(std::optional<QByteArrayView> data, const Entry& entry, q
     const bool zip64 = entry.compressedSize == kZip64Marker || entry.size == kZip64Marker ||
                        entry.localHeaderOffset == kZip64Marker;
     const bool readable = data && !zip64 && (entry.flags & kEncryptedFlag) == 0 &&
-                          ((m_method == kStored && entry.compressedSize == entry.size) ||
-                           m_method == kDeflated);
+                          ((m_method == ZipFormat::kStored && entry.compressedSize == entry.size) ||
+                           m_method == ZipFormat::kDeflated);
     if (!readable) {
         m_failure = Failure::Damaged;
         return;
     }
-    if (m_method == kDeflated) {
+    if (m_method == ZipFormat::kDeflated) {
         m_inflater = std::make_unique<Inflater>(m_data);
         // Raw deflate: the package keeps no zlib header.
         if (inflateInit2(&m_inflater->stream, -MAX_WBITS) != Z_OK) {
@@ -231,7 +228,7 @@ QByteArray ZipPackage::Part::ReadPiece()
 
 bool ZipPackage::Part::Produce(char* out, qint64 size)
 {
-    if (m_method == kStored) {
+    if (m_method == ZipFormat::kStored) {
         std::memcpy(out, m_data.data() + m_readBytes, std::size_t(size));
         return true;
     }
@@ -252,7 +249,7 @@ bool ZipPackage::Part::Produce(char* out, qint64 size)
 bool ZipPackage::Part::Finish()
 {
     m_finished = true;
-    if (m_method == kDeflated) {
+    if (m_method == ZipFormat::kDeflated) {
         // The stream must end right here: one more byte would be more than
         // the directory says.
         z_stream& stream = m_inflater->stream;

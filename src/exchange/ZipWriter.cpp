@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/ZipWriter.h"
 
+#include "exchange/ZipFormat.h"
+
 #include <QtEndian>
 #include <limits>
 #include <optional>
@@ -9,7 +11,6 @@
 namespace {
 
 constexpr quint16 kVersionNeeded = 20; // deflate
-constexpr quint16 kDeflated = 8;
 constexpr quint16 kUtf8Names = 0x0800;
 // 1980-01-01 00:00 in MS-DOS form.
 constexpr quint16 kDosTime = 0;
@@ -52,7 +53,7 @@ void ZipWriter::PutCommonFields(QByteArray& out, const Entry& entry)
 {
     Put<quint16>(out, kVersionNeeded);
     Put<quint16>(out, kUtf8Names);
-    Put<quint16>(out, kDeflated);
+    Put<quint16>(out, ZipFormat::kDeflated);
     Put<quint16>(out, kDosTime);
     Put<quint16>(out, kDosDate);
     Put<quint32>(out, entry.crc);
@@ -74,7 +75,7 @@ bool ZipWriter::AddPart(QByteArrayView name, QByteArrayView bytes)
                       quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
                                     uInt(bytes.size()))),
                       quint32(data->size()), quint32(bytes.size()), quint32(m_bytes.size())};
-    Put<quint32>(m_bytes, 0x04034b50);
+    Put<quint32>(m_bytes, ZipFormat::kLocalHeaderSignature);
     PutCommonFields(m_bytes, entry);
     m_bytes += entry.name;
     m_bytes += *data;
@@ -87,7 +88,7 @@ QByteArray ZipWriter::Finish() const
     QByteArray out = m_bytes;
     const auto directoryOffset = quint32(out.size());
     for (const Entry& entry : m_entries) {
-        Put<quint32>(out, 0x02014b50);
+        Put<quint32>(out, ZipFormat::kDirectoryRecordSignature);
         Put<quint16>(out, kVersionNeeded); // made by: MS-DOS attributes
         PutCommonFields(out, entry);
         Put<quint16>(out, 0); // comment
@@ -98,7 +99,7 @@ QByteArray ZipWriter::Finish() const
         out += entry.name;
     }
     const auto directorySize = quint32(out.size()) - directoryOffset;
-    Put<quint32>(out, 0x06054b50);
+    Put<quint32>(out, ZipFormat::kDirectoryEndSignature);
     Put<quint16>(out, 0); // this disk
     Put<quint16>(out, 0); // the directory's disk
     Put<quint16>(out, quint16(m_entries.size()));

@@ -25,8 +25,11 @@ public:
     virtual void purge() = 0;
     virtual void write(QByteArrayView bytes) = 0;
     // Returns when maxBytes have arrived, when the read time-out has passed since
-    // the read began, or when more than 1500 ms pass between two bytes.
+    // the read began, or when more than kByteGapMs pass between two bytes.
     virtual QByteArray read(qsizetype maxBytes) = 0;
+
+    // The longest pause between two bytes of one answer.
+    static constexpr qint64 kByteGapMs = 1500;
 
     // Keeps other programs off the port until the matching releasePort, across
     // the opens and closes of the commands in between; holds nest. False, with

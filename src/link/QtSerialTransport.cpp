@@ -8,13 +8,6 @@
 #include <QThread>
 #include <algorithm>
 
-namespace {
-
-// The longest pause between two bytes of one answer.
-constexpr qint64 kByteGapMs = 1500;
-
-} // namespace
-
 QtSerialTransport::QtSerialTransport(QString programDir) : m_programDir(std::move(programDir))
 {
 }

@@ -67,9 +67,6 @@ void waitForLineToSettle()
         std::this_thread::yield();
 }
 
-// The longest pause between two bytes of one answer.
-constexpr qint64 kByteGapMs = 1500;
-
 struct LineSpeed
 {
     qint32 baud;
