@@ -8,7 +8,11 @@ function(kkt_add_test)
         set(ARG_TIMEOUT 120)
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
-    set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # A test's few files share names in their anonymous namespaces, so they are
+    # never merged into one unit.
+    set_target_properties(${ARG_NAME} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        UNITY_BUILD OFF)
     target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
     target_compile_definitions(${ARG_NAME} PRIVATE
         KKT_BIN_DIR="${CMAKE_BINARY_DIR}/bin"

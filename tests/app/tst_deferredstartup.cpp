@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;

@@ -38,7 +38,7 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
-#include <QtTest>
+#include <QTest>
 #include <numeric>
 
 using namespace Qt::Literals::StringLiterals;

@@ -4,8 +4,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
 

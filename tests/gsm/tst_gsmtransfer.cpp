@@ -10,7 +10,7 @@
 #include "gsm/GsmTransferPlan.h"
 #include "params/StringGridModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 

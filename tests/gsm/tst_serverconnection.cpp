@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 #include <cerrno>
 #include <optional>
 #include <sys/resource.h>

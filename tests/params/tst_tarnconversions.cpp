@@ -7,7 +7,7 @@
 #include "common/ProgressPercent.h"
 #include "params/ValueLists.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 

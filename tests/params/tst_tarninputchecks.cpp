@@ -3,7 +3,7 @@
 // message and the box at fault for each kind of text, with no frame around them.
 #include "params/TarnInputChecks.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 using TarnInputChecks::RangeBox;

@@ -7,7 +7,7 @@
 #include "params/TarnGridLayout.h"
 #include "params/TarnWriteCheck.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 

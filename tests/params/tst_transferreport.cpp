@@ -7,7 +7,7 @@
 #include "params/TransferResume.h"
 #include "params/TransferTracker.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,7 +5,7 @@
 
 #include <QTabWidget>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 TarnFrameFixture::TarnFrameFixture()
     : m_frame(std::make_unique<TFrameSetTarn>(m_prompter, m_rig.link(), m_rig.settings()))
