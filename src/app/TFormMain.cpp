@@ -61,6 +61,7 @@ const QString kConfigFilter = u"Байлы конфигурации (*.conf)"_s;
 const QString kConfigSuffix = u"conf"_s;
 const QString kExchangeLogName = u"kktprog.log"_s;
 const QString kPlacementKey = u"MainWindow/Geometry"_s;
+const QString kFrameKey = u"MainWindow/Frame"_s;
 
 // While the window manager takes the window over, the window system may report
 // margins that no frame has.
@@ -68,6 +69,25 @@ bool FrameKnown(const QMargins& frame)
 {
     return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
            frame.bottom() >= 0;
+}
+
+// The frame's widths as the placement file keeps them: "left top right bottom".
+QString FrameText(const QMargins& frame)
+{
+    return u"%1 %2 %3 %4"_s.arg(frame.left())
+        .arg(frame.top())
+        .arg(frame.right())
+        .arg(frame.bottom());
+}
+
+QMargins FrameFrom(const QString& text)
+{
+    const QStringList widths = text.split(u' ');
+    if (widths.size() != 4)
+        return {};
+    const QMargins frame(widths[0].toInt(), widths[1].toInt(), widths[2].toInt(),
+                         widths[3].toInt());
+    return FrameKnown(frame) ? frame : QMargins();
 }
 
 } // namespace
@@ -173,6 +193,17 @@ void TFormMain::EnableProgramming(bool on)
     m_programmingMenu->menuAction()->setEnabled(on);
 }
 
+void TFormMain::setVisible(bool visible)
+{
+    // Placed before the window exists, the window is placed by its frame's corner,
+    // which the window manager honours when it maps the window; a window placed by
+    // its client area must be moved again once the frame is known, and the window
+    // manager may still apply the first place after that second move.
+    if (visible && !windowHandle())
+        PlaceBeforeShown();
+    QMainWindow::setVisible(visible);
+}
+
 void TFormMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -181,7 +212,6 @@ void TFormMain::showEvent(QShowEvent* event)
     m_startedUp = true;
     // The window manager adds its frame after the window is shown.
     windowHandle()->installEventFilter(this);
-    PlaceOnScreen();
     FormShow();
 }
 
@@ -193,7 +223,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
             this,
             [this] {
                 if (!m_placedInFrame)
-                    PlaceOnScreen();
+                    FitInFrame();
             },
             Qt::QueuedConnection);
     return QMainWindow::eventFilter(watched, event);
@@ -527,8 +557,12 @@ void TFormMain::closeEvent(QCloseEvent* event)
     // Settings that could not be read are not written over.
     if (m_settingsLoaded)
         SaveSettings(m_settingsFile, m_settings);
-    if (!m_placementFile.isEmpty())
-        QSettings(m_placementFile, QSettings::IniFormat).setValue(kPlacementKey, normalGeometry());
+    if (!m_placementFile.isEmpty()) {
+        QSettings placement(m_placementFile, QSettings::IniFormat);
+        placement.setValue(kPlacementKey, normalGeometry());
+        if (windowHandle() && FrameKnown(windowHandle()->frameMargins()))
+            placement.setValue(kFrameKey, FrameText(windowHandle()->frameMargins()));
+    }
     event->accept();
 }
 
@@ -570,30 +604,70 @@ void TFormMain::AddEmptyHint()
 void TFormMain::RememberPlacementIn(const QString& fileName)
 {
     m_placementFile = fileName;
-    m_rememberedGeometry = QSettings(fileName, QSettings::IniFormat).value(kPlacementKey).toRect();
+    const QSettings placement(fileName, QSettings::IniFormat);
+    m_rememberedGeometry = placement.value(kPlacementKey).toRect();
+    m_rememberedFrame = FrameFrom(placement.value(kFrameKey).toString());
     if (m_rememberedGeometry.isValid())
         resize(m_rememberedGeometry.size().expandedTo(minimumSize()));
 }
 
-void TFormMain::PlaceOnScreen()
+const QScreen* TFormMain::PlacementScreen() const
 {
     // A window remembered on a screen that is gone comes back on this one.
-    const QScreen* target =
-        m_rememberedGeometry.isValid() ? QGuiApplication::screenAt(m_rememberedGeometry.center())
-                                       : nullptr;
-    if (!target)
-        target = screen();
+    const QScreen* remembered = m_rememberedGeometry.isValid()
+                                    ? QGuiApplication::screenAt(m_rememberedGeometry.center())
+                                    : nullptr;
+    return remembered ? remembered : screen();
+}
+
+void TFormMain::PlaceBeforeShown()
+{
+    const QScreen* target = PlacementScreen();
     if (!target)
         return;
     const QRect available = target->availableGeometry();
-    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (!FrameKnown(frame))
-        frame = QMargins();
+    // The frame of the last run stands in for the one the window manager will add.
+    const QMargins frame = m_rememberedFrame;
     ScrollWhenTooSmall(available.size().shrunkBy(frame));
-    setGeometry(m_rememberedGeometry.isValid()
-                    ? WindowPlacement::Inside(m_rememberedGeometry, minimumSize(), frame, available)
-                    : WindowPlacement::Centred(size(), minimumSize(), frame, available));
-    m_placedInFrame = !frame.isNull();
+    const QRect client =
+        m_rememberedGeometry.isValid()
+            ? WindowPlacement::Inside(m_rememberedGeometry, minimumSize(), frame, available)
+            : WindowPlacement::Centred(size(), minimumSize(), frame, available);
+    resize(client.size());
+    // A place remembered without its frame that needs no moving is kept as the
+    // client area's own; every other place is given by the frame's corner.
+    if (frame.isNull() && client == m_rememberedGeometry) {
+        setGeometry(client);
+        return;
+    }
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    m_placedByFrameCorner = true;
+}
+
+void TFormMain::FitInFrame()
+{
+    const QScreen* target = PlacementScreen();
+    if (!target)
+        return;
+    const QRect available = target->availableGeometry();
+    const QMargins frame = windowHandle()->frameMargins();
+    m_placedInFrame = true;
+    ScrollWhenTooSmall(available.size().shrunkBy(frame));
+    const QRect framed = frameGeometry();
+    if (m_placedByFrameCorner && available.contains(framed.topLeft())) {
+        // The corner stands where it was asked for: only a size that runs past the
+        // screen's edge changes, so the window manager is never asked to move it.
+        const QSize room(available.right() + 1 - framed.left(),
+                         available.bottom() + 1 - framed.top());
+        const QSize fitting = size().boundedTo(room.shrunkBy(frame)).expandedTo(minimumSize());
+        if (fitting.grownBy(frame).width() <= room.width() &&
+            fitting.grownBy(frame).height() <= room.height()) {
+            if (fitting != size())
+                resize(fitting);
+            return;
+        }
+    }
+    setGeometry(WindowPlacement::Inside(geometry(), minimumSize(), frame, available));
 }
 
 void TFormMain::ScrollWhenTooSmall(QSize room)

@@ -11,6 +11,7 @@
 #include "link/ExchangeLog.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QStringList>
 #include <chrono>
 #include <functional>
@@ -23,6 +24,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QScreen;
 class ScannerController;
 class TFrameGsmSetting;
 class TFrameSetTarn;
@@ -90,6 +92,8 @@ public:
     void ExchangeLogClick(bool on);
     void OpenLogClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -99,9 +103,14 @@ protected:
 private:
     void CreateMenu();
     void AddEmptyHint();
+    // The screen the window goes on: the remembered one while it is there.
+    const QScreen* PlacementScreen() const;
     // Puts the window, its frame included, inside the available part of the
     // screen: where it was last time, or centred.
-    void PlaceOnScreen();
+    void PlaceBeforeShown();
+    // Once the window manager's frame is known: makes the window, frame included,
+    // fit the available part of the screen.
+    void FitInFrame();
     // A screen with less room than the content area gets it scrolled inside the window.
     void ScrollWhenTooSmall(QSize room);
     QList<ComPortInfo> DescribedPorts(const QStringList& names) const;
@@ -141,8 +150,11 @@ private:
     bool m_closePending = false;
     // The window manager's frame has been counted in the window's place.
     bool m_placedInFrame = false;
+    // The window was placed by its frame's top left corner.
+    bool m_placedByFrameCorner = false;
     QString m_placementFile;
     QRect m_rememberedGeometry;
+    QMargins m_rememberedFrame;
     // Made when first needed: the first window does not wait for its 30,000 texts.
     mutable std::unique_ptr<TConfig> m_config;
     std::chrono::milliseconds m_configPause{1000};

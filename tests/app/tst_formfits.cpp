@@ -24,6 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kPlacementKey = u"MainWindow/Geometry"_s;
+const QString kFrameKey = u"MainWindow/Frame"_s;
 
 QString RectText(const QRect& rect)
 {
@@ -227,21 +228,38 @@ void TestFormFits::fitsInWindowManagerFrame_data()
     QTest::addColumn<bool>("scrolls");
     // The client area remembered from the last run; none opens centred.
     QTest::addColumn<QRect>("remembered");
+    // The frame's widths remembered with it ("left top right bottom"); a file
+    // written before the frame was kept has none.
+    QTest::addColumn<QString>("rememberedFrame");
     // Where the client area must be; empty where only the frame is checked.
     QTest::addColumn<QRect>("expectedClient");
+    // Where the frame's top left corner must be; null where it is not checked.
+    QTest::addColumn<QPoint>("expectedFrameCorner");
 
     const QRect none;
-    QTest::newRow("1366x768 100%") << QSize(1366, 768) << u"1"_s << false << none << none;
-    QTest::newRow("1366x768 150%") << QSize(1366, 768) << u"1.5"_s << true << none << none;
-    QTest::newRow("1024x768 100%") << QSize(1024, 768) << u"1"_s << false << none << none;
-    QTest::newRow("1024x768 150%") << QSize(1024, 768) << u"1.5"_s << true << none << none;
+    const QPoint anywhere;
+    QTest::newRow("1366x768 100%")
+        << QSize(1366, 768) << u"1"_s << false << none << QString() << none << anywhere;
+    QTest::newRow("1366x768 150%")
+        << QSize(1366, 768) << u"1.5"_s << true << none << QString() << none << anywhere;
+    QTest::newRow("1024x768 100%")
+        << QSize(1024, 768) << u"1"_s << false << none << QString() << none << anywhere;
+    QTest::newRow("1024x768 150%")
+        << QSize(1024, 768) << u"1.5"_s << true << none << QString() << none << anywhere;
     QTest::newRow("remembered place")
-        << QSize(1366, 768) << u"1"_s << false << QRect(120, 60, 1000, 680)
-        << QRect(120, 60, 1000, 680);
+        << QSize(1366, 768) << u"1"_s << false << QRect(120, 60, 1000, 680) << QString()
+        << QRect(120, 60, 1000, 680) << anywhere;
+    // The frame of the last run places the window by its corner, whatever frame
+    // the window manager draws this time.
+    QTest::newRow("remembered place with its frame")
+        << QSize(1366, 768) << u"1"_s << false << QRect(120, 60, 1000, 680) << u"4 30 4 4"_s << none
+        << QPoint(116, 30);
     QTest::newRow("remembered beyond the screen")
-        << QSize(1024, 768) << u"1"_s << false << QRect(1500, -300, 1900, 1000) << none;
+        << QSize(1024, 768) << u"1"_s << false << QRect(1500, -300, 1900, 1000) << QString() << none
+        << anywhere;
     QTest::newRow("remembered on a larger screen, now at 150%")
-        << QSize(1366, 768) << u"1.5"_s << true << QRect(300, 200, 1000, 680) << none;
+        << QSize(1366, 768) << u"1.5"_s << true << QRect(300, 200, 1000, 680) << QString() << none
+        << anywhere;
 }
 
 void TestFormFits::fitsInWindowManagerFrame()
@@ -250,7 +268,9 @@ void TestFormFits::fitsInWindowManagerFrame()
     QFETCH(QString, scale);
     QFETCH(bool, scrolls);
     QFETCH(QRect, remembered);
+    QFETCH(QString, rememberedFrame);
     QFETCH(QRect, expectedClient);
+    QFETCH(QPoint, expectedFrameCorner);
 
     if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() ||
         QStandardPaths::findExecutable(u"openbox"_s).isEmpty() ||
@@ -269,19 +289,14 @@ void TestFormFits::fitsInWindowManagerFrame()
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.insert(u"DISPLAY"_s, display.Display());
     environment.insert(u"QT_SCALE_FACTOR"_s, scale);
-    const auto start = [&] {
-        QFile::remove(placementFile);
+    {
+        QSettings placement(placementFile, QSettings::IniFormat);
         if (remembered.isValid())
-            QSettings(placementFile, QSettings::IniFormat).setValue(kPlacementKey, remembered);
-        return RunChild(environment, {placementFile});
-    };
-    Report report = start();
-    // openbox now and then keeps the window where it stood before its frame was
-    // counted (about one start in eight at 150 % on a loaded machine: the title
-    // bar 13 px above the screen). A second start tells that race from a
-    // placement that is wrong every time.
-    if (!RectFrom(report.value(u"available"_s)).contains(RectFrom(report.value(u"frame"_s))))
-        report = start();
+            placement.setValue(kPlacementKey, remembered);
+        if (!rememberedFrame.isEmpty())
+            placement.setValue(kFrameKey, rememberedFrame);
+    }
+    const Report report = RunChild(environment, {placementFile});
 
     const QRect frame = RectFrom(report.value(u"frame"_s));
     const QRect available = RectFrom(report.value(u"available"_s));
@@ -295,10 +310,18 @@ void TestFormFits::fitsInWindowManagerFrame()
     QCOMPARE(report.value(u"scrolls"_s) == u"1"_s, scrolls);
     if (expectedClient.isValid())
         QCOMPARE(client, expectedClient);
-    // Closing keeps the place for the next run: the window's own, inside the screen.
-    const QRect kept = QSettings(placementFile, QSettings::IniFormat).value(kPlacementKey).toRect();
-    QCOMPARE(kept.size(), client.size());
-    QVERIFY2(available.contains(kept), qPrintable(RectText(kept)));
+    if (!expectedFrameCorner.isNull())
+        QCOMPARE(frame.topLeft(), expectedFrameCorner);
+    // Closing keeps the place for the next run: the window's own, inside the
+    // screen, with the frame the window manager drew.
+    const QSettings kept(placementFile, QSettings::IniFormat);
+    const QRect keptClient = kept.value(kPlacementKey).toRect();
+    QCOMPARE(keptClient.size(), client.size());
+    QVERIFY2(available.contains(keptClient), qPrintable(RectText(keptClient)));
+    QCOMPARE(kept.value(kFrameKey).toString(), u"%1 %2 %3 %4"_s.arg(client.left() - frame.left())
+                                                   .arg(client.top() - frame.top())
+                                                   .arg(frame.right() - client.right())
+                                                   .arg(frame.bottom() - client.bottom()));
 }
 
 int main(int argc, char** argv)
