@@ -3,7 +3,6 @@
 
 #include "CtlExitStatus.h"
 #include "CtlReport.h"
-#include "CtlRunner.h"
 #include "TargetFile.h"
 #include "TransferProgress.h"
 #include "exchange/ConfigFile.h"
@@ -12,6 +11,7 @@
 #include "gsm/GsmStoredValue.h"
 #include "gsm/GsmTransfer.h"
 #include "gsm/GsmTransferPlan.h"
+#include "link/KktResultWords.h"
 #include "link/KktSecretField.h"
 #include "params/TarnGridLayout.h"
 #include "params/TarnStoredFields.h"
@@ -333,7 +333,7 @@ quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, String
     m_progress.finish();
     message.replace(u"\r\n"_s, u" "_s);
     m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << " ("
-          << CtlRunner::describeResult(code) << ")\n";
+          << KktResultWords::MeaningInEnglish(code) << ")\n";
     m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
                                            {u"item"_s, item},
                                            {u"code"_s, code},
