@@ -105,7 +105,7 @@ std::optional<QString> Barcode(const QString& barcode)
     const qint64 value = barcode.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return QString::number(static_cast<quint64>(value) & ((quint64(1) << 48) - 1));
+    return QString::number(static_cast<quint64>(value) & KktField::MaxBarcode);
 }
 
 std::optional<QString> Price(const QString& kopecks)
@@ -137,14 +137,6 @@ void KktLink::CloseKktPort()
 void KktLink::PurgeKktPort()
 {
     m_transport.purge();
-}
-
-QString KktLink::TextAsRead(const QString& text, bool convert)
-{
-    QByteArray field = (convert ? kktText(text) : Windows1251::encode(text)).left(KktField::TextLength);
-    field.resize(KktField::TextLength, '\0');
-    return Windows1251::decode(convert ? KktTextCodec::TextFromKkt(field)
-                                       : KktTextCodec::RawTextFromKkt(field));
 }
 
 KktPortError KktLink::PortError() const
