@@ -15,6 +15,7 @@ class CircleShape;
 struct ExchangeResult;
 class QBoxLayout;
 class TarnTransfer;
+struct TransferFailure;
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -121,6 +122,8 @@ private:
     void Button5Click();
     void Transfer(KktMode mode);
     void VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to);
+    void ReportFailure(TarnGrid grid, KktMode mode, const TransferFailure& failure, int rowsDone,
+                       int rowsTotal);
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
