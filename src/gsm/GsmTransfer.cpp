@@ -64,8 +64,8 @@ TransferVerification GsmTransfer::Verify(const StringGridModel& written)
     return verification;
 }
 
-std::vector<TransferVerification::Difference> GsmTransfer::Differences(
-    const StringGridModel& written, const StringGridModel& read)
+std::vector<TransferVerification::Difference>
+GsmTransfer::Differences(const StringGridModel& written, const StringGridModel& read)
 {
     std::vector<TransferVerification::Difference> differences;
     for (const GsmParameter& parameter : GsmParameters()) {

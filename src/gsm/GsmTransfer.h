@@ -44,8 +44,8 @@ public:
     // The parameters whose values the register would store otherwise for read
     // than for written; each as the register keeps the written value, beside
     // the value read.
-    static std::vector<TransferVerification::Difference> Differences(
-        const StringGridModel& written, const StringGridModel& read);
+    static std::vector<TransferVerification::Difference> Differences(const StringGridModel& written,
+                                                                     const StringGridModel& read);
 
 private:
     // One parameter, piece by piece: value goes out when writing, and holds

@@ -16,7 +16,8 @@ void Failure(Prompter& prompter, const TransferFailure& failure, KktMode mode, i
     if (failure.Stopped)
         prompter.information(TransferMessages::Stopped(mode, rowsDone, rowsTotal));
     else
-        prompter.error(failureMessage + u"\r\n"_s + KktResultWords::Advice(failure.Code, portError));
+        prompter.error(failureMessage + u"\r\n"_s +
+                       KktResultWords::Advice(failure.Code, portError));
 }
 
 void Verification(Prompter& prompter,

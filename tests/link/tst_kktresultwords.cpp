@@ -56,9 +56,11 @@ void TestKktResultWords::meaningInBothLanguages_data()
     QTest::newRow("1") << quint8(1) << u"порт не открыт"_s
                        << u"the port could not be opened or set up"_s;
     QTest::newRow("2") << quint8(2) << u"ККТ не отвечает"_s << u"no answer"_s;
-    QTest::newRow("3") << quint8(3) << u"контрольная сумма"_s << u"the answer's checksum is wrong"_s;
+    QTest::newRow("3") << quint8(3) << u"контрольная сумма"_s
+                       << u"the answer's checksum is wrong"_s;
     QTest::newRow("4") << quint8(4) << u"ошибка ККТ"_s << u"the register's error status"_s;
-    QTest::newRow("5") << quint8(5) << u"число не преобразуется"_s << u"a number does not convert"_s;
+    QTest::newRow("5") << quint8(5) << u"число не преобразуется"_s
+                       << u"a number does not convert"_s;
     QTest::newRow("19") << quint8(19) << u"ошибка ККТ"_s << u"the register's error status"_s;
     QTest::newRow("20") << quint8(20) << u"занята"_s << u"the register stayed busy"_s;
     QTest::newRow("21") << quint8(21) << u"занята"_s << u"the register stayed busy"_s;
@@ -81,7 +83,8 @@ void TestKktResultWords::meaningInBothLanguages()
 // again after is called busy, in both languages and in the advice, and no other.
 void TestKktResultWords::wordsCallBusyWhatTheLinkRetries()
 {
-    const QString busyAdvice = u"ККТ оставалась занятой после десяти попыток: подождите и повторите."_s;
+    const QString busyAdvice =
+        u"ККТ оставалась занятой после десяти попыток: подождите и повторите."_s;
     int busyStatuses = 0;
     for (int status = 0; status <= 255; ++status) {
         const bool retried = linkSendsAgainAfter(quint8(status));

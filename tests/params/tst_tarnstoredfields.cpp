@@ -172,7 +172,8 @@ void TarnStoredFieldsTest::differencesOfRows_data()
     QTest::addColumn<QStringList>("differences");
 
     QTest::newRow("goods as the register keeps them")
-        << int(TarnGrid::Goods) << QStringList{u"хлеб"_s, u"Широкий"_s, QString(), u"12.5"_s, u"300"_s}
+        << int(TarnGrid::Goods)
+        << QStringList{u"хлеб"_s, u"Широкий"_s, QString(), u"12.5"_s, u"300"_s}
         << QStringList{u"ХЛЕБ"_s, u"Широкий"_s, u"0"_s, u"12.50"_s, u"44"_s} << QStringList();
     QTest::newRow("goods font and price stored otherwise")
         << int(TarnGrid::Goods) << QStringList{u"хлеб"_s, u"Широкий"_s, u"46"_s, u"12.5"_s, u"1"_s}
@@ -196,11 +197,10 @@ void TarnStoredFieldsTest::differencesOfRows_data()
                        u"2 - Упрощенная доход"_s}
         << QStringList{u"1 4 1 - Ставка НДС 18% 2 - Ставка НДС 10%"_s};
     QTest::newRow("operator password read otherwise, name as kept")
-        << int(TarnGrid::Oper)
-        << QStringList{u"кассир"_s, u"Узкий"_s, u"иванов"_s, u"Широкий"_s, QString(), QString(),
-                       u"12"_s, u"7707"_s}
-        << QStringList{u"КАССИР"_s, u"Узкий"_s, u"ИВАНОВ"_s, u"Широкий"_s, QString(),
-                       u"Широкий"_s, u"13"_s, u"7707"_s}
+        << int(TarnGrid::Oper) << QStringList{u"кассир"_s, u"Узкий"_s, u"иванов"_s, u"Широкий"_s,
+                                              QString(),   QString(),  u"12"_s,     u"7707"_s}
+        << QStringList{u"КАССИР"_s, u"Узкий"_s,   u"ИВАНОВ"_s, u"Широкий"_s,
+                       QString(),   u"Широкий"_s, u"13"_s,     u"7707"_s}
         << QStringList{u"1 7 12 13"_s};
 }
 

@@ -114,9 +114,9 @@ void TestTransferReport::endOfARunShownOnce_data()
     QTest::newRow("write stopped")
         << TransferFailure{KktResult::Done, 4, true} << true << ScriptedPrompter::Kind::Information
         << u"Прервано: записано 3 из 7"_s;
-    QTest::newRow("read stopped")
-        << TransferFailure{KktResult::Done, 4, true} << false << ScriptedPrompter::Kind::Information
-        << u"Прервано: прочитано 3 из 7"_s;
+    QTest::newRow("read stopped") << TransferFailure{KktResult::Done, 4, true} << false
+                                  << ScriptedPrompter::Kind::Information
+                                  << u"Прервано: прочитано 3 из 7"_s;
     QTest::newRow("refused by the register")
         << TransferFailure{7, 4} << true << ScriptedPrompter::Kind::Error
         << failed + u"\r\nККТ отказала с кодом 7: смотрите коды ошибок в описании ККТ."_s;

@@ -212,7 +212,7 @@ goods convert: 0 done, 1 the input was rejected or the output could not be
 written (the reason on standard error), 64 the command line is wrong, 66 the
 input is missing or unreadable, 73 the output cannot be made or written.
 )"_s.arg(QString::number(KktBusyRule::FirstStatus), QString::number(KktBusyRule::LastStatus),
-                  KktBusyRule::AttemptsInEnglish);
+         KktBusyRule::AttemptsInEnglish);
 }
 
 QList<qint32> CtlCommandLine::offeredSpeeds()

@@ -124,7 +124,8 @@ quint8 CtlRunner::clear(const KktConnection& connection)
 
 void CtlRunner::printResult(quint8 result)
 {
-    m_out << "result: " << uint(result) << " (" << KktResultWords::MeaningInEnglish(result) << ")\n";
+    m_out << "result: " << uint(result) << " (" << KktResultWords::MeaningInEnglish(result)
+          << ")\n";
     if (result != KktResult::Done)
         m_out << KktResultWords::Advice(result, m_link.PortError()) << '\n';
 }
