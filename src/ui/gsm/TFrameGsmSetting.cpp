@@ -250,6 +250,11 @@ void TFrameGsmSetting::SetVerifyAfterWrite(bool on)
     m_transfer->SetVerifyAfterWrite(on);
 }
 
+void TFrameGsmSetting::FollowVerifySetting(VerifyAfterWriteSetting& setting)
+{
+    m_transfer->FollowVerifySetting(setting);
+}
+
 void TFrameGsmSetting::Button1Click()
 {
     m_prompter.information(kInternetOnly);

@@ -459,13 +459,12 @@ void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from,
         return;
     }
     const auto columns = TarnGridLayout::Columns(grid);
-    TransferReport::Verification(
-        m_prompter, verification.Differences, to - from + 1, cells,
-        m_pageControl->tabText(int(grid)), [&columns](int column) {
-            return std::size_t(column) < columns.size()
-                       ? columns[std::size_t(column)].Heading.toString()
-                       : QString();
-        });
+    TransferReport::Verification(m_prompter, verification.Differences, to - from + 1, cells,
+                                 m_pageControl->tabText(int(grid)), [&columns](int column) {
+                                     return std::size_t(column) < columns.size()
+                                                ? columns[std::size_t(column)].Heading.toString()
+                                                : QString();
+                                 });
 }
 
 void TFrameSetTarn::ReportFailure(TarnGrid grid, KktMode mode, const TransferFailure& failure,
@@ -490,6 +489,11 @@ bool TFrameSetTarn::VerifyAfterWrite() const
 void TFrameSetTarn::SetVerifyAfterWrite(bool on)
 {
     m_transfer->SetVerifyAfterWrite(on);
+}
+
+void TFrameSetTarn::FollowVerifySetting(VerifyAfterWriteSetting& setting)
+{
+    m_transfer->FollowVerifySetting(setting);
 }
 
 bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)

@@ -27,6 +27,7 @@ class QTabWidget;
 class StringGridModel;
 class TarnGridView;
 class TransferGuard;
+class VerifyAfterWriteSetting;
 
 // The editor of the Tarn parameter set: five tabs, each with one string grid and
 // its range boxes, and the buttons that write the active tab to the register or
@@ -57,6 +58,8 @@ public:
     // "Проверить после записи".
     bool VerifyAfterWrite() const;
     void SetVerifyAfterWrite(bool on);
+    // The box shows the window's one setting rather than the frame's own.
+    void FollowVerifySetting(VerifyAfterWriteSetting& setting);
     // The workbook reader program of the Excel import; by default the one
     // installed beside the running program.
     void SetXlsReaderProgram(const QString& program) { m_xlsReaderProgram = program; }
