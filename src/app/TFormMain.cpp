@@ -172,6 +172,8 @@ void TFormMain::CreateMenu()
     m_exchangeLogItem = AddItem(settings, u"ExchangeLog"_s, u"Журнал обмена"_s);
     m_exchangeLogItem->setCheckable(true);
     connect(m_exchangeLogItem, &QAction::toggled, this, &TFormMain::ExchangeLogClick);
+    connect(&m_verifyAfterWrite, &VerifyAfterWriteSetting::Changed, this,
+            &TFormMain::KeepVerifyAfterWrite);
     connect(AddItem(settings, u"OpenLog"_s, u"Открыть журнал"_s), &QAction::triggered, this,
             &TFormMain::OpenLogClick);
 
@@ -268,6 +270,7 @@ bool TFormMain::LoadSettingsStep()
         LoadSettings(m_settingsFile, m_settings)) {
         m_transferSettings = LoadTransferSettings(m_settingsFile);
         m_exchangeLogItem->setChecked(m_transferSettings.ExchangeLog);
+        m_verifyAfterWrite.SetOn(m_transferSettings.VerifyAfterWrite);
         return true;
     }
 #ifdef Q_OS_WIN
@@ -314,9 +317,7 @@ void TFormMain::CreateGsmFrame()
     m_gsmFrame->InitGsmGrid();
     connect(m_gsmFrame, &TFrameGsmSetting::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
-    m_gsmFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
-    connect(m_gsmFrame, &TFrameGsmSetting::VerifyAfterWriteChanged, this,
-            &TFormMain::KeepVerifyAfterWrite);
+    m_gsmFrame->FollowVerifySetting(m_verifyAfterWrite);
 }
 
 void TFormMain::CreateSetTarnFrame()
@@ -326,9 +327,7 @@ void TFormMain::CreateSetTarnFrame()
     m_setTarnFrame->InitGrids();
     connect(m_setTarnFrame, &TFrameSetTarn::TransferFinished, this,
             &TFormMain::CloseWhenTransferEnds, Qt::QueuedConnection);
-    m_setTarnFrame->SetVerifyAfterWrite(m_transferSettings.VerifyAfterWrite);
-    connect(m_setTarnFrame, &TFrameSetTarn::VerifyAfterWriteChanged, this,
-            &TFormMain::KeepVerifyAfterWrite);
+    m_setTarnFrame->FollowVerifySetting(m_verifyAfterWrite);
     // The scanner follows the tabs once start-up has made it.
     connect(m_setTarnFrame, &TFrameSetTarn::goodsTabShown, this, [this] {
         if (m_scanner)
@@ -509,13 +508,8 @@ void TFormMain::ExchangeLogClick(bool on)
     KeepTransferSettings();
 }
 
-// One setting for both frames, each showing it once it is made.
 void TFormMain::KeepVerifyAfterWrite(bool on)
 {
-    if (m_gsmFrame)
-        m_gsmFrame->SetVerifyAfterWrite(on);
-    if (m_setTarnFrame)
-        m_setTarnFrame->SetVerifyAfterWrite(on);
     m_transferSettings.VerifyAfterWrite = on;
     KeepTransferSettings();
 }

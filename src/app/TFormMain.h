@@ -4,6 +4,7 @@
 #include "app/LazyGoodsTab.h"
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"
+#include "common/VerifyAfterWriteSetting.h"
 #include "link/ComPortInfo.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
@@ -171,6 +172,8 @@ private:
     LazyGoodsTab m_scannerGoodsTab{[this]() -> TFrameSetTarn& { return *SetTarnFrame(); }};
     std::unique_ptr<ScannerController> m_scanner;
     TransferSettings m_transferSettings;
+    // "Проверить после записи" of both frames, whose boxes show it.
+    VerifyAfterWriteSetting m_verifyAfterWrite;
     std::optional<ExchangeLog> m_exchangeLog;
     QAction* m_exchangeLogItem = nullptr;
     FolderOpener m_openFolder;

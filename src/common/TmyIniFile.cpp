@@ -129,9 +129,8 @@ std::array<char16_t, 256> decodeTable()
 
 const std::array<char16_t, 256> kCharacters = decodeTable();
 
-// The bytes as text in text: a text that already reads so is left alone, one
-// that does not is made among blocks.
-void decodeInto(QByteArrayView bytes, QString& text, TextBlocks& blocks)
+// The bytes as text in text: a text that already reads so is left alone.
+void decodeInto(QByteArrayView bytes, QString& text)
 {
     const auto* in = reinterpret_cast<const quint8*>(bytes.data());
     const qsizetype size = bytes.size();
@@ -143,16 +142,16 @@ void decodeInto(QByteArrayView bytes, QString& text, TextBlocks& blocks)
         if (i == size)
             return;
     }
-    text = blocks.Make(size, [in, size](char16_t* out) {
-        // ASCII and the alphabet (0xC0 up) by arithmetic, which the compiler
-        // does many bytes at a time; then the few other characters by the table.
-        for (qsizetype i = 0; i < size; ++i)
-            out[i] = char16_t(in[i] < 0x80 ? in[i] : in[i] + (0x410 - 0xC0));
-        for (qsizetype i = 0; i < size; ++i) {
-            if (in[i] >= 0x80 && in[i] < 0xC0)
-                out[i] = kCharacters[in[i]];
-        }
-    });
+    text = QString(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    // ASCII and the alphabet (0xC0 up) by arithmetic, which the compiler does
+    // many bytes at a time; then the few other characters by the table.
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char16_t(in[i] < 0x80 ? in[i] : in[i] + (0x410 - 0xC0));
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] >= 0x80 && in[i] < 0xC0)
+            out[i] = kCharacters[in[i]];
+    }
 }
 
 // A value kept between two DEL markers, without them; a value without them as
@@ -438,7 +437,7 @@ void TmyIniFile::ReadString(SectionId section, const Name& key, const QString& d
                             QString& value) const
 {
     if (const Entry* entry = findEntry(section, key))
-        decodeInto(bytesOf(entry->value), value, m_texts);
+        decodeInto(bytesOf(entry->value), value);
     else
         value = defaultValue;
 }
@@ -447,7 +446,7 @@ void TmyIniFile::ReadMarkedString(SectionId section, const Name& key, const QStr
                                   QString& value) const
 {
     if (const Entry* entry = findEntry(section, key))
-        decodeInto(unmarked(bytesOf(entry->value)), value, m_texts);
+        decodeInto(unmarked(bytesOf(entry->value)), value);
     else
         value = defaultValue;
 }

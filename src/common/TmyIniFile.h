@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/TextBlocks.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -203,8 +201,6 @@ private:
     quint64 m_keptEntries = 0; // the entries of all sections; the others are gaps
     Index m_sectionIndex;
     Index m_entryIndex; // the first entry of each key of every hashed section
-    // Where the reads by Name make their texts; not what the document holds.
-    mutable TextBlocks m_texts;
     QString m_errorString;
     bool m_readable = true;
     bool m_partial = false;

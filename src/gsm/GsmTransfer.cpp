@@ -60,14 +60,22 @@ TransferVerification GsmTransfer::Verify(const StringGridModel& written)
     verification.ReadFailure = Run(read, KktMode::Read);
     if (verification.ReadFailure)
         return verification;
+    verification.Differences = Differences(written, read);
+    return verification;
+}
+
+std::vector<TransferVerification::Difference>
+GsmTransfer::Differences(const StringGridModel& written, const StringGridModel& read)
+{
+    std::vector<TransferVerification::Difference> differences;
     for (const GsmParameter& parameter : GsmParameters()) {
         const QString kept =
             GsmStoredValue(parameter, written.Cells(ValueColumn, parameter.gridRow));
         const QString readText = read.Cells(ValueColumn, parameter.gridRow);
         if (GsmStoredValue(parameter, readText) != kept)
-            verification.Differences.push_back({parameter.gridRow, ValueColumn, kept, readText});
+            differences.push_back({parameter.gridRow, ValueColumn, kept, readText});
     }
-    return verification;
+    return differences;
 }
 
 quint8 GsmTransfer::Exchange(const GsmParameter& parameter, KktMode mode, QString& value)

@@ -41,6 +41,12 @@ public:
     // the register keeps of the written value.
     TransferVerification Verify(const StringGridModel& written);
 
+    // The parameters whose values the register would store otherwise for read
+    // than for written; each as the register keeps the written value, beside
+    // the value read.
+    static std::vector<TransferVerification::Difference> Differences(const StringGridModel& written,
+                                                                     const StringGridModel& read);
+
 private:
     // One parameter, piece by piece: value goes out when writing, and holds
     // what came back when reading.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/KktLink.h"
 
+#include "link/KktBusyRule.h"
 #include "link/KktResultWords.h"
 #include "link/KktTextCodec.h"
 #include "link/KktTransport.h"
@@ -27,8 +28,6 @@ constexpr qsizetype kClearAnswerLength = 7;
 constexpr qsizetype kParamAnswerLength = 36;
 constexpr qsizetype kGoodsAnswerLength = 46;
 
-constexpr int kMaxAttempts = 10;
-
 // Where a text parameter request names its field, and where the text of the
 // command lies in its request and answer.
 constexpr qsizetype kParamTableOffset = 9;
@@ -46,11 +45,6 @@ bool carriesSecretField(const QByteArray& request)
     return KktSecretField::IsSecret(quint8(request[kParamTableOffset]),
                                     quint8(request[kParamRowOffset]),
                                     quint8(request[kParamFieldOffset]));
-}
-
-bool isBusy(quint8 status)
-{
-    return status >= 20 && status <= 22;
 }
 
 void putLittleEndian(TKktFrame& frame, int offset, quint64 value, int width)
@@ -111,7 +105,7 @@ std::optional<QString> Barcode(const QString& barcode)
     const qint64 value = barcode.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return QString::number(static_cast<quint64>(value) & ((quint64(1) << 48) - 1));
+    return QString::number(static_cast<quint64>(value) & KktField::MaxBarcode);
 }
 
 std::optional<QString> Price(const QString& kopecks)
@@ -143,14 +137,6 @@ void KktLink::CloseKktPort()
 void KktLink::PurgeKktPort()
 {
     m_transport.purge();
-}
-
-QString KktLink::TextAsRead(const QString& text, bool convert)
-{
-    QByteArray field = (convert ? kktText(text) : Windows1251::encode(text)).left(KktField::TextLength);
-    field.resize(KktField::TextLength, '\0');
-    return Windows1251::decode(convert ? KktTextCodec::TextFromKkt(field)
-                                       : KktTextCodec::RawTextFromKkt(field));
 }
 
 KktPortError KktLink::PortError() const
@@ -231,7 +217,7 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
 {
     quint8 result = KktResult::NoAnswer;
     int attempt = 1;
-    for (; attempt <= kMaxAttempts; ++attempt) {
+    for (; attempt <= KktBusyRule::Attempts; ++attempt) {
         // The answer overwrote the request, so it is built afresh every time.
         m_frame.Data.fill(0);
         m_frame.Data[0] = KktFrameByte::Start1;
@@ -268,11 +254,11 @@ quint8 KktLink::Exchange(const KktConnection& connection, const Request& request
         result = m_frame.Data[KktFrameByte::StatusOffset];
         if (request.takeAnswer)
             request.takeAnswer(m_frame, result);
-        if (!isBusy(result))
+        if (!KktBusyRule::IsBusy(result))
             break;
     }
     if (m_log)
-        LogCommand(connection, request.command, result, std::min(attempt, kMaxAttempts));
+        LogCommand(connection, request.command, result, std::min(attempt, KktBusyRule::Attempts));
     return result;
 }
 
@@ -419,7 +405,7 @@ quint8 KktLink::RunGoodsItem(const KktConnection& connection, KktMode mode, TKkt
         frame.Data[47] = item.Department;
     };
     request.takeAnswer = [&item](const TKktFrame& frame, quint8 status) {
-        if (isBusy(status))
+        if (KktBusyRule::IsBusy(status))
             return;
         item.Number = static_cast<quint16>(getLittleEndian(frame, 4, 2));
         item.Font = frame.Data[6];

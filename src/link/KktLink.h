@@ -99,10 +99,6 @@ public:
     // Requests sent since the link was made, repeated ones included.
     qint64 FramesSent() const { return m_framesSent; }
 
-    // What reading a text back gives after it was written with this conversion:
-    // upper-cased, in the register's character set and cut to the field.
-    static QString TextAsRead(const QString& text, bool convert);
-
     // Every command, once it ends, goes to this log (none: nothing is logged).
     void SetLog(ExchangeLog* log) { m_log = log; }
     // Why the port did not open for the last command.

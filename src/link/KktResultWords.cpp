@@ -2,15 +2,39 @@
 #include "link/KktResultWords.h"
 
 #include "common/SystemErrorText.h"
+#include "link/KktBusyRule.h"
 #include "link/KktLink.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isBusyStatus(quint8 result)
+// Each result's meaning: in Russian for the window and the log, in English for
+// kktctl's output, which scripts may read.
+struct ResultMeaning
 {
-    return result >= 20 && result <= 22;
+    const char16_t* russian;
+    const char16_t* english;
+};
+
+constexpr ResultMeaning meaningOf(quint8 result)
+{
+    if (KktBusyRule::IsBusy(result))
+        return {u"занята", u"the register stayed busy"};
+    switch (result) {
+    case KktResult::Done:
+        return {u"выполнено", u"done"};
+    case KktResult::PortFailed:
+        return {u"порт не открыт", u"the port could not be opened or set up"};
+    case KktResult::NoAnswer:
+        return {u"ККТ не отвечает", u"no answer"};
+    case KktResult::BadChecksum:
+        return {u"контрольная сумма", u"the answer's checksum is wrong"};
+    case KktResult::BadNumber:
+        return {u"число не преобразуется", u"a number does not convert"};
+    default:
+        return {u"ошибка ККТ", u"the register's error status"};
+    }
 }
 
 } // namespace
@@ -19,28 +43,19 @@ namespace KktResultWords {
 
 QString Meaning(quint8 result)
 {
-    if (isBusyStatus(result))
-        return u"занята"_s;
-    switch (result) {
-    case KktResult::Done:
-        return u"выполнено"_s;
-    case KktResult::PortFailed:
-        return u"порт не открыт"_s;
-    case KktResult::NoAnswer:
-        return u"ККТ не отвечает"_s;
-    case KktResult::BadChecksum:
-        return u"контрольная сумма"_s;
-    case KktResult::BadNumber:
-        return u"число не преобразуется"_s;
-    default:
-        return u"ошибка ККТ"_s;
-    }
+    return QString::fromUtf16(meaningOf(result).russian);
+}
+
+QString MeaningInEnglish(quint8 result)
+{
+    return QString::fromUtf16(meaningOf(result).english);
 }
 
 QString Advice(quint8 result, const KktPortError& portError)
 {
-    if (isBusyStatus(result))
-        return u"ККТ оставалась занятой после десяти попыток: подождите и повторите."_s;
+    if (KktBusyRule::IsBusy(result))
+        return u"ККТ оставалась занятой после %1 попыток: подождите и повторите."_s.arg(
+            KktBusyRule::AttemptsInRussianGenitive);
     switch (result) {
     case KktResult::Done:
         return {};

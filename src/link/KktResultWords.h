@@ -12,6 +12,8 @@ namespace KktResultWords {
 
 // A few words for a log line: "ККТ не отвечает", "контрольная сумма".
 QString Meaning(quint8 result);
+// The same meaning in English, for kktctl: "no answer", "the register stayed busy".
+QString MeaningInEnglish(quint8 result);
 
 // The second line of a failure message: what the code means and what to try.
 // portError is why the port could not be opened; lack of rights is told as such.

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "params/TarnGrid.h"
+#include "params/TransferVerification.h"
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 class StringGridModel;
 
@@ -24,5 +26,13 @@ struct Field
 
 // In the order the tab's commands carry them.
 QList<Field> Fields(TarnGrid grid, const StringGridModel& cells, int gridRow);
+
+// The cells of rows from to to whose fields the register would store otherwise
+// for read than for written, in the order the commands carry them; each as a
+// read of what was written would show it, beside the cell read.
+std::vector<TransferVerification::Difference> Differences(TarnGrid grid,
+                                                          const StringGridModel& written,
+                                                          const StringGridModel& read, int from,
+                                                          int to);
 
 } // namespace TarnStoredFields

@@ -7,6 +7,7 @@
 #include "params/GroupCodes.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
+#include "params/TarnStoredFields.h"
 
 #include <QCoreApplication>
 
@@ -18,56 +19,6 @@ namespace {
 // A cell or an answer that does not convert fails like a goods item number that
 // does not: nothing goes on the line and nothing reaches a cell.
 constexpr quint8 kDoesNotConvert = KktResult::BadNumber;
-
-constexpr quint64 kBarcodeMask = 0xFFFF'FFFF'FFFFull; // the 48 bits the command carries
-
-struct ExpectedCell
-{
-    int Column;
-    QString Text;
-};
-
-// The cells a read gives back for what one command wrote: the write's
-// conversions followed by the read's.
-std::vector<ExpectedCell> CellsAsRead(const Command& command, const StringGridModel& cells,
-                                      int gridRow)
-{
-    const auto fontAsRead = [&](int column) {
-        return FontFlags::FontText(FontFlags::FontFlag(cells.Cells(column, gridRow)));
-    };
-    switch (command.Kind) {
-    case Content::Text: {
-        std::vector<ExpectedCell> expected{
-            {command.TextColumn,
-             KktLink::TextAsRead(cells.Cells(command.TextColumn, gridRow), true)}};
-        if (command.FontColumn != NoFont)
-            expected.push_back({command.FontColumn, fontAsRead(command.FontColumn)});
-        return expected;
-    }
-    case Content::GroupCode: {
-        const std::optional<QString> code = GroupCodes::BuildGroupCode(
-            {cells.Cells(GroupColumn::Feature, gridRow), cells.Cells(GroupColumn::Vat, gridRow),
-             cells.Cells(GroupColumn::Taxation, gridRow)});
-        const GroupCodes::GroupCells group = GroupCodes::ParseGroupCode(code.value_or(QString()));
-        return {{GroupColumn::Feature, group.Feature},
-                {GroupColumn::Vat, group.Vat},
-                {GroupColumn::Taxation, group.Taxation}};
-    }
-    case Content::GoodsItem: {
-        const quint64 barcode = cells.Cells(GoodsColumn::Barcode, gridRow).toULongLong();
-        const QString kopecks =
-            GoodsFields::PriceToKopecks(cells.Cells(GoodsColumn::Price, gridRow));
-        return {{GoodsColumn::Name,
-                 KktLink::TextAsRead(cells.Cells(GoodsColumn::Name, gridRow).left(24), true)},
-                {GoodsColumn::Font, fontAsRead(GoodsColumn::Font)},
-                {GoodsColumn::Barcode, QString::number(barcode & kBarcodeMask)},
-                {GoodsColumn::Price, GoodsFields::KopecksToPrice(kopecks).value_or(QString())},
-                {GoodsColumn::Department, QString::number(GoodsFields::DepartmentByte(
-                                              cells.Cells(GoodsColumn::Department, gridRow)))}};
-    }
-    }
-    return {};
-}
 
 } // namespace
 
@@ -117,17 +68,7 @@ TransferVerification TarnTransfer::Verify(TarnGrid grid, const StringGridModel& 
     verification.ReadFailure = Run(grid, read, KktMode::Read, from, to);
     if (verification.ReadFailure)
         return verification;
-    const TabPlan& tab = Plan(grid);
-    for (int gridRow = from; gridRow <= to; ++gridRow) {
-        for (const Command& command : tab.Commands) {
-            for (const ExpectedCell& expected : CellsAsRead(command, written, gridRow)) {
-                const QString readText = read.Cells(expected.Column, gridRow);
-                if (readText != expected.Text)
-                    verification.Differences.push_back(
-                        {gridRow, expected.Column, expected.Text, readText});
-            }
-        }
-    }
+    verification.Differences = TarnStoredFields::Differences(grid, written, read, from, to);
     return verification;
 }
 

@@ -36,8 +36,8 @@ public:
     std::optional<TransferFailure> Run(TarnGrid grid, StringGridModel& cells, KktMode mode,
                                        int from, int to);
 
-    // Reads the rows back into a scratch grid and compares every cell that the
-    // rows' commands carry with what a read of the written cells gives.
+    // Reads the rows back into a scratch grid and compares every field that the
+    // rows' commands carry as the register stores it, read against written.
     TransferVerification Verify(TarnGrid grid, const StringGridModel& written, int from, int to);
 
 private:

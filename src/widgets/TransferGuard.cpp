@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/TransferGuard.h"
 
+#include "common/VerifyAfterWriteSetting.h"
 #include "params/TransferMessages.h"
 #include "params/TransferTracker.h"
 #include "widgets/FrameControls.h"
@@ -36,7 +37,8 @@ TransferGuard::TransferGuard(QWidget& frame)
     : QObject(&frame), m_frame(frame), m_progressBar(new QProgressBar(&frame)),
       m_position(FrameControls::NewLabel(u"LabelPosition"_s, QString(), &frame)),
       m_stopButton(FrameControls::NewButton(u"ButtonStop"_s, u"Пр&ервать"_s, &frame)),
-      m_verifyBox(new QCheckBox(u"Проверить после зап&иси"_s, &frame))
+      m_verifyBox(new QCheckBox(u"Проверить после зап&иси"_s, &frame)),
+      m_verify(new VerifyAfterWriteSetting(this))
 {
     m_progressBar->setObjectName(u"ProgressBar1"_s);
     m_progressBar->setAccessibleName(u"Ход обмена с ККТ"_s);
@@ -49,6 +51,8 @@ TransferGuard::TransferGuard(QWidget& frame)
     m_stopButton->hide();
     m_verifyBox->setObjectName(u"CheckVerify"_s);
     connect(m_stopButton, &QPushButton::clicked, this, &TransferGuard::RequestStop);
+    connect(m_verifyBox, &QCheckBox::toggled, this, &TransferGuard::SetVerifyAfterWrite);
+    FollowVerifySetting(*m_verify);
 }
 
 void TransferGuard::AddProgressControls(QBoxLayout& row)
@@ -107,13 +111,27 @@ bool TransferGuard::eventFilter(QObject* watched, QEvent* event)
 
 bool TransferGuard::VerifyAfterWrite() const
 {
-    return m_verifyBox->isChecked();
+    return m_verify && m_verify->IsOn();
 }
 
 void TransferGuard::SetVerifyAfterWrite(bool on)
 {
+    if (m_verify)
+        m_verify->SetOn(on);
+}
+
+void TransferGuard::FollowVerifySetting(VerifyAfterWriteSetting& setting)
+{
+    disconnect(m_verifyShown);
+    m_verify = &setting;
+    // Another box changing the setting is no change made in this frame.
+    m_verifyShown =
+        connect(m_verify, &VerifyAfterWriteSetting::Changed, m_verifyBox, [this](bool on) {
+            const QSignalBlocker quiet(m_verifyBox);
+            m_verifyBox->setChecked(on);
+        });
     const QSignalBlocker quiet(m_verifyBox);
-    m_verifyBox->setChecked(on);
+    m_verifyBox->setChecked(m_verify->IsOn());
 }
 
 void TransferGuard::RequestStop()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -12,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 class TransferTracker;
+class VerifyAfterWriteSetting;
 
 // What a frame's register transfer shares with the frame and the window around
 // it: whether one runs, its controls (the progress bar, where it is with the
@@ -49,8 +51,11 @@ public:
     QCheckBox& VerifyBox() { return *m_verifyBox; }
     QPushButton& StopButton() { return *m_stopButton; }
     bool VerifyAfterWrite() const;
-    // Sets the box as a setting does, without telling the box's own listeners.
+    // Sets the setting the box shows, without telling the box's own listeners.
     void SetVerifyAfterWrite(bool on);
+    // The box shows and changes setting from now on, instead of a setting of
+    // this frame's own.
+    void FollowVerifySetting(VerifyAfterWriteSetting& setting);
 
     bool IsRunning() const { return m_running; }
     // Nothing when a transfer already runs.
@@ -80,6 +85,9 @@ private:
     QLabel* m_position;
     QPushButton* m_stopButton;
     QCheckBox* m_verifyBox;
+    // The window's setting may go before the frames it holds.
+    QPointer<VerifyAfterWriteSetting> m_verify;
+    QMetaObject::Connection m_verifyShown;
     TransferTracker* m_tracker = nullptr;
     bool m_running = false;
 };

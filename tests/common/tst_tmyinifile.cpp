@@ -542,10 +542,10 @@ void TestTmyIniFile::writingByName()
     QCOMPARE(ReadBytes(m_file), byText.Text());
 }
 
-// The values read by Name lie side by side in memory they share, yet each is a
-// text of its own: changing one leaves the others and the document as they
-// were, and they outlive the document and its copies. Enough of them to fill several blocks,
-// some longer than a block shares.
+// The values read by Name are texts of their own: changing one leaves the others
+// and the document as they were, they outlive the document and its copies, and
+// each holds memory for itself only, not for the texts read with it. Short and
+// long values, by the thousand.
 void TestTmyIniFile::valuesReadByNameAreTextsOfTheirOwn()
 {
     QString text;
@@ -583,8 +583,12 @@ void TestTmyIniFile::valuesReadByNameAreTextsOfTheirOwn()
     QCOMPARE(values[2], valueOf(2) + u" and more"_s);
     QCOMPARE(values[3], u"Фовар №3ёёё"_s);
     QVERIFY(values[4].isEmpty());
-    for (int item = 5; item <= 6000; ++item)
+    for (int item = 5; item <= 6000; ++item) {
         QCOMPARE(values[item], valueOf(item));
+        QVERIFY2(values[item].capacity() <= 2 * values[item].size() + 16,
+                 qPrintable(u"item %1 holds room for %2 characters"_s.arg(item).arg(
+                     values[item].capacity())));
+    }
 }
 
 void TestTmyIniFile::orderKept()

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void numbersThatDoNotConvert();
     void fieldsOfRows_data();
     void fieldsOfRows();
+    void differencesOfRows_data();
+    void differencesOfRows();
 
 private:
     KktSimProcess m_sim{QStringLiteral(KKT_BIN_DIR)};
@@ -158,6 +160,71 @@ void TarnStoredFieldsTest::fieldsOfRows()
     for (int column = 0; column < cells.size(); ++column)
         model.SetCells(column + 1, 1, cells[column]);
     QCOMPARE(TarnStoredFields::Fields(tarnGrid, model, 1), fields);
+}
+
+// What a verify lists: the cells whose stored fields differ, each as a read of
+// the written cell would show it, beside the cell read ("row column written read").
+void TarnStoredFieldsTest::differencesOfRows_data()
+{
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QStringList>("written"); // columns 1 onwards of row 1
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("differences");
+
+    QTest::newRow("goods as the register keeps them")
+        << int(TarnGrid::Goods)
+        << QStringList{u"хлеб"_s, u"Широкий"_s, QString(), u"12.5"_s, u"300"_s}
+        << QStringList{u"ХЛЕБ"_s, u"Широкий"_s, u"0"_s, u"12.50"_s, u"44"_s} << QStringList();
+    QTest::newRow("goods font and price stored otherwise")
+        << int(TarnGrid::Goods) << QStringList{u"хлеб"_s, u"Широкий"_s, u"46"_s, u"12.5"_s, u"1"_s}
+        << QStringList{u"ХЛЕБ"_s, u"Узкий"_s, u"46"_s, u"12.51"_s, u"1"_s}
+        << QStringList{u"1 2 Широкий Узкий"_s, u"1 4 12.50 12.51"_s};
+    QTest::newRow("goods name and barcode cut as the register cuts them")
+        << int(TarnGrid::Goods)
+        << QStringList{u"Сорок восемь символов в одной строке товара"_s, u"Узкий"_s,
+                       u"281474976710657"_s, u"1"_s, u"2"_s}
+        << QStringList{u"СОРОК ВОСЕМЬ СИМВОЛОВ В "_s, u"Узкий"_s, u"1"_s, u"1.00"_s, u"2"_s}
+        << QStringList();
+    QTest::newRow("goods name read otherwise")
+        << int(TarnGrid::Goods) << QStringList{u"хлеб"_s, u"Узкий"_s, u"1"_s, u"1"_s, u"2"_s}
+        << QStringList{u"ХЛЕЮ"_s, u"Узкий"_s, u"1"_s, u"1.00"_s, u"2"_s}
+        << QStringList{u"1 1 ХЛЕБ ХЛЕЮ"_s};
+    QTest::newRow("group VAT read otherwise")
+        << int(TarnGrid::Groups)
+        << QStringList{u"услуги"_s, u"Узкий"_s, u"04 - УСЛУГА"_s, u"1 - Ставка НДС 18%"_s,
+                       u"2 - Упрощенная доход"_s}
+        << QStringList{u"УСЛУГИ"_s, u"Узкий"_s, u"04 - УСЛУГА"_s, u"2 - Ставка НДС 10%"_s,
+                       u"2 - Упрощенная доход"_s}
+        << QStringList{u"1 4 1 - Ставка НДС 18% 2 - Ставка НДС 10%"_s};
+    QTest::newRow("operator password read otherwise, name as kept")
+        << int(TarnGrid::Oper) << QStringList{u"кассир"_s, u"Узкий"_s, u"иванов"_s, u"Широкий"_s,
+                                              QString(),   QString(),  u"12"_s,     u"7707"_s}
+        << QStringList{u"КАССИР"_s, u"Узкий"_s,   u"ИВАНОВ"_s, u"Широкий"_s,
+                       QString(),   u"Широкий"_s, u"13"_s,     u"7707"_s}
+        << QStringList{u"1 7 12 13"_s};
+}
+
+void TarnStoredFieldsTest::differencesOfRows()
+{
+    QFETCH(int, grid);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, differences);
+    const TarnGrid tarnGrid = TarnGrid(grid);
+    const int columns = int(TarnGridLayout::Columns(tarnGrid).size());
+    StringGridModel writtenCells(columns, TarnGridLayout::RowCount(tarnGrid));
+    StringGridModel readCells(columns, TarnGridLayout::RowCount(tarnGrid));
+    for (int column = 0; column < written.size(); ++column) {
+        writtenCells.SetCells(column + 1, 1, written[column]);
+        readCells.SetCells(column + 1, 1, read[column]);
+    }
+    QStringList found;
+    for (const TransferVerification::Difference& difference :
+         TarnStoredFields::Differences(tarnGrid, writtenCells, readCells, 1, 1))
+        found.append(u"%1 %2 %3 %4"_s.arg(difference.GridRow)
+                         .arg(difference.Column)
+                         .arg(difference.Written, difference.Read));
+    QCOMPARE(found, differences);
 }
 
 QTEST_GUILESS_MAIN(TarnStoredFieldsTest)

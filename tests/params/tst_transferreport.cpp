@@ -3,7 +3,10 @@
 // left, the messages of a stop and of a verify, continuing where a run left
 // off, and the count of rows done.
 #include "ScriptedPrompter.h"
+#include "link/KktPortError.h"
+#include "params/StringGridModel.h"
 #include "params/TransferMessages.h"
+#include "params/TransferReport.h"
 #include "params/TransferResume.h"
 #include "params/TransferTracker.h"
 
@@ -22,6 +25,10 @@ private Q_SLOTS:
     void stopped();
     void differencesListTwentyAtMost_data();
     void differencesListTwentyAtMost();
+    void endOfARunShownOnce_data();
+    void endOfARunShownOnce();
+    void verificationShownAndMarked_data();
+    void verificationShownAndMarked();
     void continuingIsOfferedOnceForTheSameRange_data();
     void continuingIsOfferedOnceForTheSameRange();
     void trackerCountsRowsAndEstimatesTheTimeLeft();
@@ -95,6 +102,78 @@ void TestTransferReport::differencesListTwentyAtMost()
     QCOMPARE(split.first(), u"Прочитано не то, что записано (%1):"_s.arg(count));
     QCOMPARE(split.size(), lines);
     QCOMPARE(split.last(), last);
+}
+
+void TestTransferReport::endOfARunShownOnce_data()
+{
+    QTest::addColumn<TransferFailure>("failure");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<ScriptedPrompter::Kind>("kind");
+    QTest::addColumn<QString>("text");
+    const QString failed = u"Внимание!\r\nОшибка (7) при записи базы. Товар номер 4 !"_s;
+    QTest::newRow("write stopped")
+        << TransferFailure{KktResult::Done, 4, true} << true << ScriptedPrompter::Kind::Information
+        << u"Прервано: записано 3 из 7"_s;
+    QTest::newRow("read stopped") << TransferFailure{KktResult::Done, 4, true} << false
+                                  << ScriptedPrompter::Kind::Information
+                                  << u"Прервано: прочитано 3 из 7"_s;
+    QTest::newRow("refused by the register")
+        << TransferFailure{7, 4} << true << ScriptedPrompter::Kind::Error
+        << failed + u"\r\nККТ отказала с кодом 7: смотрите коды ошибок в описании ККТ."_s;
+    QTest::newRow("busy")
+        << TransferFailure{21, 4} << false << ScriptedPrompter::Kind::Error
+        << failed + u"\r\nККТ оставалась занятой после десяти попыток: подождите и повторите."_s;
+}
+
+// The message of a failure is the caller's; the box, the rows and the advice are
+// the report's.
+void TestTransferReport::endOfARunShownOnce()
+{
+    QFETCH(TransferFailure, failure);
+    QFETCH(bool, write);
+    QFETCH(ScriptedPrompter::Kind, kind);
+    QFETCH(QString, text);
+    ScriptedPrompter prompter;
+    TransferReport::Failure(prompter, failure, write ? KktMode::Write : KktMode::Read, 3, 7,
+                            u"Внимание!\r\nОшибка (7) при записи базы. Товар номер 4 !"_s,
+                            KktPortError{});
+    QCOMPARE(prompter.texts(), QStringList{text});
+    QCOMPARE(prompter.shown.first().kind, kind);
+}
+
+void TestTransferReport::verificationShownAndMarked_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<ScriptedPrompter::Kind>("kind");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("none") << 0 << ScriptedPrompter::Kind::Information
+                          << u"Записано и проверено: 7"_s;
+    QTest::newRow("two") << 2 << ScriptedPrompter::Kind::Error
+                         << u"Прочитано не то, что записано (2):"_s;
+}
+
+void TestTransferReport::verificationShownAndMarked()
+{
+    QFETCH(int, count);
+    QFETCH(ScriptedPrompter::Kind, kind);
+    QFETCH(QString, firstLine);
+    std::vector<TransferVerification::Difference> differences;
+    for (int row = 1; row <= count; ++row)
+        differences.push_back({row * 2, 1, u"w"_s, u"r"_s});
+    StringGridModel cells(3, 8);
+    ScriptedPrompter prompter;
+    TransferReport::Verification(prompter, differences, 7, cells, u"Клише"_s,
+                                 [](int) { return u"Наименование"_s; });
+    QCOMPARE(prompter.shown.size(), 1);
+    QCOMPARE(prompter.shown.first().kind, kind);
+    QCOMPARE(prompter.texts().first().split(u"\r\n"_s).first(), firstLine);
+    // Exactly the cells that differ are marked.
+    for (int row = 0; row < cells.RowCount(); ++row) {
+        for (int column = 0; column < cells.ColCount(); ++column) {
+            const bool differs = column == 1 && row % 2 == 0 && row >= 2 && row <= 2 * count;
+            QCOMPARE(cells.Mark(column, row) == StringGridModel::CellMark::Differs, differs);
+        }
+    }
 }
 
 void TestTransferReport::continuingIsOfferedOnceForTheSameRange_data()

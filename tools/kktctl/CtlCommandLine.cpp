@@ -3,6 +3,7 @@
 
 #include "common/IntegerIn.h"
 #include "common/Windows1251.h"
+#include "link/KktBusyRule.h"
 
 #include <QCommandLineParser>
 #include <algorithm>
@@ -200,8 +201,8 @@ TABLE, ROW, FIELD and the department are 0 to 255, the item number N is 0 to 655
 On a terminal, transfers show one line of progress on standard error.
 
 Exit status: the command's result: 0 done, 1 the port could not be opened or set
-up, 2 no answer, 3 bad checksum, otherwise the register's status (20 to 22: busy
-ten times). 64: the command line is wrong and nothing was sent. 65: the file is
+up, 2 no answer, 3 bad checksum, otherwise the register's status (%1 to %2: busy
+%3 times). 64: the command line is wrong and nothing was sent. 65: the file is
 missing, unreadable or not what the command reads; nothing was sent. 73: the
 file to read into cannot be written; nothing was sent. 75: another program holds
 the port; nothing was sent (a command holds the port for its whole run).
@@ -210,7 +211,8 @@ find: 0 when a register answered, 2 when none did.
 goods convert: 0 done, 1 the input was rejected or the output could not be
 written (the reason on standard error), 64 the command line is wrong, 66 the
 input is missing or unreadable, 73 the output cannot be made or written.
-)"_s;
+)"_s.arg(QString::number(KktBusyRule::FirstStatus), QString::number(KktBusyRule::LastStatus),
+         KktBusyRule::AttemptsInEnglish);
 }
 
 QList<qint32> CtlCommandLine::offeredSpeeds()

@@ -51,28 +51,6 @@ quint8 CtlRunner::run(const CtlRequest& request, const KktConnection& connection
     return KktResult::Done;
 }
 
-QString CtlRunner::describeResult(quint8 result)
-{
-    switch (result) {
-    case KktResult::Done:
-        return u"done"_s;
-    case KktResult::PortFailed:
-        return u"the port could not be opened or set up"_s;
-    case KktResult::NoAnswer:
-        return u"no answer"_s;
-    case KktResult::BadChecksum:
-        return u"the answer's checksum is wrong"_s;
-    case KktResult::BadNumber:
-        return u"a number does not convert"_s;
-    case 20:
-    case 21:
-    case 22:
-        return u"the register stayed busy"_s;
-    default:
-        return u"the register's error status"_s;
-    }
-}
-
 quint8 CtlRunner::check(const KktConnection& connection)
 {
     TKktLinkAnswer answer;
@@ -146,7 +124,8 @@ quint8 CtlRunner::clear(const KktConnection& connection)
 
 void CtlRunner::printResult(quint8 result)
 {
-    m_out << "result: " << uint(result) << " (" << describeResult(result) << ")\n";
+    m_out << "result: " << uint(result) << " (" << KktResultWords::MeaningInEnglish(result)
+          << ")\n";
     if (result != KktResult::Done)
         m_out << KktResultWords::Advice(result, m_link.PortError()) << '\n';
 }

@@ -3,8 +3,6 @@
 
 #include "CtlRequest.h"
 
-#include <QString>
-
 class KktLink;
 class QTextStream;
 
@@ -17,9 +15,6 @@ public:
     // Sends the request and prints the result and, after result 0, the answer's
     // fields (texts as the terminal's text). Returns the result byte.
     quint8 run(const CtlRequest& request, const KktConnection& connection);
-
-    // What a result byte means, in a few words.
-    static QString describeResult(quint8 result);
 
 private:
     quint8 check(const KktConnection& connection);

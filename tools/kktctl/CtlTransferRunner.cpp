@@ -3,15 +3,14 @@
 
 #include "CtlExitStatus.h"
 #include "CtlReport.h"
-#include "CtlRunner.h"
 #include "TargetFile.h"
 #include "TransferProgress.h"
 #include "exchange/ConfigFile.h"
 #include "exchange/GoodsConverter.h"
 #include "gsm/GsmParameter.h"
-#include "gsm/GsmStoredValue.h"
 #include "gsm/GsmTransfer.h"
 #include "gsm/GsmTransferPlan.h"
+#include "link/KktResultWords.h"
 #include "link/KktSecretField.h"
 #include "params/TarnGridLayout.h"
 #include "params/TarnStoredFields.h"
@@ -333,7 +332,7 @@ quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, String
     m_progress.finish();
     message.replace(u"\r\n"_s, u" "_s);
     m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << " ("
-          << CtlRunner::describeResult(code) << ")\n";
+          << KktResultWords::MeaningInEnglish(code) << ")\n";
     m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
                                            {u"item"_s, item},
                                            {u"code"_s, code},
@@ -370,32 +369,20 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
             return result;
         const ItemRange rows = rowsOf(section, goods);
         if (section == ConfigSection::Gsm) {
-            for (const GsmParameter& parameter : GsmParameters()) {
-                if (parameter.gridRow < rows.First || parameter.gridRow > rows.Last)
-                    continue;
-                const QString fileText =
-                    meant.Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
-                const QString registerText =
-                    held->Cells(GsmTransferPlan::ValueColumn, parameter.gridRow);
-                if (GsmStoredValue(parameter, fileText) != GsmStoredValue(parameter, registerText))
-                    differ(section, parameter.gridRow, GsmTransferPlan::ValueColumn,
-                           parameter.label.toString(), fileText, registerText);
+            for (const TransferVerification::Difference& difference :
+                 GsmTransfer::Differences(meant, *held)) {
+                if (difference.GridRow >= rows.First && difference.GridRow <= rows.Last)
+                    differ(section, difference.GridRow, difference.Column,
+                           GsmParameterAtRow(difference.GridRow)->label.toString(),
+                           meant.Cells(difference.Column, difference.GridRow), difference.Read);
             }
             continue;
         }
         const TarnGrid grid = ConfigGridSet::tarnGrid(section);
-        for (int row = rows.First; row <= rows.Last; ++row) {
-            const QList<TarnStoredFields::Field> fromFile =
-                TarnStoredFields::Fields(grid, meant, row);
-            const QList<TarnStoredFields::Field> fromRegister =
-                TarnStoredFields::Fields(grid, *held, row);
-            for (qsizetype i = 0; i < fromFile.size(); ++i) {
-                const int column = fromFile[i].Column;
-                if (fromFile[i] != fromRegister[i])
-                    differ(section, row, column, heading(grid, column), meant.Cells(column, row),
-                           held->Cells(column, row));
-            }
-        }
+        for (const TransferVerification::Difference& difference :
+             TarnStoredFields::Differences(grid, meant, *held, rows.First, rows.Last))
+            differ(section, difference.GridRow, difference.Column, heading(grid, difference.Column),
+                   meant.Cells(difference.Column, difference.GridRow), difference.Read);
     }
     m_progress.finish();
     m_report.set(u"differenceCount"_s, differences);

@@ -7,8 +7,7 @@
 #include "gsm/GsmTransferPlan.h"
 #include "gsm/ServerConnection.h"
 #include "link/ConnectionFromSettings.h"
-#include "link/KktResultWords.h"
-#include "params/TransferMessages.h"
+#include "params/TransferReport.h"
 #include "ui/gsm/GsmGridView.h"
 #include "widgets/FrameControls.h"
 #include "widgets/KeyRuleValidator.h"
@@ -223,25 +222,17 @@ void TFrameGsmSetting::VerifyWrite(GsmTransfer& transfer)
         ReportFailure(KktMode::Read, *failure, transfer.Tracker().RowsDone());
         return;
     }
-    if (verification.Differences.empty()) {
-        m_prompter.information(TransferMessages::Verified(kParameterCount));
-        return;
-    }
-    for (const TransferVerification::Difference& difference : verification.Differences)
-        m_grid.SetMark(difference.Column, difference.GridRow, StringGridModel::CellMark::Differs);
-    m_prompter.error(
-        TransferMessages::Differences(u"Параметры GSM/Wi-Fi"_s, verification.Differences,
-                                      [this](int column) { return m_grid.Cells(column, 0); }));
+    TransferReport::Verification(m_prompter, verification.Differences, kParameterCount, m_grid,
+                                 u"Параметры GSM/Wi-Fi"_s,
+                                 [this](int column) { return m_grid.Cells(column, 0); });
 }
 
 void TFrameGsmSetting::ReportFailure(KktMode mode, const TransferFailure& failure,
                                      int parametersDone)
 {
-    if (failure.Stopped)
-        m_prompter.information(TransferMessages::Stopped(mode, parametersDone, kParameterCount));
-    else
-        m_prompter.error(GsmTransferPlan::FailureMessage(mode, failure.GridRow) + u"\r\n"_s +
-                         KktResultWords::Advice(failure.Code, m_link.PortError()));
+    TransferReport::Failure(m_prompter, failure, mode, parametersDone, kParameterCount,
+                            GsmTransferPlan::FailureMessage(mode, failure.GridRow),
+                            m_link.PortError());
 }
 
 void TFrameGsmSetting::StopTransfer()
@@ -257,6 +248,11 @@ bool TFrameGsmSetting::VerifyAfterWrite() const
 void TFrameGsmSetting::SetVerifyAfterWrite(bool on)
 {
     m_transfer->SetVerifyAfterWrite(on);
+}
+
+void TFrameGsmSetting::FollowVerifySetting(VerifyAfterWriteSetting& setting)
+{
+    m_transfer->FollowVerifySetting(setting);
 }
 
 void TFrameGsmSetting::Button1Click()

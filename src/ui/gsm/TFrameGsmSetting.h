@@ -12,6 +12,7 @@ class GsmTransfer;
 class Prompter;
 class QLineEdit;
 class TransferGuard;
+class VerifyAfterWriteSetting;
 struct TStructSetting;
 struct TransferFailure;
 
@@ -44,6 +45,8 @@ public:
     // "Проверить после записи".
     bool VerifyAfterWrite() const;
     void SetVerifyAfterWrite(bool on);
+    // The box shows the window's one setting rather than the frame's own.
+    void FollowVerifySetting(VerifyAfterWriteSetting& setting);
 
     void Button3Click(); // "Записать в ККТ"
     void Button4Click(); // "Прочитать из ККТ"

@@ -9,7 +9,6 @@
 #include "exchange/SpreadsheetGoods.h"
 #include "exchange/XlsTool.h"
 #include "link/ConnectionFromSettings.h"
-#include "link/KktResultWords.h"
 #include "params/KeyRule.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
@@ -17,7 +16,7 @@
 #include "params/TarnTransfer.h"
 #include "params/TarnTransferPlan.h"
 #include "params/TarnWriteCheck.h"
-#include "params/TransferMessages.h"
+#include "params/TransferReport.h"
 #include "ui/params/TarnGridView.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/CircleShape.h"
@@ -442,13 +441,8 @@ void TFrameSetTarn::Transfer(KktMode mode)
     m_resume.Forget();
     if (failure) {
         m_resume.Remember(range, failure->GridRow);
-        if (failure->Stopped)
-            m_prompter.information(TransferMessages::Stopped(
-                mode, first - from + transfer.Tracker().RowsDone(), to - from + 1));
-        else
-            m_prompter.error(
-                TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow) +
-                u"\r\n"_s + KktResultWords::Advice(failure->Code, m_link.PortError()));
+        ReportFailure(grid, mode, *failure, first - from + transfer.Tracker().RowsDone(),
+                      to - from + 1);
     } else if (mode == KktMode::Write && VerifyAfterWrite()) {
         VerifyWrite(transfer, grid, from, to);
     }
@@ -461,28 +455,25 @@ void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from,
     StringGridModel& cells = Model(grid);
     const TransferVerification verification = transfer.Verify(grid, cells, from, to);
     if (const auto& failure = verification.ReadFailure) {
-        if (failure->Stopped)
-            m_prompter.information(TransferMessages::Stopped(
-                KktMode::Read, transfer.Tracker().RowsDone(), to - from + 1));
-        else
-            m_prompter.error(TarnTransferPlan::FailureMessage(grid, KktMode::Read, failure->Code,
-                                                              failure->GridRow) +
-                             u"\r\n"_s + KktResultWords::Advice(failure->Code, m_link.PortError()));
+        ReportFailure(grid, KktMode::Read, *failure, transfer.Tracker().RowsDone(), to - from + 1);
         return;
     }
-    if (verification.Differences.empty()) {
-        m_prompter.information(TransferMessages::Verified(to - from + 1));
-        return;
-    }
-    for (const TransferVerification::Difference& difference : verification.Differences)
-        cells.SetMark(difference.Column, difference.GridRow, StringGridModel::CellMark::Differs);
     const auto columns = TarnGridLayout::Columns(grid);
-    m_prompter.error(TransferMessages::Differences(
-        m_pageControl->tabText(int(grid)), verification.Differences, [&columns](int column) {
-            return std::size_t(column) < columns.size()
-                       ? columns[std::size_t(column)].Heading.toString()
-                       : QString();
-        }));
+    TransferReport::Verification(m_prompter, verification.Differences, to - from + 1, cells,
+                                 m_pageControl->tabText(int(grid)), [&columns](int column) {
+                                     return std::size_t(column) < columns.size()
+                                                ? columns[std::size_t(column)].Heading.toString()
+                                                : QString();
+                                 });
+}
+
+void TFrameSetTarn::ReportFailure(TarnGrid grid, KktMode mode, const TransferFailure& failure,
+                                  int rowsDone, int rowsTotal)
+{
+    TransferReport::Failure(
+        m_prompter, failure, mode, rowsDone, rowsTotal,
+        TarnTransferPlan::FailureMessage(grid, mode, failure.Code, failure.GridRow),
+        m_link.PortError());
 }
 
 void TFrameSetTarn::StopTransfer()
@@ -498,6 +489,11 @@ bool TFrameSetTarn::VerifyAfterWrite() const
 void TFrameSetTarn::SetVerifyAfterWrite(bool on)
 {
     m_transfer->SetVerifyAfterWrite(on);
+}
+
+void TFrameSetTarn::FollowVerifySetting(VerifyAfterWriteSetting& setting)
+{
+    m_transfer->FollowVerifySetting(setting);
 }
 
 bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)

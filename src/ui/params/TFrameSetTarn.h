@@ -15,6 +15,7 @@ class CircleShape;
 struct ExchangeResult;
 class QBoxLayout;
 class TarnTransfer;
+struct TransferFailure;
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,7 @@ class QTabWidget;
 class StringGridModel;
 class TarnGridView;
 class TransferGuard;
+class VerifyAfterWriteSetting;
 
 // The editor of the Tarn parameter set: five tabs, each with one string grid and
 // its range boxes, and the buttons that write the active tab to the register or
@@ -56,6 +58,8 @@ public:
     // "Проверить после записи".
     bool VerifyAfterWrite() const;
     void SetVerifyAfterWrite(bool on);
+    // The box shows the window's one setting rather than the frame's own.
+    void FollowVerifySetting(VerifyAfterWriteSetting& setting);
     // The workbook reader program of the Excel import; by default the one
     // installed beside the running program.
     void SetXlsReaderProgram(const QString& program) { m_xlsReaderProgram = program; }
@@ -121,6 +125,8 @@ private:
     void Button5Click();
     void Transfer(KktMode mode);
     void VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to);
+    void ReportFailure(TarnGrid grid, KktMode mode, const TransferFailure& failure, int rowsDone,
+                       int rowsTotal);
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
