@@ -5,20 +5,21 @@
 // seed corpus under the normal compiler. Each takes one input and aborts when a
 // property of the code does not hold for it, so that the fuzzer reports it.
 
-#include "exchange/DecimalText.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "params/StringGridModel.h"
-#include "common/TmyIniFile.h"
-#include "params/ValueLists.h"
-#include "exchange/XlsReaderProtocol.h"
-#include "exchange/XlsSheetReader.h"
-#include "exchange/XlsTool.h"
-#include "exchange/CsvGoodsFile.h"
-#include "exchange/OdsSheetReader.h"
-#include "exchange/XlsxSheetReader.h"
 #include "TestZip.h"
-#include "exchange/CellTextLimit.h"
+#include "common/TmyIniFile.h"
+#include "exchange/common/DecimalText.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/CsvGoodsFile.h"
+#include "exchange/sheets/OdsSheetReader.h"
+#include "exchange/sheets/XlsReaderProtocol.h"
+#include "exchange/sheets/SheetGoodsImport.h"
+#include "exchange/sheets/XlsSheetReader.h"
+#include "exchange/sheets/XlsTool.h"
+#include "exchange/sheets/XlsxSheetReader.h"
+#include "exchange/xls/CellTextLimit.h"
+#include "params/StringGridModel.h"
+#include "params/ValueLists.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -168,7 +169,7 @@ inline void XlsWorkbook(QByteArrayView input)
         return XlsSheetReader::ReadGoodsRows(input, error);
     };
     QString error;
-    const std::optional<QList<XlsGoodsRow>> rows = read(error);
+    const std::optional<QList<SheetGoodsRow>> rows = read(error);
     QString againError;
     Require(read(againError) == rows && againError == error, "a workbook reads the same twice");
     if (!rows) {
@@ -182,7 +183,7 @@ inline void XlsWorkbook(QByteArrayView input)
 
     using namespace GoodsGrid;
     StringGridModel goods(kColumnCount, kRowCount);
-    const ExchangeResult result = XlsTool::LoadGoodsFromRows(*rows, goods);
+    const ExchangeResult result = SheetGoodsImport::LoadGoodsFromRows(*rows, goods);
     Require(result.ok && result.message.isEmpty(), "rows always load");
     Require(result.changes.size() <= 11, "the report is short");
     // Items after the rows keep the reset values, which the import tests check.
@@ -208,20 +209,20 @@ inline void XlsReply(QByteArrayView input)
 // The spreadsheet readers (.xlsx, .ods, .csv): a file is read or refused with
 // a reason, never more rows than goods items, and every price becomes a
 // decimal number. The rows of a CSV survive the CSV export of the grid.
-using SheetRowReader = std::optional<QList<XlsGoodsRow>> (*)(QByteArrayView, QString&);
+using SheetRowReader = std::optional<QList<SheetGoodsRow>> (*)(QByteArrayView, QString&);
 
 inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool roundTrip)
 {
     QString error;
-    const std::optional<QList<XlsGoodsRow>> rows = readRows(input, error);
+    const std::optional<QList<SheetGoodsRow>> rows = readRows(input, error);
     if (!rows) {
         Require(!error.isEmpty(), "a refused file has a reason");
         return;
     }
     Require(rows->size() <= GoodsGrid::kItemCount, "at most one row per goods item");
     constexpr auto kRead = qsizetype(CellTextLimit::kReadCharacters);
-    for (const XlsGoodsRow& row : *rows) {
-        Require(DecimalText::IsDecimalNumber(XlsTool::NormalizeXlsPrice(row.price)),
+    for (const SheetGoodsRow& row : *rows) {
+        Require(DecimalText::IsDecimalNumber(SheetGoodsImport::NormalizePrice(row.price)),
                 "prices become decimal numbers");
         Require(row.barcode.size() <= kRead && row.name.size() <= kRead &&
                     row.department.size() <= kRead && row.price.size() <= kRead &&
@@ -234,22 +235,22 @@ inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool 
     using namespace GoodsGrid;
     static StringGridModel goods(kColumnCount, kRowCount);
     for (int item = 1; item <= rows->size(); ++item) {
-        const XlsGoodsRow& row = rows->at(item - 1);
+        const SheetGoodsRow& row = rows->at(item - 1);
         goods.SetCells(BarcodeColumn, item, row.barcode);
         goods.SetCells(NameColumn, item, row.name);
         goods.SetCells(DepartmentColumn, item, row.department);
-        goods.SetCells(PriceColumn, item, XlsTool::NormalizeXlsPrice(row.price));
+        goods.SetCells(PriceColumn, item, SheetGoodsImport::NormalizePrice(row.price));
     }
     QString again;
-    const std::optional<QList<XlsGoodsRow>> exported =
+    const std::optional<QList<SheetGoodsRow>> exported =
         CsvGoodsFile::ReadGoodsRows(CsvGoodsFile::ExportBytes(goods), again);
     Require(exported && exported->size() == kItemCount, "the export of an import is read whole");
     for (int item = 1; item <= rows->size(); ++item) {
-        const XlsGoodsRow& row = exported->at(item - 1);
+        const SheetGoodsRow& row = exported->at(item - 1);
         Require(row.barcode == goods.Cells(BarcodeColumn, item) &&
                     row.name == goods.Cells(NameColumn, item) &&
                     row.department == goods.Cells(DepartmentColumn, item) &&
-                    XlsTool::NormalizeXlsPrice(row.price) == goods.Cells(PriceColumn, item),
+                    SheetGoodsImport::NormalizePrice(row.price) == goods.Cells(PriceColumn, item),
                 "CSV round trip");
     }
 }

@@ -9,12 +9,12 @@
 // Python's configparser in the same run for comparison. The wait window's 1000 ms pause belongs to
 // the window, not to the file work timed here.
 
-#include "exchange/ConfigFile.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/files/ConfigFile.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/XlsTool.h"
 #include "params/StringGridModel.h"
-#include "exchange/XlsTool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

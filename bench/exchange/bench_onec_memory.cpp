@@ -11,9 +11,9 @@
 // goods grid (the floor). Target: the import peaks at 40 MB at most.
 
 #include "FreshProcess.h"
-#include "exchange/FileBytes.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
+#include "exchange/common/FileBytes.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/onec/OneCExchangeFile.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 // Prints the median and best of RUNS runs (default 15) and the ratio of each
 // median to the .xls import's.
 
-#include "exchange/GoodsGrid.h"
-#include "exchange/SpreadsheetGoods.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/sheets/SpreadsheetGoods.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 // the target. compare_xls_import.py runs two builds of it in turn, so that a
 // busy machine slows both alike.
 
-#include "exchange/GoodsGrid.h"
-#include "exchange/XlsTool.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/sheets/XlsTool.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>

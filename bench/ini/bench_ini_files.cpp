@@ -20,9 +20,9 @@
 #include "FreshProcess.h"
 #include "common/ConnectionSettings.h"
 #include "common/TmyIniFile.h"
-#include "exchange/ConfigFile.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/files/ConfigFile.h"
+#include "exchange/files/GoodsBaseFile.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 #include "app/LazyGoodsTab.h"
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"
+#include "exchange/files/TConfig.h"
 #include "link/ComPortInfo.h"
+#include "link/ExchangeLog.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
-#include "exchange/TConfig.h"
-#include "link/ExchangeLog.h"
 
 #include <QMainWindow>
 #include <QStringList>

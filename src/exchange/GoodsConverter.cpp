@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/GoodsConverter.h"
 
-#include "exchange/FileBytes.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "exchange/SpreadsheetGoods.h"
+#include "exchange/common/FileBytes.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/SpreadsheetGoods.h"
 #include "params/StringGridModel.h"
 
 #include <QDir>

@@ -9,13 +9,13 @@
 #include "common/ConnectionSettings.h"
 #include "common/TmyIniFile.h"
 #include "common/Windows1251.h"
-#include "exchange/ConfigFile.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "params/StringGridModel.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/files/ConfigFile.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
+#include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 
 #include <QDir>

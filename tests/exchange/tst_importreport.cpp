@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Windows1251.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "exchange/XlsTool.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/SheetGoodsImport.h"
 #include "params/StringGridModel.h"
 
 #include <QTest>
@@ -11,10 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Rows = QList<XlsGoodsRow>;
+using Rows = QList<SheetGoodsRow>;
 
 // One sheet row: C barcode, D name, E department, F price.
-XlsGoodsRow sheetRow(const QString& barcode, const QString& name, const QString& department,
+SheetGoodsRow sheetRow(const QString& barcode, const QString& name, const QString& department,
                      const QString& price)
 {
     return {barcode, name, department, price};
@@ -95,7 +95,7 @@ void TestImportReport::sheetRows()
     QFETCH(QList<QString>, changes);
     StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
 
-    const ExchangeResult result = XlsTool::LoadGoodsFromRows(rows, goods);
+    const ExchangeResult result = SheetGoodsImport::LoadGoodsFromRows(rows, goods);
 
     QVERIFY(result.ok);
     QCOMPARE(result.message, QString());
@@ -104,7 +104,7 @@ void TestImportReport::sheetRows()
     for (int item = 1; item <= rows.size(); ++item) {
         QCOMPARE(goods.Cells(GoodsGrid::NameColumn, item), rows[item - 1].name);
         QCOMPARE(goods.Cells(GoodsGrid::PriceColumn, item),
-                 XlsTool::NormalizeXlsPrice(rows[item - 1].price));
+                 SheetGoodsImport::NormalizePrice(rows[item - 1].price));
     }
 }
 
@@ -113,7 +113,7 @@ void TestImportReport::longReportIsCut()
     Rows rows(6000, sheetRow(QString(), QString(), QString(), u"нет"_s));
     StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
 
-    const ExchangeResult result = XlsTool::LoadGoodsFromRows(rows, goods);
+    const ExchangeResult result = SheetGoodsImport::LoadGoodsFromRows(rows, goods);
 
     QCOMPARE(result.changes.size(), 11);
     QCOMPARE(result.changes.first(), u"товар 1 (строка 2): цена «нет» не число, записана 0.00"_s);

@@ -8,8 +8,8 @@
 #include "KnownGrids.h"
 #include "TestFiles.h"
 #include "common/Windows1251.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/files/GoodsBaseFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
