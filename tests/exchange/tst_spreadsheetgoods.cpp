@@ -14,6 +14,7 @@
 #include "exchange/sheets/OdsSheetReader.h"
 #include "exchange/sheets/SpreadsheetGoods.h"
 #include "exchange/sheets/XlsxSheetReader.h"
+#include "params/GoodsSchema.h"
 
 #include <QDir>
 #include <QProcess>
@@ -49,16 +50,16 @@ const QByteArray kSheetEnd = "</sheetData></worksheet>";
 // barcodes (some with a leading zero) and departments.
 void fillFullBase(StringGridModel& goods)
 {
-    using namespace GoodsGrid;
-    Reset(goods);
+    using namespace GoodsSchema;
+    GoodsGrid::Reset(goods);
     for (int item = 1; item <= kItemCount; ++item) {
-        goods.SetCells(NameColumn, item, u"Товар №%1 «Сорт; \"высший\"» ёЁ"_s.arg(item));
-        goods.SetCells(BarcodeColumn, item, u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
-        goods.SetCells(PriceColumn, item, u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
-        goods.SetCells(DepartmentColumn, item, QString::number(item % 16 + 1));
-        goods.SetCells(FontColumn, item, item % 2 ? u"Широкий"_s : u"Узкий"_s);
+        goods.SetCells(GridColumn::Name, item, u"Товар №%1 «Сорт; \"высший\"» ёЁ"_s.arg(item));
+        goods.SetCells(GridColumn::Barcode, item, u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
+        goods.SetCells(GridColumn::Price, item, u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
+        goods.SetCells(GridColumn::Department, item, QString::number(item % 16 + 1));
+        goods.SetCells(GridColumn::Font, item, item % 2 ? u"Широкий"_s : u"Узкий"_s);
     }
-    goods.SetCells(BarcodeColumn, 2, u"0460000000002"_s);
+    goods.SetCells(GridColumn::Barcode, 2, u"0460000000002"_s);
 }
 
 std::optional<qint64> peakMemoryBytes()
@@ -328,7 +329,7 @@ void TestSpreadsheetGoods::oneDateTextInEveryFormat()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
     QVERIFY2(result.ok, qPrintable(result.message));
     // A date is no price: the report shows the text the cell gave.
-    QCOMPARE(grids.SGBase.Cells(GoodsGrid::PriceColumn, 1), u"0.00"_s);
+    QCOMPARE(grids.SGBase.Cells(GoodsSchema::GridColumn::Price, 1), u"0.00"_s);
     QCOMPARE(result.changes,
              QList<QString>{u"товар 1 (строка 2): цена «%1» не число, записана 0.00"_s.arg(price)});
 }
@@ -367,7 +368,7 @@ void TestSpreadsheetGoods::importReportsWhatTheFileLacks()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(result.changes, changes);
-    QCOMPARE(grids.SGBase.Cells(GoodsGrid::NameColumn, 1), u"Хлеб"_s);
+    QCOMPARE(grids.SGBase.Cells(GoodsSchema::GridColumn::Name, 1), u"Хлеб"_s);
 }
 
 void TestSpreadsheetGoods::longTextsAreCut_data()
@@ -412,9 +413,9 @@ void TestSpreadsheetGoods::longTextsAreCut()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
 
     QVERIFY2(result.ok, qPrintable(result.message));
-    using namespace GoodsGrid;
+    using namespace GoodsSchema;
     for (int item : {1, 6000}) {
-        const QString name = grids.SGBase.Cells(NameColumn, item);
+        const QString name = grids.SGBase.Cells(GridColumn::Name, item);
         QCOMPARE(name.size(), 1024);
         QVERIFY(name.startsWith(u'A'));
     }
@@ -483,14 +484,14 @@ void TestSpreadsheetGoods::roundTrip()
     const std::optional<QList<SheetGoodsRow>> shown =
         CsvGoodsFile::ReadGoodsRows(ReadBytes(shownPath), error);
     QVERIFY2(shown, qPrintable(error));
-    QCOMPARE(shown->size(), GoodsGrid::kItemCount);
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
-        using namespace GoodsGrid;
+    QCOMPARE(shown->size(), GoodsSchema::kItemCount);
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item) {
+        using namespace GoodsSchema;
         const SheetGoodsRow& row = shown->at(item - 1);
-        QCOMPARE(row.barcode, exported.SGBase.Cells(BarcodeColumn, item));
-        QCOMPARE(row.name, exported.SGBase.Cells(NameColumn, item));
-        QCOMPARE(row.department, exported.SGBase.Cells(DepartmentColumn, item));
-        QCOMPARE(row.price, exported.SGBase.Cells(PriceColumn, item).replace(u'.', u','));
+        QCOMPARE(row.barcode, exported.SGBase.Cells(GridColumn::Barcode, item));
+        QCOMPARE(row.name, exported.SGBase.Cells(GridColumn::Name, item));
+        QCOMPARE(row.department, exported.SGBase.Cells(GridColumn::Department, item));
+        QCOMPARE(row.price, exported.SGBase.Cells(GridColumn::Price, item).replace(u'.', u','));
     }
 }
 
@@ -540,16 +541,16 @@ void TestSpreadsheetGoods::xlsxExportKeepsNames()
     const QString path = m_dir.filePath(u"names.xlsx"_s);
     KnownGrids exported;
     GoodsGrid::Reset(exported.SGBase);
-    exported.SGBase.SetCells(GoodsGrid::NameColumn, 1, name);
-    exported.SGBase.SetCells(GoodsGrid::NameColumn, 2, name);
+    exported.SGBase.SetCells(GoodsSchema::GridColumn::Name, 1, name);
+    exported.SGBase.SetCells(GoodsSchema::GridColumn::Name, 2, name);
     QVERIFY(SpreadsheetGoods::Export(exported.SGBase, path).ok);
 
     KnownGrids imported;
     const ExchangeResult loaded = SpreadsheetGoods::Import(path, imported.SGBase);
 
     QVERIFY2(loaded.ok, qPrintable(loaded.message));
-    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 1), name);
-    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 2), name);
+    QCOMPARE(imported.SGBase.Cells(GoodsSchema::GridColumn::Name, 1), name);
+    QCOMPARE(imported.SGBase.Cells(GoodsSchema::GridColumn::Name, 2), name);
 }
 
 void TestSpreadsheetGoods::badFilesLeaveTheGrid_data()
@@ -752,10 +753,10 @@ void TestSpreadsheetGoods::millionRowSheetReadsOnlyTheGoodsRows()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
 
     QVERIFY2(result.ok, qPrintable(result.message));
-    using namespace GoodsGrid;
+    using namespace GoodsSchema;
     for (int item : {1, 2999, 6000}) {
-        QCOMPARE(grids.SGBase.Cells(BarcodeColumn, item), QString::number(4600000000000LL + item));
-        QCOMPARE(grids.SGBase.Cells(NameColumn, item), u"Товар %1"_s.arg(item));
+        QCOMPARE(grids.SGBase.Cells(GridColumn::Barcode, item), QString::number(4600000000000LL + item));
+        QCOMPARE(grids.SGBase.Cells(GridColumn::Name, item), u"Товар %1"_s.arg(item));
     }
 }
 

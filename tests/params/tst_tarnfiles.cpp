@@ -4,6 +4,7 @@
 #include "TarnFrameFixture.h"
 #include "exchange/common/GoodsGrid.h"
 #include "exchange/sheets/XlsTool.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 #include <QAction>

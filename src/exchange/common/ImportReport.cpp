@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/common/ImportReport.h"
 
-#include "exchange/common/GoodsGrid.h"
 #include "params/GoodsFields.h"
+#include "params/GoodsSchema.h"
 #include "params/KeyRule.h"
 #include "params/StringGridModel.h"
 
@@ -11,9 +11,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The register carries a barcode as a 6-byte number.
-constexpr quint64 kBarcodeLimit = quint64(1) << 48;
 
 bool isAsciiDigits(QStringView text)
 {
@@ -27,17 +24,16 @@ bool barcodeConverts(QStringView barcode)
         return true;
     bool isNumber = false;
     const quint64 value = barcode.toULongLong(&isNumber);
-    return isAsciiDigits(barcode) && isNumber && value < kBarcodeLimit;
+    return isAsciiDigits(barcode) && isNumber && value <= GoodsSchema::kMaxBarcode;
 }
 
-// The register takes the department as one byte.
 bool departmentConverts(QStringView department)
 {
     if (department.isEmpty())
         return true;
     bool isNumber = false;
     const int value = department.toInt(&isNumber);
-    return isAsciiDigits(department) && isNumber && value <= 255;
+    return isAsciiDigits(department) && isNumber && value <= GoodsSchema::kMaxDepartment;
 }
 
 QString quoted(QStringView text)
@@ -49,21 +45,22 @@ QString quoted(QStringView text)
 
 void ImportReport::CheckItem(const StringGridModel& goods, int item, int line)
 {
-    using namespace GoodsGrid;
-    const QString name = goods.Cells(NameColumn, item);
-    const int nameLimit = KeyRule::FontText(goods.Cells(FontColumn, item)).Limit();
+    using namespace GoodsSchema;
+    const QString name = goods.Cells(GridColumn::Name, item);
+    const int nameLimit = KeyRule::FontText(goods.Cells(GridColumn::Font, item)).Limit();
     if (name.size() > nameLimit)
         add(item, line,
             u"наименование длиннее %1 знаков, в ККТ уйдёт %2"_s.arg(nameLimit).arg(
                 quoted(QStringView(name).first(nameLimit))));
-    const QString barcode = goods.Cells(BarcodeColumn, item);
+    const QString barcode = goods.Cells(GridColumn::Barcode, item);
     if (!barcodeConverts(barcode))
         add(item, line, u"штрих-код %1 не число, в ККТ не запишется"_s.arg(quoted(barcode)));
-    const QString department = goods.Cells(DepartmentColumn, item);
+    const QString department = goods.Cells(GridColumn::Department, item);
     if (!departmentConverts(department))
         add(item, line,
-            u"отдел %1 не число от 0 до 255, в ККТ уйдёт %2"_s.arg(quoted(department))
-                .arg(GoodsFields::DepartmentByte(department)));
+            u"отдел %1 не число от 0 до %2, в ККТ уйдёт %3"_s.arg(
+                quoted(department), QString::number(kMaxDepartment),
+                QString::number(GoodsFields::DepartmentByte(department))));
 }
 
 void ImportReport::PriceReplaced(int item, int line, QStringView priceCell)

@@ -3,7 +3,7 @@
 
 #include "common/TmyIniFile.h"
 #include "exchange/common/FileBytes.h"
-#include "exchange/common/GoodsGrid.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 
@@ -20,7 +20,7 @@ using Name = TmyIniFile::Name;
 
 struct GoodsKey
 {
-    GoodsGrid::Column column;
+    int column;
     Name name;
     QString defaultValue;
 };
@@ -28,13 +28,13 @@ struct GoodsKey
 // In the order the keys are written.
 std::array<GoodsKey, 5> goodsKeys()
 {
-    using namespace GoodsGrid;
+    using namespace GoodsSchema;
     return {{
-        {NameColumn, Name(u"Наименование"), QString()},
-        {FontColumn, Name(u"Тип шрифта"), ValueLists::NarrowFont.toString()},
-        {BarcodeColumn, Name(u"Штрих-код"), QString()},
-        {PriceColumn, Name(u"Цена"), u"0.00"_s},
-        {DepartmentColumn, Name(u"Отдел/Услуга"), u"0"_s},
+        {GridColumn::Name, Name(u"Наименование"), QString()},
+        {GridColumn::Font, Name(u"Тип шрифта"), ValueLists::NarrowFont.toString()},
+        {GridColumn::Barcode, Name(u"Штрих-код"), QString()},
+        {GridColumn::Price, Name(u"Цена"), u"0.00"_s},
+        {GridColumn::Department, Name(u"Отдел/Услуга"), u"0"_s},
     }};
 }
 
@@ -49,7 +49,7 @@ void StoreDocument(const StringGridModel& goods, TmyIniFile& document)
 {
     const std::array<GoodsKey, 5> keys = goodsKeys();
     const Name stem = sectionStem();
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item) {
         const TmyIniFile::SectionId section = document.SectionForWriting(Name(stem, item));
         for (const GoodsKey& key : keys)
             document.WriteString(section, key.name, goods.Cells(key.column, item));
@@ -62,7 +62,7 @@ void LoadDocument(const TmyIniFile& document, StringGridModel& goods)
     const Name stem = sectionStem();
     const StringGridModel::GatheredChanges gathered(goods);
     QString text;
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item) {
         const TmyIniFile::SectionId section = document.FindSection(Name(stem, item));
         for (const GoodsKey& key : keys) {
             document.ReadString(section, key.name, key.defaultValue, text);

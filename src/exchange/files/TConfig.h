@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "params/GoodsSchema.h"
+
 #include <QString>
 #include <array>
 #include <vector>
@@ -16,7 +18,7 @@ using TConfig_Agent = std::array<QString, 2>;           // sgAgents
 struct TConfig_Tarn final
 {
     static constexpr int kOperatorCount = 6;
-    static constexpr int kGoodsCount = 6000;
+    static constexpr int kGoodsCount = GoodsSchema::kItemCount;
     static constexpr int kGroupCount = 8;
     static constexpr int kKlisheCount = 21;
     static constexpr int kAgentCount = 12;

@@ -6,6 +6,7 @@
 #include "exchange/common/FileBytes.h"
 #include "exchange/common/GoodsGrid.h"
 #include "exchange/common/ImportReport.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 
@@ -28,7 +29,7 @@ constexpr char kSeparator = '\t';
 constexpr QByteArrayView kLineEnd = "\r\n";
 constexpr int kSeparatorCount = 5;
 // The line where a complete file has its end marker; it is skipped on reading.
-constexpr qsizetype kEndMarkerLine = GoodsGrid::kItemCount + 1;
+constexpr qsizetype kEndMarkerLine = GoodsSchema::kItemCount + 1;
 
 std::optional<TtmpStringData> parseItemLine(QByteArrayView line)
 {
@@ -51,7 +52,7 @@ bool isAcceptable(const TtmpStringData& record)
 {
     const std::optional<qint32> number = DecimalText::ToWholeNumber(record.number);
     // A number outside the grid names no goods item: such a file is not ours.
-    return number && *number >= 1 && *number <= GoodsGrid::kItemCount &&
+    return number && *number >= 1 && *number <= GoodsSchema::kItemCount &&
            DecimalText::IsDecimalNumber(record.price) &&
            (record.font == ValueLists::NarrowFont || record.font == ValueLists::WideFont);
 }
@@ -66,7 +67,7 @@ void appendField(QByteArray& bytes, const QString& text)
 
 QByteArray ExportBytes(const StringGridModel& goods)
 {
-    using namespace GoodsGrid;
+    using namespace GoodsSchema;
     QByteArray bytes;
     bytes.reserve(qsizetype(kItemCount) * 64);
     bytes += kStartMarker;
@@ -74,12 +75,12 @@ QByteArray ExportBytes(const StringGridModel& goods)
     for (int item = 1; item <= kItemCount; ++item) {
         bytes += kItemStart;
         bytes += QByteArray::number(item);
-        appendField(bytes, goods.Cells(NameColumn, item));
-        appendField(bytes, goods.Cells(FontColumn, item));
-        appendField(bytes, goods.Cells(BarcodeColumn, item));
-        const QString price = goods.Cells(PriceColumn, item);
+        appendField(bytes, goods.Cells(GridColumn::Name, item));
+        appendField(bytes, goods.Cells(GridColumn::Font, item));
+        appendField(bytes, goods.Cells(GridColumn::Barcode, item));
+        const QString price = goods.Cells(GridColumn::Price, item);
         appendField(bytes, price.isEmpty() ? u"0.0"_s : price);
-        appendField(bytes, goods.Cells(DepartmentColumn, item));
+        appendField(bytes, goods.Cells(GridColumn::Department, item));
         bytes += kItemEnd;
         bytes += kLineEnd;
     }
@@ -172,7 +173,7 @@ private:
 class KeptItems
 {
 public:
-    KeptItems() : m_last(size_t(GoodsGrid::kItemCount)), m_lineOf(size_t(GoodsGrid::kItemCount)) {}
+    KeptItems() : m_last(size_t(GoodsSchema::kItemCount)), m_lineOf(size_t(GoodsSchema::kItemCount)) {}
 
     void keep(TtmpStringData record, int line)
     {
@@ -184,19 +185,19 @@ public:
 
     ExchangeResult fill(StringGridModel& goods) const
     {
-        using namespace GoodsGrid;
-        Reset(goods);
+        using namespace GoodsSchema;
+        GoodsGrid::Reset(goods);
         // The report names the line an item got its values from.
         ImportReport report;
         for (int item = 1; item <= kItemCount; ++item) {
             const std::optional<TtmpStringData>& record = m_last[size_t(item - 1)];
             if (!record)
                 continue;
-            goods.SetCells(NameColumn, item, record->name);
-            goods.SetCells(FontColumn, item, record->font);
-            goods.SetCells(BarcodeColumn, item, record->barcode);
-            goods.SetCells(PriceColumn, item, record->price);
-            goods.SetCells(DepartmentColumn, item, record->department);
+            goods.SetCells(GridColumn::Name, item, record->name);
+            goods.SetCells(GridColumn::Font, item, record->font);
+            goods.SetCells(GridColumn::Barcode, item, record->barcode);
+            goods.SetCells(GridColumn::Price, item, record->price);
+            goods.SetCells(GridColumn::Department, item, record->department);
             report.CheckItem(goods, item, m_lineOf[size_t(item - 1)]);
         }
         return ExchangeResult::Success(u"Загружено %1 позиций!"_s.arg(m_lines), report.Lines());

@@ -3,9 +3,9 @@
 
 #include "common/Windows1251.h"
 #include "exchange/common/FileBytes.h"
-#include "exchange/common/GoodsGrid.h"
 #include "exchange/sheets/GoodsSheetLayout.h"
 #include "exchange/sheets/SheetRows.h"
+#include "params/GoodsSchema.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -184,10 +184,10 @@ struct GoodsHeading final
 const QList<GoodsHeading>& goodsHeadings()
 {
     static const QList<GoodsHeading> headings{
-        {3, {u"Штрих-код"_s, u"Штрихкод"_s, u"Штрих код"_s}},
-        {4, {u"Наименование"_s, u"Название"_s}},
-        {5, {u"Отдел"_s, u"Секция"_s}},
-        {6, {u"Цена"_s, u"Цена за единицу"_s}},
+        {GoodsSchema::SheetColumn::Barcode, {u"Штрих-код"_s, u"Штрихкод"_s, u"Штрих код"_s}},
+        {GoodsSchema::SheetColumn::Name, {u"Наименование"_s, u"Название"_s}},
+        {GoodsSchema::SheetColumn::Department, {u"Отдел"_s, u"Секция"_s}},
+        {GoodsSchema::SheetColumn::Price, {u"Цена"_s, u"Цена за единицу"_s}},
     };
     return headings;
 }
@@ -262,10 +262,10 @@ std::optional<QList<SheetGoodsRow>> ReadGoodsRows(QByteArrayView bytes, QString&
     }
     const int fontField = headingColumn(headings, {GoodsSheetLayout::FontHeading()});
     if (fontField >= 0)
-        columns.append({GoodsSheetLayout::kFontColumn, fontField});
+        columns.append({GoodsSchema::SheetColumn::Font, fontField});
 
     SheetRows rows;
-    *rows.Cell(1, GoodsSheetLayout::kFontColumn) =
+    *rows.Cell(1, GoodsSchema::SheetColumn::Font) =
         fontField >= 0 ? GoodsSheetLayout::FontHeading() : QString();
     for (qsizetype line = 1; line < records->size(); ++line) {
         const Record& record = records->at(line);
@@ -293,7 +293,7 @@ QByteArray ExportBytes(const StringGridModel& goods)
         text += u"\r\n"_s;
     };
     appendLine(GoodsSheetLayout::Headings());
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item)
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item)
         appendLine(GoodsSheetLayout::ItemCells(goods, item));
     return kUtf8Mark.toByteArray() + text.toUtf8();
 }

@@ -2,17 +2,35 @@
 #include "exchange/sheets/GoodsSheetLayout.h"
 
 #include "exchange/common/DecimalText.h"
-#include "exchange/common/GoodsGrid.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace GoodsSheetLayout {
 
+namespace {
+
+// The cells of a sheet row, A to G, each in its column.
+struct SheetRowCells
+{
+    QStringList cells = QStringList(GoodsSchema::SheetColumn::Count);
+    QString& operator[](int column) { return cells[column - 1]; }
+};
+
+} // namespace
+
 QStringList Headings()
 {
-    return {u"№"_s,    QString(),  u"Штрих-код"_s, u"Наименование"_s,
-            u"Отдел"_s, u"Цена"_s, FontHeading()};
+    using namespace GoodsSchema;
+    SheetRowCells row;
+    row[SheetColumn::Number] = u"№"_s;
+    row[SheetColumn::Barcode] = u"Штрих-код"_s;
+    row[SheetColumn::Name] = u"Наименование"_s;
+    row[SheetColumn::Department] = u"Отдел"_s;
+    row[SheetColumn::Price] = u"Цена"_s;
+    row[SheetColumn::Font] = FontHeading();
+    return row.cells;
 }
 
 QString FontHeading()
@@ -22,18 +40,19 @@ QString FontHeading()
 
 QStringList ItemCells(const StringGridModel& goods, int item)
 {
-    using namespace GoodsGrid;
-    QString price = goods.Cells(PriceColumn, item);
+    using namespace GoodsSchema;
+    QString price = goods.Cells(GridColumn::Price, item);
     // The decimal comma of a Russian spreadsheet; the import takes it back.
     if (DecimalText::IsDecimalNumber(price))
         price.replace(u'.', u',');
-    return {QString::number(item),
-            QString(),
-            goods.Cells(BarcodeColumn, item),
-            goods.Cells(NameColumn, item),
-            goods.Cells(DepartmentColumn, item),
-            price,
-            goods.Cells(FontColumn, item)};
+    SheetRowCells row;
+    row[SheetColumn::Number] = QString::number(item);
+    row[SheetColumn::Barcode] = goods.Cells(GridColumn::Barcode, item);
+    row[SheetColumn::Name] = goods.Cells(GridColumn::Name, item);
+    row[SheetColumn::Department] = goods.Cells(GridColumn::Department, item);
+    row[SheetColumn::Price] = price;
+    row[SheetColumn::Font] = goods.Cells(GridColumn::Font, item);
+    return row.cells;
 }
 
 } // namespace GoodsSheetLayout

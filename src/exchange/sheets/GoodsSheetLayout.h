@@ -6,14 +6,10 @@
 
 class StringGridModel;
 
-// The goods as the spreadsheet exports lay them out, so that the imports read
-// them back: a heading row, then item n in row n + 1 with its number in A, the
-// barcode in C, the name in D, the department in E, the price, with a decimal
-// comma, in F and the font in G.
+// The goods as the spreadsheet exports lay them out in the sheet's columns
+// (GoodsSchema::SheetColumn), so that the imports read them back: the price
+// with a decimal comma.
 namespace GoodsSheetLayout {
-
-inline constexpr int kColumnCount = 7; // A to G
-inline constexpr int kFontColumn = 7;  // G, from 1
 
 // The headings of A to G; those of C to G name the goods columns.
 QStringList Headings();

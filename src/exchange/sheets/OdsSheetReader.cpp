@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/sheets/OdsSheetReader.h"
 
-#include "exchange/sheets/GoodsSheetLayout.h"
 #include "exchange/sheets/SheetCellText.h"
 #include "exchange/sheets/SheetRows.h"
 #include "exchange/sheets/XmlPartReader.h"
 #include "exchange/sheets/ZipPackage.h"
 #include "exchange/xls/CellTextLimit.h"
+#include "params/GoodsSchema.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -132,8 +132,10 @@ private:
 bool Document::readRow(XmlPartReader& reader, qint64& sheetRow)
 {
     const qint64 repeat = repeatOf(reader.Attribute(kTableNamespace, u"number-rows-repeated"));
-    // The values of columns C to G, from 3.
-    std::array<QString, GoodsSheetLayout::kFontColumn - 2> values;
+    // The values of columns C to G.
+    constexpr qint64 kFirst = GoodsSchema::kFirstValueColumn;
+    constexpr qint64 kLast = GoodsSchema::SheetColumn::Font;
+    std::array<QString, kLast - kFirst + 1> values;
     bool used = false;
     qint64 column = 1;
     while (reader.ReadNext()) {
@@ -148,9 +150,8 @@ bool Document::readRow(XmlPartReader& reader, qint64& sheetRow)
         const std::optional<QString> value = readCell(reader);
         if (value) {
             used = true;
-            for (qint64 at = std::max<qint64>(column, 3);
-                 at < column + cells && at <= GoodsSheetLayout::kFontColumn; ++at)
-                values[size_t(at - 3)] = *value;
+            for (qint64 at = std::max(column, kFirst); at < column + cells && at <= kLast; ++at)
+                values[size_t(at - kFirst)] = *value;
         }
         column += cells;
     }
@@ -158,10 +159,10 @@ bool Document::readRow(XmlPartReader& reader, qint64& sheetRow)
         const qint64 last = std::min(sheetRow + repeat - 1, SheetRows::LastGoodsSheetRow());
         for (qint64 at = sheetRow; at <= last; ++at) {
             m_rows.MarkUsed(at);
-            for (qint64 column = 3; column <= GoodsSheetLayout::kFontColumn; ++column) {
+            for (qint64 column = kFirst; column <= kLast; ++column) {
                 QString* cell = m_rows.Cell(at, column);
-                if (cell && !values[size_t(column - 3)].isEmpty())
-                    *cell = values[size_t(column - 3)];
+                if (cell && !values[size_t(column - kFirst)].isEmpty())
+                    *cell = values[size_t(column - kFirst)];
             }
         }
     }

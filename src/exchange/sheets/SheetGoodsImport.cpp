@@ -5,6 +5,7 @@
 #include "exchange/common/GoodsGrid.h"
 #include "exchange/common/ImportReport.h"
 #include "exchange/xls/CellTextLimit.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 
@@ -41,8 +42,8 @@ std::optional<QString> priceOf(const QString& cellText)
 ExchangeResult LoadGoodsFromRows(const QList<SheetGoodsRow>& rows, StringGridModel& goods,
                                  const QList<QString>& notes)
 {
-    using namespace GoodsGrid;
-    Reset(goods);
+    using namespace GoodsSchema;
+    GoodsGrid::Reset(goods);
     ImportReport report;
     for (const QString& note : notes)
         report.Note(note);
@@ -58,18 +59,18 @@ ExchangeResult LoadGoodsFromRows(const QList<SheetGoodsRow>& rows, StringGridMod
             report.TextCut(item, sheetRow, column, kKept);
             return text.first(kKept);
         };
-        goods.SetCells(BarcodeColumn, item, kept(row.barcode, u"штрих-код"));
-        goods.SetCells(NameColumn, item, kept(row.name, u"наименование"));
-        goods.SetCells(DepartmentColumn, item, kept(row.department, u"отдел"));
+        goods.SetCells(GridColumn::Barcode, item, kept(row.barcode, u"штрих-код"));
+        goods.SetCells(GridColumn::Name, item, kept(row.name, u"наименование"));
+        goods.SetCells(GridColumn::Department, item, kept(row.department, u"отдел"));
         const QString priceCell = kept(row.price, u"цена");
         const std::optional<QString> price = priceOf(priceCell);
-        goods.SetCells(PriceColumn, item, price.value_or(kNoPrice));
+        goods.SetCells(GridColumn::Price, item, price.value_or(kNoPrice));
         if (row.priceFormulaWithoutResult)
             report.PriceFormulaWithoutResult(item, sheetRow);
         else if (!price && !priceCell.isEmpty())
             report.PriceReplaced(item, sheetRow, priceCell);
         if (row.font == ValueLists::WideFont || row.font == ValueLists::NarrowFont)
-            goods.SetCells(FontColumn, item, row.font);
+            goods.SetCells(GridColumn::Font, item, row.font);
         report.CheckItem(goods, item, sheetRow);
     }
     return ExchangeResult::Success({}, report.Lines());

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/sheets/SheetRows.h"
 
-#include "exchange/common/GoodsGrid.h"
 #include "exchange/sheets/GoodsSheetLayout.h"
+#include "params/GoodsSchema.h"
 
 qint64 SheetRows::LastGoodsSheetRow()
 {
-    return GoodsGrid::kItemCount + 1;
+    return GoodsSchema::kLastItemSheetRow;
 }
 
 void SheetRows::MarkUsed(qint64 sheetRow)
@@ -26,21 +26,22 @@ SheetGoodsRow* SheetRows::Row(qint64 sheetRow)
 
 QString* SheetRows::Cell(qint64 sheetRow, qint64 column)
 {
-    if (sheetRow == 1 && column == GoodsSheetLayout::kFontColumn)
+    using namespace GoodsSchema;
+    if (sheetRow == 1 && column == SheetColumn::Font)
         return &m_fontHeading;
-    if (column < 3 || column > GoodsSheetLayout::kFontColumn)
+    if (column < kFirstValueColumn || column > SheetColumn::Font)
         return nullptr;
     SheetGoodsRow* row = Row(sheetRow);
     if (!row)
         return nullptr;
     switch (column) {
-    case 3:
+    case SheetColumn::Barcode:
         return &row->barcode;
-    case 4:
+    case SheetColumn::Name:
         return &row->name;
-    case 5:
+    case SheetColumn::Department:
         return &row->department;
-    case 6:
+    case SheetColumn::Price:
         return &row->price;
     default:
         return &row->font;

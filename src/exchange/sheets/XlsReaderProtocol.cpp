@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/sheets/XlsReaderProtocol.h"
 
-#include "exchange/common/GoodsGrid.h"
 #include "exchange/xls/XlsReplyFormat.h"
+#include "params/GoodsSchema.h"
 
 #include <QtEndian>
 #include <array>
@@ -93,7 +93,7 @@ std::optional<XlsReaderReply> Decode(QByteArrayView bytes)
         return std::nullopt;
     reply.readable = *readable == 1;
     const std::optional<quint32> rowCount = in.U32();
-    if (!rowCount || *rowCount > quint32(GoodsGrid::kItemCount))
+    if (!rowCount || *rowCount > quint32(GoodsSchema::kItemCount))
         return std::nullopt;
     reply.rows.resize(*rowCount);
     for (SheetGoodsRow& row : reply.rows) {

@@ -2,9 +2,9 @@
 #include "exchange/sheets/XlsxGoodsExport.h"
 
 #include "exchange/common/FileBytes.h"
-#include "exchange/common/GoodsGrid.h"
 #include "exchange/sheets/GoodsSheetLayout.h"
 #include "exchange/sheets/ZipWriter.h"
+#include "params/GoodsSchema.h"
 
 #include <QHash>
 #include <array>
@@ -16,7 +16,7 @@ namespace XlsxGoodsExport {
 namespace {
 
 // Widths of A to G in characters.
-constexpr std::array<int, GoodsSheetLayout::kColumnCount> kColumnWidths{6, 4, 16, 48, 8, 12, 12};
+constexpr std::array<int, GoodsSchema::SheetColumn::Count> kColumnWidths{6, 4, 16, 48, 8, 12, 12};
 // Excel stores a width with the 5 pixels of cell padding of its default font
 // (7 pixels a character), in steps of 1/256.
 constexpr double kWidthPadding = 182.0 / 256;
@@ -139,20 +139,20 @@ public:
         if (cellXml.isEmpty())
             return;
         m_rows += "<row r=\"" + rowNumber + "\" spans=\"1:" +
-                  QByteArray::number(GoodsSheetLayout::kColumnCount) + "\">" + cellXml + "</row>";
+                  QByteArray::number(GoodsSchema::SheetColumn::Count) + "\">" + cellXml + "</row>";
         m_lastRow = row;
     }
 
     QByteArray Sheet() const
     {
         QByteArray columns;
-        for (int column = 0; column < GoodsSheetLayout::kColumnCount; ++column) {
+        for (int column = 0; column < GoodsSchema::SheetColumn::Count; ++column) {
             const QByteArray number = QByteArray::number(column + 1);
             columns += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
                        QByteArray::number(kColumnWidths[column] + kWidthPadding, 'g', 10) +
                        "\" style=\"" + kTextStyle + "\" customWidth=\"1\"/>";
         }
-        const char lastColumn = char('A' + GoodsSheetLayout::kColumnCount - 1);
+        const char lastColumn = char('A' + GoodsSchema::SheetColumn::Count - 1);
         return kXmlDeclaration + "<worksheet xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
                kRelationshipTypes + "\"><dimension ref=\"A1:" + lastColumn +
                QByteArray::number(m_lastRow) +
@@ -194,7 +194,7 @@ ExchangeResult Export(const StringGridModel& goods, const QString& fileName)
 {
     SheetBuilder sheet;
     sheet.AddRow(1, GoodsSheetLayout::Headings(), kHeadingStyle);
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item)
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item)
         sheet.AddRow(item + 1, GoodsSheetLayout::ItemCells(goods, item), kTextStyle);
 
     ZipWriter package;

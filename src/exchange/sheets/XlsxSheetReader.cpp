@@ -6,6 +6,7 @@
 #include "exchange/sheets/XmlPartReader.h"
 #include "exchange/sheets/ZipPackage.h"
 #include "exchange/xls/XlsValueText.h"
+#include "params/GoodsSchema.h"
 
 #include <QHash>
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace {
 // No part of a workbook of 6000 goods rows comes near this; a part that
 // inflates beyond it is refused, and a sheet is not read after its goods rows.
 constexpr qint64 kMaxPartBytes = 48 * 1024 * 1024;
-constexpr qint64 kPriceColumn = 6; // F
 
 const QString kWorkbookPath = u"xl/workbook.xml"_s;
 const QString kWorkbookRelationsPath = u"xl/_rels/workbook.xml.rels"_s;
@@ -250,7 +250,7 @@ void Workbook::readCell(XmlPartReader& sheet, qint64 sheetRow, qint64 column)
             hasFormula = true;
         }
     }
-    if (hasFormula && !hasValue && column == kPriceColumn) {
+    if (hasFormula && !hasValue && column == GoodsSchema::SheetColumn::Price) {
         if (SheetGoodsRow* row = m_rows.Row(sheetRow))
             row->priceFormulaWithoutResult = true;
     }

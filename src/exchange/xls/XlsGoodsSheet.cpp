@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/xls/XlsGoodsSheet.h"
 
-#include "exchange/common/GoodsGrid.h"
 #include "exchange/xls/CellTextLimit.h"
+#include "params/GoodsSchema.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ XlsGoodsSheet::XlsGoodsSheet(NumberFormats formats) : m_formats(std::move(format
 {
     // Room for the most rows kept, so that they are never moved while they
     // grow; only the part used is ever touched.
-    m_rows.reserve(GoodsGrid::kItemCount);
+    m_rows.reserve(GoodsSchema::kItemCount);
 }
 
 XlsGoodsSheet::Cell& XlsGoodsSheet::cellAt(std::ptrdiff_t row, Column column)

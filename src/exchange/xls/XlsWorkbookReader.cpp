@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/xls/XlsWorkbookReader.h"
 
-#include "exchange/common/GoodsGrid.h"
 #include "exchange/xls/XlsCompoundStream.h"
 #include "exchange/xls/XlsRecordCursor.h"
 #include "exchange/xls/XlsRecordStream.h"
+#include "params/GoodsSchema.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,11 +45,11 @@ constexpr std::uint16_t kGlobalsSubstream = 0x0005;
 constexpr std::uint16_t kWorksheetSubstream = 0x0010;
 constexpr std::uint8_t kWorksheetKind = 0;
 
-// Sheet columns from 0.
-constexpr std::uint16_t kBarcodeColumn = 2; // C
-constexpr std::uint16_t kNameColumn = 3;    // D
-constexpr std::uint16_t kDepartmentColumn = 4;
-constexpr std::uint16_t kPriceColumn = 5; // F
+// The goods sheet's columns as BIFF8 counts them, from 0.
+constexpr std::uint16_t kBarcodeColumn = GoodsSchema::SheetColumn::Barcode - 1;
+constexpr std::uint16_t kNameColumn = GoodsSchema::SheetColumn::Name - 1;
+constexpr std::uint16_t kDepartmentColumn = GoodsSchema::SheetColumn::Department - 1;
+constexpr std::uint16_t kPriceColumn = GoodsSchema::SheetColumn::Price - 1;
 
 // The most characters of texts room is taken for before the texts are read.
 constexpr std::int64_t kMostCharactersReserved = std::int64_t(4) << 20;
@@ -150,7 +150,7 @@ class SheetRows final
 public:
     SheetRows(const Globals& globals, std::int64_t streamSize) : m_sheet(globals.numberFormats)
     {
-        m_sharedTexts.reserve(std::size_t(GoodsGrid::kItemCount) * XlsGoodsSheet::ColumnCount);
+        m_sharedTexts.reserve(std::size_t(GoodsSchema::kItemCount) * XlsGoodsSheet::ColumnCount);
         // Every character of a text kept takes at least a byte of the stream;
         // the room is address space only until texts fill it.
         m_sheet.ReserveCharacters(std::size_t(std::min(streamSize, kMostCharactersReserved)));
@@ -208,7 +208,7 @@ public:
     {
         // Sheet row r (from 1) is item r - 1; row 1 holds the headings.
         const std::ptrdiff_t items =
-            std::min<std::ptrdiff_t>(std::ptrdiff_t(m_rowCount) - 1, GoodsGrid::kItemCount);
+            std::min<std::ptrdiff_t>(std::ptrdiff_t(m_rowCount) - 1, GoodsSchema::kItemCount);
         m_sheet.Resize(std::max<std::ptrdiff_t>(items, 0));
         return std::move(m_sheet);
     }
@@ -219,7 +219,7 @@ private:
     // The goods column of a cell in a row kept, if it is one.
     static std::optional<XlsGoodsSheet::Column> keptColumn(std::uint32_t row, std::uint16_t column)
     {
-        if (row < 1 || row > std::uint32_t(GoodsGrid::kItemCount))
+        if (row < 1 || row > std::uint32_t(GoodsSchema::kItemCount))
             return std::nullopt;
         switch (column) {
         case kBarcodeColumn:
