@@ -250,7 +250,8 @@ inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool 
         Require(row.barcode == goods.Cells(GridColumn::Barcode, item) &&
                     row.name == goods.Cells(GridColumn::Name, item) &&
                     row.department == goods.Cells(GridColumn::Department, item) &&
-                    SheetGoodsImport::NormalizePrice(row.price) == goods.Cells(GridColumn::Price, item),
+                    SheetGoodsImport::NormalizePrice(row.price) ==
+                        goods.Cells(GridColumn::Price, item),
                 "CSV round trip");
     }
 }

@@ -56,7 +56,8 @@ FullGrids::FullGrids()
         SGBase.SetCells(GoodsSchema::GridColumn::Name, item,
                         u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0')));
         SGBase.SetCells(GoodsSchema::GridColumn::Font, item, item % 2 ? u"Узкий"_s : u"Широкий"_s);
-        SGBase.SetCells(GoodsSchema::GridColumn::Barcode, item, QString::number(4600000000000 + item));
+        SGBase.SetCells(GoodsSchema::GridColumn::Barcode, item,
+                        QString::number(4600000000000 + item));
         SGBase.SetCells(GoodsSchema::GridColumn::Price, item,
                         u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')));
         SGBase.SetCells(GoodsSchema::GridColumn::Department, item, QString::number(item % 8 + 1));

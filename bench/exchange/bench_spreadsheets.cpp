@@ -41,9 +41,11 @@ void fillGoods(StringGridModel& goods)
     using namespace GoodsSchema;
     GoodsGrid::Reset(goods);
     for (int item = 1; item <= kItemCount; ++item) {
-        goods.SetCells(GridColumn::Name, item, u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0')));
+        goods.SetCells(GridColumn::Name, item,
+                       u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0')));
         goods.SetCells(GridColumn::Barcode, item, QString::number(4600000000000 + item));
-        goods.SetCells(GridColumn::Price, item, u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')));
+        goods.SetCells(GridColumn::Price, item,
+                       u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')));
         goods.SetCells(GridColumn::Department, item, QString::number(item % 8 + 1));
     }
 }

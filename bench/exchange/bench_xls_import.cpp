@@ -33,7 +33,8 @@ int main(int argc, char* argv[])
     StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
     const auto import = [&] {
         const ExchangeResult result = XlsTool::LoadGoodsFromXls(workbook, goods);
-        if (!result.ok || goods.Cells(GoodsSchema::GridColumn::Name, GoodsSchema::kItemCount).isEmpty()) {
+        if (!result.ok ||
+            goods.Cells(GoodsSchema::GridColumn::Name, GoodsSchema::kItemCount).isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(result.message));
             std::exit(1);
         }

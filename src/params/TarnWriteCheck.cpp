@@ -74,8 +74,7 @@ std::optional<Fault> DepartmentFault(const StringGridModel& cells, int row)
     if (!isNumber || (value >= 0 && value <= GoodsSchema::kMaxDepartment))
         return std::nullopt;
     return FaultAt(TarnGrid::Goods, GoodsColumn::Department, row,
-                   value < 0 ? u"меньше нуля"_s
-                             : u"больше %1"_s.arg(GoodsSchema::kMaxDepartment));
+                   value < 0 ? u"меньше нуля"_s : u"больше %1"_s.arg(GoodsSchema::kMaxDepartment));
 }
 
 std::optional<Fault> GoodsFault(const StringGridModel& cells, int row)

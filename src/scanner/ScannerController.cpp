@@ -99,7 +99,8 @@ void ScannerController::ScanCodeReceived(const QString& code)
 {
     const RememberedCell cell = m_goodsTab.RememberedGoodsCell();
     StringGridModel& goods = m_goodsTab.GoodsModel();
-    if (cell.Col != GoodsSchema::GridColumn::Barcode || cell.Row < 1 || cell.Row >= goods.RowCount())
+    if (cell.Col != GoodsSchema::GridColumn::Barcode || cell.Row < 1 ||
+        cell.Row >= goods.RowCount())
         return;
     const StringGridModel::MarkedEdit edit(goods);
     goods.SetCells(GoodsSchema::GridColumn::Barcode, cell.Row, code);

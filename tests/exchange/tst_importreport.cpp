@@ -15,7 +15,7 @@ using Rows = QList<SheetGoodsRow>;
 
 // One sheet row: C barcode, D name, E department, F price.
 SheetGoodsRow sheetRow(const QString& barcode, const QString& name, const QString& department,
-                     const QString& price)
+                       const QString& price)
 {
     return {barcode, name, department, price};
 }
@@ -68,8 +68,7 @@ void TestImportReport::sheetRows_data()
                u"товар 3 (строка 4): отдел «-8» не число от 0 до 255, в ККТ уйдёт 248"_s};
     QTest::newRow("a cell's text is quoted as it stands")
         << Rows{sheetRow(QString(), u"А"_s, u"%2"_s, u"1"_s)}
-        << QList<QString>{
-               u"товар 1 (строка 2): отдел «%2» не число от 0 до 255, в ККТ уйдёт 0"_s};
+        << QList<QString>{u"товар 1 (строка 2): отдел «%2» не число от 0 до 255, в ККТ уйдёт 0"_s};
     QTest::newRow("name longer than the narrow font's 24")
         << Rows{sheetRow(QString(), name24 + u"Ж"_s, u"1"_s, u"1"_s)}
         << QList<QString>{

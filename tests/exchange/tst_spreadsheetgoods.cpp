@@ -54,8 +54,10 @@ void fillFullBase(StringGridModel& goods)
     GoodsGrid::Reset(goods);
     for (int item = 1; item <= kItemCount; ++item) {
         goods.SetCells(GridColumn::Name, item, u"Товар №%1 «Сорт; \"высший\"» ёЁ"_s.arg(item));
-        goods.SetCells(GridColumn::Barcode, item, u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
-        goods.SetCells(GridColumn::Price, item, u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
+        goods.SetCells(GridColumn::Barcode, item,
+                       u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
+        goods.SetCells(GridColumn::Price, item,
+                       u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
         goods.SetCells(GridColumn::Department, item, QString::number(item % 16 + 1));
         goods.SetCells(GridColumn::Font, item, item % 2 ? u"Широкий"_s : u"Узкий"_s);
     }
@@ -190,20 +192,20 @@ void TestSpreadsheetGoods::csvReading_data()
         << Windows1251::encode(u"Наименование;Цена\r\nМолоко® ©Фирма 5 µг ўґ ‰ ¬;1\r\n"
                                u"Сыр „Ђ…“ №2 §;2\r\n")
         << QList<SheetGoodsRow>{{QString(), u"Молоко® ©Фирма 5 µг ўґ ‰ ¬"_s, QString(), u"1"_s},
-                              {QString(), u"Сыр „Ђ…“ №2 §"_s, QString(), u"2"_s}};
+                                {QString(), u"Сыр „Ђ…“ №2 §"_s, QString(), u"2"_s}};
     QTest::newRow("Windows-1251, Latin names with signs")
         << Windows1251::encode(u"Наименование\r\nCoca-Cola® 0,5 л\r\nSprite® 1 л\r\nFanta® 2 л\r\n"
                                u"Schweppes® 1 л\r\nBonAqua© 1 л\r\n"_s)
         << QList<SheetGoodsRow>{{QString(), u"Coca-Cola® 0,5 л"_s, QString(), QString()},
-                              {QString(), u"Sprite® 1 л"_s, QString(), QString()},
-                              {QString(), u"Fanta® 2 л"_s, QString(), QString()},
-                              {QString(), u"Schweppes® 1 л"_s, QString(), QString()},
-                              {QString(), u"BonAqua© 1 л"_s, QString(), QString()}};
+                                {QString(), u"Sprite® 1 л"_s, QString(), QString()},
+                                {QString(), u"Fanta® 2 л"_s, QString(), QString()},
+                                {QString(), u"Schweppes® 1 л"_s, QString(), QString()},
+                                {QString(), u"BonAqua© 1 л"_s, QString(), QString()}};
     QTest::newRow("a quote inside an unquoted field is a character")
         << QByteArray("Наименование;Штрих-код;Отдел\r\nТруба 1/2\";4600000000093;5\r\n"
                       "Кран 3\"\"x;4600000000100;6\r\n")
         << QList<SheetGoodsRow>{{u"4600000000093"_s, u"Труба 1/2\""_s, u"5"_s, QString()},
-                              {u"4600000000100"_s, u"Кран 3\"\"x"_s, u"6"_s, QString()}};
+                                {u"4600000000100"_s, u"Кран 3\"\"x"_s, u"6"_s, QString()}};
     QTest::newRow("other usual spellings of the headings")
         << QByteArray("Цена за единицу;Секция;Название;Штрихкод\r\n12,50;3;Хлеб;4600000000015\r\n")
         << QList<SheetGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, u"3"_s, u"12,50"_s}};
@@ -755,7 +757,8 @@ void TestSpreadsheetGoods::millionRowSheetReadsOnlyTheGoodsRows()
     QVERIFY2(result.ok, qPrintable(result.message));
     using namespace GoodsSchema;
     for (int item : {1, 2999, 6000}) {
-        QCOMPARE(grids.SGBase.Cells(GridColumn::Barcode, item), QString::number(4600000000000LL + item));
+        QCOMPARE(grids.SGBase.Cells(GridColumn::Barcode, item),
+                 QString::number(4600000000000LL + item));
         QCOMPARE(grids.SGBase.Cells(GridColumn::Name, item), u"Товар %1"_s.arg(item));
     }
 }

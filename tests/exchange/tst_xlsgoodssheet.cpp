@@ -98,8 +98,9 @@ void TestXlsGoodsSheet::rowsGrowAndShrink()
     sheet.SetText(4, XlsGoodsSheet::Department, u"5");
     QCOMPARE(sheet.RowCount(), 5);
     sheet.Resize(8);
-    QCOMPARE(XlsSheetReader::Rows(sheet),
-             (QList<SheetGoodsRow>(4) << SheetGoodsRow{{}, {}, u"5"_s, {}} << QList<SheetGoodsRow>(3)));
+    QCOMPARE(
+        XlsSheetReader::Rows(sheet),
+        (QList<SheetGoodsRow>(4) << SheetGoodsRow{{}, {}, u"5"_s, {}} << QList<SheetGoodsRow>(3)));
     sheet.Resize(2);
     QCOMPARE(XlsSheetReader::Rows(sheet), QList<SheetGoodsRow>(2));
 }
@@ -122,8 +123,8 @@ void TestXlsGoodsSheet::sharedTextShowsInEveryCell()
 
     QCOMPARE(XlsSheetReader::Rows(sheet),
              (QList<SheetGoodsRow>{{{}, u"Хлеб"_s, u"Молоко 3,2%"_s, {}},
-                                 {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
-                                 {{}, u"Кефир"_s, {}, {}}}));
+                                   {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
+                                   {{}, u"Кефир"_s, {}, {}}}));
 }
 
 QTEST_GUILESS_MAIN(TestXlsGoodsSheet)

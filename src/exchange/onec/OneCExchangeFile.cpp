@@ -11,7 +11,6 @@
 #include "params/ValueLists.h"
 
 #include <QFile>
-
 #include <array>
 #include <vector>
 
@@ -173,7 +172,9 @@ private:
 class KeptItems
 {
 public:
-    KeptItems() : m_last(size_t(GoodsSchema::kItemCount)), m_lineOf(size_t(GoodsSchema::kItemCount)) {}
+    KeptItems() : m_last(size_t(GoodsSchema::kItemCount)), m_lineOf(size_t(GoodsSchema::kItemCount))
+    {
+    }
 
     void keep(TtmpStringData record, int line)
     {

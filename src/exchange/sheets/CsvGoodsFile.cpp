@@ -217,7 +217,7 @@ QString csvField(const QString& text)
 } // namespace
 
 std::optional<QList<SheetGoodsRow>> ReadGoodsRows(QByteArrayView bytes, QString& error,
-                                                 QList<QString>* notes)
+                                                  QList<QString>* notes)
 {
     const bool marked = bytes.startsWith(kUtf8Mark);
     const QByteArrayView text = marked ? bytes.sliced(kUtf8Mark.size()) : bytes;

@@ -25,7 +25,7 @@ namespace CsvGoodsFile {
 // the text is in an encoding that is neither of the two or a quoted field is
 // never closed. Headings found only in part are told in notes.
 std::optional<QList<SheetGoodsRow>> ReadGoodsRows(QByteArrayView bytes, QString& error,
-                                                 QList<QString>* notes = nullptr);
+                                                  QList<QString>* notes = nullptr);
 
 // All 6000 items as Excel opens a Russian CSV directly: UTF-8 with a byte-order
 // mark, ';' between fields, prices with a decimal comma, CR LF line ends, a

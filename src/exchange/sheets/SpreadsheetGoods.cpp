@@ -22,7 +22,7 @@ namespace {
 constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 
 using RowReader = std::optional<QList<SheetGoodsRow>> (*)(QByteArrayView, QString&,
-                                                        QList<QString>* notes);
+                                                          QList<QString>* notes);
 
 QString suffixOf(const QString& fileName)
 {

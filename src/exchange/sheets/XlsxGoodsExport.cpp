@@ -138,8 +138,9 @@ public:
         }
         if (cellXml.isEmpty())
             return;
-        m_rows += "<row r=\"" + rowNumber + "\" spans=\"1:" +
-                  QByteArray::number(GoodsSchema::SheetColumn::Count) + "\">" + cellXml + "</row>";
+        m_rows += "<row r=\"" + rowNumber +
+                  "\" spans=\"1:" + QByteArray::number(GoodsSchema::SheetColumn::Count) + "\">" +
+                  cellXml + "</row>";
         m_lastRow = row;
     }
 
