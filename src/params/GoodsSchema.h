@@ -38,9 +38,8 @@ inline constexpr int Price = 6;      // F
 inline constexpr int Font = 7;
 inline constexpr int Count = 7; // A to G
 } // namespace SheetColumn
-// The columns every goods sheet has, C to F, one after the other.
+// The goods lie from C on, one column after the other up to G.
 inline constexpr int kFirstValueColumn = SheetColumn::Barcode;
-inline constexpr int kLastValueColumn = SheetColumn::Price;
 // The last sheet row that holds a goods item.
 inline constexpr int kLastItemSheetRow = kItemCount + 1;
 
