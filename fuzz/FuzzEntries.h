@@ -5,20 +5,21 @@
 // seed corpus under the normal compiler. Each takes one input and aborts when a
 // property of the code does not hold for it, so that the fuzzer reports it.
 
-#include "exchange/DecimalText.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "params/StringGridModel.h"
-#include "common/TmyIniFile.h"
-#include "params/ValueLists.h"
-#include "exchange/XlsReaderProtocol.h"
-#include "exchange/XlsSheetReader.h"
-#include "exchange/XlsTool.h"
-#include "exchange/CsvGoodsFile.h"
-#include "exchange/OdsSheetReader.h"
-#include "exchange/XlsxSheetReader.h"
 #include "TestZip.h"
-#include "exchange/CellTextLimit.h"
+#include "common/TmyIniFile.h"
+#include "exchange/common/DecimalText.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/CsvGoodsFile.h"
+#include "exchange/sheets/OdsSheetReader.h"
+#include "exchange/sheets/SheetGoodsImport.h"
+#include "exchange/sheets/XlsReaderProtocol.h"
+#include "exchange/sheets/XlsSheetReader.h"
+#include "exchange/sheets/XlsTool.h"
+#include "exchange/sheets/XlsxSheetReader.h"
+#include "exchange/xls/CellTextLimit.h"
+#include "params/GoodsSchema.h"
+#include "params/StringGridModel.h"
+#include "params/ValueLists.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -87,8 +88,8 @@ inline void IniReader(QByteArrayView input)
 // to the same grid.
 inline void OneCImport(QByteArrayView input)
 {
-    using namespace GoodsGrid;
-    StringGridModel goods(kColumnCount, kRowCount);
+    using namespace GoodsSchema;
+    StringGridModel goods(GridColumn::Count, kRowCount);
     const std::optional<QList<TtmpStringData>> records = OneCExchangeFile::Parse(input);
     ExchangeResult result;
     {
@@ -113,19 +114,19 @@ inline void OneCImport(QByteArrayView input)
     for (auto found = lastRecord.cbegin(); found != lastRecord.cend(); ++found) {
         const TtmpStringData& record = **found;
         const int item = found.key();
-        Require(goods.Cells(NameColumn, item) == record.name &&
-                    goods.Cells(FontColumn, item) == record.font &&
-                    goods.Cells(BarcodeColumn, item) == record.barcode &&
-                    goods.Cells(PriceColumn, item) == record.price &&
-                    goods.Cells(DepartmentColumn, item) == record.department,
+        Require(goods.Cells(GridColumn::Name, item) == record.name &&
+                    goods.Cells(GridColumn::Font, item) == record.font &&
+                    goods.Cells(GridColumn::Barcode, item) == record.barcode &&
+                    goods.Cells(GridColumn::Price, item) == record.price &&
+                    goods.Cells(GridColumn::Department, item) == record.department,
                 "the last record of an item fills its row");
     }
 
-    StringGridModel again(kColumnCount, kRowCount);
+    StringGridModel again(GridColumn::Count, kRowCount);
     Require(OneCExchangeFile::ImportBytes(again, OneCExchangeFile::ExportBytes(goods)).ok,
             "the export of an import is accepted");
     for (int item = 1; item <= kItemCount; ++item) {
-        for (int column = NameColumn; column <= DepartmentColumn; ++column)
+        for (int column = GridColumn::Name; column <= GridColumn::Department; ++column)
             Require(again.Cells(column, item) == goods.Cells(column, item), "export round trip");
     }
 }
@@ -140,8 +141,8 @@ inline void XlsImport(QByteArrayView input, const QString& readerProgram)
     Require(workbook.write(input.data(), input.size()) == input.size(), "the workbook is written");
     workbook.close();
 
-    using namespace GoodsGrid;
-    StringGridModel goods(kColumnCount, kRowCount);
+    using namespace GoodsSchema;
+    StringGridModel goods(GridColumn::Count, kRowCount);
     const ChangeCounter changes(goods);
     const ExchangeResult result =
         XlsTool::LoadGoodsFromXls(workbook.fileName(), goods, readerProgram);
@@ -152,8 +153,8 @@ inline void XlsImport(QByteArrayView input, const QString& readerProgram)
     }
     Require(result.message.isEmpty(), "no message after an import");
     for (int item = 1; item <= kItemCount; ++item) {
-        Require(goods.Cells(FontColumn, item) == ValueLists::NarrowFont, "fonts stay narrow");
-        Require(DecimalText::IsDecimalNumber(goods.Cells(PriceColumn, item)),
+        Require(goods.Cells(GridColumn::Font, item) == ValueLists::NarrowFont, "fonts stay narrow");
+        Require(DecimalText::IsDecimalNumber(goods.Cells(GridColumn::Price, item)),
                 "prices are decimal numbers");
     }
 }
@@ -168,27 +169,27 @@ inline void XlsWorkbook(QByteArrayView input)
         return XlsSheetReader::ReadGoodsRows(input, error);
     };
     QString error;
-    const std::optional<QList<XlsGoodsRow>> rows = read(error);
+    const std::optional<QList<SheetGoodsRow>> rows = read(error);
     QString againError;
     Require(read(againError) == rows && againError == error, "a workbook reads the same twice");
     if (!rows) {
         Require(!error.isEmpty(), "a failure gives its reason");
         return;
     }
-    Require(rows->size() <= GoodsGrid::kItemCount, "at most one row per goods item");
+    Require(rows->size() <= GoodsSchema::kItemCount, "at most one row per goods item");
     const XlsReaderReply reply{true, QString(), *rows};
     Require(XlsReaderProtocol::Decode(XlsReaderProtocol::Encode(reply)) == reply,
             "the rows go through the reply unchanged");
 
-    using namespace GoodsGrid;
-    StringGridModel goods(kColumnCount, kRowCount);
-    const ExchangeResult result = XlsTool::LoadGoodsFromRows(*rows, goods);
+    using namespace GoodsSchema;
+    StringGridModel goods(GridColumn::Count, kRowCount);
+    const ExchangeResult result = SheetGoodsImport::LoadGoodsFromRows(*rows, goods);
     Require(result.ok && result.message.isEmpty(), "rows always load");
     Require(result.changes.size() <= 11, "the report is short");
     // Items after the rows keep the reset values, which the import tests check.
     for (int item = 1; item <= rows->size(); ++item) {
-        Require(goods.Cells(FontColumn, item) == ValueLists::NarrowFont, "fonts stay narrow");
-        Require(DecimalText::IsDecimalNumber(goods.Cells(PriceColumn, item)),
+        Require(goods.Cells(GridColumn::Font, item) == ValueLists::NarrowFont, "fonts stay narrow");
+        Require(DecimalText::IsDecimalNumber(goods.Cells(GridColumn::Price, item)),
                 "prices are decimal numbers");
     }
 }
@@ -200,7 +201,7 @@ inline void XlsReply(QByteArrayView input)
     const std::optional<XlsReaderReply> reply = XlsReaderProtocol::Decode(input);
     if (!reply)
         return;
-    Require(reply->rows.size() <= GoodsGrid::kItemCount, "at most one row per goods item");
+    Require(reply->rows.size() <= GoodsSchema::kItemCount, "at most one row per goods item");
     Require(XlsReaderProtocol::Decode(XlsReaderProtocol::Encode(*reply)) == reply,
             "a decoded reply encodes to itself");
 }
@@ -208,20 +209,20 @@ inline void XlsReply(QByteArrayView input)
 // The spreadsheet readers (.xlsx, .ods, .csv): a file is read or refused with
 // a reason, never more rows than goods items, and every price becomes a
 // decimal number. The rows of a CSV survive the CSV export of the grid.
-using SheetRowReader = std::optional<QList<XlsGoodsRow>> (*)(QByteArrayView, QString&);
+using SheetRowReader = std::optional<QList<SheetGoodsRow>> (*)(QByteArrayView, QString&);
 
 inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool roundTrip)
 {
     QString error;
-    const std::optional<QList<XlsGoodsRow>> rows = readRows(input, error);
+    const std::optional<QList<SheetGoodsRow>> rows = readRows(input, error);
     if (!rows) {
         Require(!error.isEmpty(), "a refused file has a reason");
         return;
     }
-    Require(rows->size() <= GoodsGrid::kItemCount, "at most one row per goods item");
+    Require(rows->size() <= GoodsSchema::kItemCount, "at most one row per goods item");
     constexpr auto kRead = qsizetype(CellTextLimit::kReadCharacters);
-    for (const XlsGoodsRow& row : *rows) {
-        Require(DecimalText::IsDecimalNumber(XlsTool::NormalizeXlsPrice(row.price)),
+    for (const SheetGoodsRow& row : *rows) {
+        Require(DecimalText::IsDecimalNumber(SheetGoodsImport::NormalizePrice(row.price)),
                 "prices become decimal numbers");
         Require(row.barcode.size() <= kRead && row.name.size() <= kRead &&
                     row.department.size() <= kRead && row.price.size() <= kRead &&
@@ -231,25 +232,26 @@ inline void SpreadsheetRows(QByteArrayView input, SheetRowReader readRows, bool 
     if (!roundTrip)
         return;
     // One grid for every input: only the rows read are compared.
-    using namespace GoodsGrid;
-    static StringGridModel goods(kColumnCount, kRowCount);
+    using namespace GoodsSchema;
+    static StringGridModel goods(GridColumn::Count, kRowCount);
     for (int item = 1; item <= rows->size(); ++item) {
-        const XlsGoodsRow& row = rows->at(item - 1);
-        goods.SetCells(BarcodeColumn, item, row.barcode);
-        goods.SetCells(NameColumn, item, row.name);
-        goods.SetCells(DepartmentColumn, item, row.department);
-        goods.SetCells(PriceColumn, item, XlsTool::NormalizeXlsPrice(row.price));
+        const SheetGoodsRow& row = rows->at(item - 1);
+        goods.SetCells(GridColumn::Barcode, item, row.barcode);
+        goods.SetCells(GridColumn::Name, item, row.name);
+        goods.SetCells(GridColumn::Department, item, row.department);
+        goods.SetCells(GridColumn::Price, item, SheetGoodsImport::NormalizePrice(row.price));
     }
     QString again;
-    const std::optional<QList<XlsGoodsRow>> exported =
+    const std::optional<QList<SheetGoodsRow>> exported =
         CsvGoodsFile::ReadGoodsRows(CsvGoodsFile::ExportBytes(goods), again);
     Require(exported && exported->size() == kItemCount, "the export of an import is read whole");
     for (int item = 1; item <= rows->size(); ++item) {
-        const XlsGoodsRow& row = exported->at(item - 1);
-        Require(row.barcode == goods.Cells(BarcodeColumn, item) &&
-                    row.name == goods.Cells(NameColumn, item) &&
-                    row.department == goods.Cells(DepartmentColumn, item) &&
-                    XlsTool::NormalizeXlsPrice(row.price) == goods.Cells(PriceColumn, item),
+        const SheetGoodsRow& row = exported->at(item - 1);
+        Require(row.barcode == goods.Cells(GridColumn::Barcode, item) &&
+                    row.name == goods.Cells(GridColumn::Name, item) &&
+                    row.department == goods.Cells(GridColumn::Department, item) &&
+                    SheetGoodsImport::NormalizePrice(row.price) ==
+                        goods.Cells(GridColumn::Price, item),
                 "CSV round trip");
     }
 }

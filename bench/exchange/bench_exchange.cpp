@@ -9,12 +9,12 @@
 // Python's configparser in the same run for comparison. The wait window's 1000 ms pause belongs to
 // the window, not to the file work timed here.
 
-#include "exchange/ConfigFile.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
+#include "exchange/files/ConfigFile.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/XlsTool.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
-#include "exchange/XlsTool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,7 +37,7 @@ struct FullGrids
 
     StringGridModel sgGsm{2, 8};
     StringGridModel sgOper{9, 7};
-    StringGridModel SGBase{GoodsGrid::kColumnCount, GoodsGrid::kRowCount};
+    StringGridModel SGBase{GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount};
     StringGridModel sgUsl{7, 9};
     StringGridModel sgKl{3, 22};
     StringGridModel sgAgents{3, 13};
@@ -52,14 +52,15 @@ FullGrids::FullGrids()
                 grid->SetCells(column, row, u"Текст %1.%2"_s.arg(row).arg(column));
         }
     }
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
-        SGBase.SetCells(GoodsGrid::NameColumn, item,
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item) {
+        SGBase.SetCells(GoodsSchema::GridColumn::Name, item,
                         u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0')));
-        SGBase.SetCells(GoodsGrid::FontColumn, item, item % 2 ? u"Узкий"_s : u"Широкий"_s);
-        SGBase.SetCells(GoodsGrid::BarcodeColumn, item, QString::number(4600000000000 + item));
-        SGBase.SetCells(GoodsGrid::PriceColumn, item,
+        SGBase.SetCells(GoodsSchema::GridColumn::Font, item, item % 2 ? u"Узкий"_s : u"Широкий"_s);
+        SGBase.SetCells(GoodsSchema::GridColumn::Barcode, item,
+                        QString::number(4600000000000 + item));
+        SGBase.SetCells(GoodsSchema::GridColumn::Price, item,
                         u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')));
-        SGBase.SetCells(GoodsGrid::DepartmentColumn, item, QString::number(item % 8 + 1));
+        SGBase.SetCells(GoodsSchema::GridColumn::Department, item, QString::number(item % 8 + 1));
     }
 }
 

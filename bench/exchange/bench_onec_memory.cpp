@@ -11,9 +11,9 @@
 // goods grid (the floor). Target: the import peaks at 40 MB at most.
 
 #include "FreshProcess.h"
-#include "exchange/FileBytes.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
+#include "exchange/common/FileBytes.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ double peakMb()
 // Runs one way of reading the file in this fresh process; prints peak MB and ms.
 int runChild(const QString& mode, const QString& file)
 {
-    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
     QElapsedTimer timer;
     timer.start();
     bool ok = true;
@@ -62,13 +62,13 @@ void writeFile(const QString& path, int lines)
     file.open(QIODevice::WriteOnly);
     QByteArray block = "\x01\r\n";
     for (int line = 1; line <= lines; ++line) {
-        const int item = (line - 1) % GoodsGrid::kItemCount + 1;
+        const int item = (line - 1) % GoodsSchema::kItemCount + 1;
         block += '\x02' + QByteArray::number(item) + "\t\xD2\xEE\xE2\xE0\xF0 " +
                  QByteArray::number(line) + " \xE2\xE5\xF1\xEE\xE2\xEE\xE9\t" +
                  (line % 2 ? "\xD3\xE7\xEA\xE8\xE9" : "\xD8\xE8\xF0\xEE\xEA\xE8\xE9") + '\t' +
                  QByteArray::number(4600000000000LL + line) + '\t' + QByteArray::number(line % 997) +
                  ".50\t" + QByteArray::number(line % 8 + 1) + "\x03\r\n";
-        if (line == GoodsGrid::kItemCount)
+        if (line == GoodsSchema::kItemCount)
             block += "\x04\r\n"; // line 6001 is skipped whatever it holds
         if (block.size() > (1 << 20)) {
             file.write(block);

@@ -7,8 +7,9 @@
 // Prints the median and best of RUNS runs (default 15) and the ratio of each
 // median to the .xls import's.
 
-#include "exchange/GoodsGrid.h"
-#include "exchange/SpreadsheetGoods.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/sheets/SpreadsheetGoods.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>
@@ -37,13 +38,15 @@ struct Operation
 
 void fillGoods(StringGridModel& goods)
 {
-    using namespace GoodsGrid;
-    Reset(goods);
+    using namespace GoodsSchema;
+    GoodsGrid::Reset(goods);
     for (int item = 1; item <= kItemCount; ++item) {
-        goods.SetCells(NameColumn, item, u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0')));
-        goods.SetCells(BarcodeColumn, item, QString::number(4600000000000 + item));
-        goods.SetCells(PriceColumn, item, u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')));
-        goods.SetCells(DepartmentColumn, item, QString::number(item % 8 + 1));
+        goods.SetCells(GridColumn::Name, item,
+                       u"Товар №%1 весовой, кг."_s.arg(item, 4, 10, QChar(u'0')));
+        goods.SetCells(GridColumn::Barcode, item, QString::number(4600000000000 + item));
+        goods.SetCells(GridColumn::Price, item,
+                       u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')));
+        goods.SetCells(GridColumn::Department, item, QString::number(item % 8 + 1));
     }
 }
 
@@ -81,8 +84,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QTemporaryDir folder;
-    StringGridModel source(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
-    StringGridModel target(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    StringGridModel source(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
+    StringGridModel target(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
     fillGoods(source);
     const QString xlsx = folder.filePath(u"goods.xlsx"_s);
     const QString csv = folder.filePath(u"goods.csv"_s);

@@ -5,8 +5,8 @@
 // the target. compare_xls_import.py runs two builds of it in turn, so that a
 // busy machine slows both alike.
 
-#include "exchange/GoodsGrid.h"
-#include "exchange/XlsTool.h"
+#include "exchange/sheets/XlsTool.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>
@@ -30,10 +30,11 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString workbook = QStringLiteral(KKT_BENCH_WORKBOOK);
-    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
     const auto import = [&] {
         const ExchangeResult result = XlsTool::LoadGoodsFromXls(workbook, goods);
-        if (!result.ok || goods.Cells(GoodsGrid::NameColumn, GoodsGrid::kItemCount).isEmpty()) {
+        if (!result.ok ||
+            goods.Cells(GoodsSchema::GridColumn::Name, GoodsSchema::kItemCount).isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(result.message));
             std::exit(1);
         }

@@ -20,9 +20,9 @@
 #include "FreshProcess.h"
 #include "common/ConnectionSettings.h"
 #include "common/TmyIniFile.h"
-#include "exchange/ConfigFile.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
+#include "exchange/files/ConfigFile.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 #include <QCoreApplication>
@@ -121,10 +121,10 @@ int runChild(const QString& mode, const QString& file)
         require(ConfigFile::ReadConfigFile(file, record));
         std::printf("%f\n", timedMs([&] { require(ConfigFile::WriteConfigFile(record, file)); }));
     } else if (mode == u"goods-load") {
-        StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+        StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
         std::printf("%f\n", timedMs([&] { require(GoodsBaseFile::Load(goods, file)); }));
     } else if (mode == u"goods-save") {
-        StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+        StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
         require(GoodsBaseFile::Load(goods, file));
         std::printf("%f\n", timedMs([&] { require(GoodsBaseFile::Save(goods, file)); }));
     } else if (mode == u"settings-load") {
@@ -160,8 +160,8 @@ void writeFiles(const QString& config, const QString& goodsBase, const QString& 
     fill(record.Tarn.RpiznPredmRasch);
     fill(record.Tarn.Klishe);
     fill(record.Tarn.Agent);
-    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
+    StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item) {
         const TConfig_PredmRasch texts = {goodsName(item), item % 2 ? u"Узкий"_s : u"Широкий"_s,
                                           QString::number(4600000000000 + item),
                                           u"%1.%2"_s.arg(item).arg(item % 100, 2, 10, QChar(u'0')),

@@ -21,7 +21,7 @@
 #include "RegisterRig.h"
 #include "ScriptedPrompter.h"
 #include "ToolProcess.h"
-#include "exchange/ConfigFile.h"
+#include "exchange/files/ConfigFile.h"
 #include "params/StringGridModel.h"
 #include "params/TarnTransferPlan.h"
 #include "ui/params/TFrameSetTarn.h"

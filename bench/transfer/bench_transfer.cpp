@@ -111,7 +111,7 @@ struct Bench
 
     explicit Bench(KktSimProcess& sim)
         : Sim(sim), Transport(sim.programDir()), Link(Transport),
-          Goods(kGoodsColumns, TarnGridLayout::GoodsItemCount + 1)
+          Goods(kGoodsColumns, TarnGridLayout::RowCount(TarnGrid::Goods))
     {
     }
 

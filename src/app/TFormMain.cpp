@@ -8,7 +8,7 @@
 #include "common/Prompter.h"
 #include "common/SystemErrorText.h"
 #include "common/TransferRefusal.h"
-#include "exchange/ConfigFile.h"
+#include "exchange/files/ConfigFile.h"
 #include "link/ComPortList.h"
 #include "scanner/ScannerController.h"
 #include "ui/gsm/TFrameGsmSetting.h"

@@ -5,11 +5,11 @@
 #include "common/ConnectionSettings.h"
 #include "common/TransferSettings.h"
 #include "common/VerifyAfterWriteSetting.h"
+#include "exchange/files/TConfig.h"
 #include "link/ComPortInfo.h"
+#include "link/ExchangeLog.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
-#include "exchange/TConfig.h"
-#include "link/ExchangeLog.h"
 
 #include <QMainWindow>
 #include <QMargins>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/GoodsConverter.h"
 
-#include "exchange/FileBytes.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "exchange/SpreadsheetGoods.h"
+#include "exchange/common/FileBytes.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/SpreadsheetGoods.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 #include <QDir>
@@ -53,7 +53,7 @@ ExchangeResult ConvertGoodsBase(const QString& inPath, const QString& outPath,
 {
     if (formatOf(inPath) != Format::Unknown && !CanSave(outPath))
         return ExchangeResult::Failure(unknownFormatMessage(outPath, kWritableFormats));
-    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
     const ExchangeResult loaded = LoadGoods(inPath, goods, xlsReaderProgram);
     if (!loaded.ok)
         return loaded;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "exchange/ExchangeResult.h"
-#include "exchange/XlsTool.h"
+#include "exchange/common/ExchangeResult.h"
+#include "exchange/sheets/XlsTool.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/TarnEditRules.h"
 
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 namespace TarnEditRules {
@@ -10,9 +11,6 @@ namespace {
 constexpr int kGroupsVatColumn = 4;
 constexpr int kAgentsInnRow = 5;
 constexpr int kInnLimit = 12;
-constexpr int kBarcodeLimit = 13;
-constexpr int kPriceLimit = 13;
-constexpr int kDepartmentLimit = 2;
 
 // The text column of a font-bound text, with the font cell on its right.
 KeyRule FontTextAt(const StringGridModel& cells, int column, int row)
@@ -39,14 +37,14 @@ KeyRule KeyRuleAt(TarnGrid grid, const StringGridModel& cells, int column, int r
         break;
     case TarnGrid::Goods:
         switch (column) {
-        case 1:
+        case GoodsSchema::GridColumn::Name:
             return FontTextAt(cells, column, row);
-        case 3:
-            return KeyRule::Digits(kBarcodeLimit);
-        case 4:
-            return KeyRule::Price(kPriceLimit);
-        case 5:
-            return KeyRule::Digits(kDepartmentLimit);
+        case GoodsSchema::GridColumn::Barcode:
+            return KeyRule::Digits(GoodsSchema::kBarcodeDigits);
+        case GoodsSchema::GridColumn::Price:
+            return KeyRule::Price(GoodsSchema::kPriceCharacters);
+        case GoodsSchema::GridColumn::Department:
+            return KeyRule::Digits(GoodsSchema::kDepartmentDigits);
         }
         break;
     case TarnGrid::Groups:
@@ -74,6 +72,9 @@ std::optional<ValueLists::Kind> DropDownAt(TarnGrid grid, int column, int row)
             return ValueLists::Kind::Font;
         break;
     case TarnGrid::Goods:
+        if (column == GoodsSchema::GridColumn::Font)
+            return ValueLists::Kind::Font;
+        break;
     case TarnGrid::Cliche:
         if (column == 2)
             return ValueLists::Kind::Font;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/TarnGridLayout.h"
 
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 
@@ -42,7 +43,7 @@ constexpr std::array<DefaultCell, 3> kOperDefaults = {{
     {6, ValueLists::NarrowFont},
 }};
 
-constexpr std::array<Column, 6> kGoodsColumns = {{
+constexpr std::array<Column, GoodsSchema::GridColumn::Count> kGoodsColumns = {{
     {u"Код товара", 82},
     {u"Наименование", 500},
     {u"Тип шрифта", 100},
@@ -51,7 +52,7 @@ constexpr std::array<Column, 6> kGoodsColumns = {{
     {u"Отдел/Услуга", 200},
 }};
 constexpr std::array<DefaultCell, 1> kGoodsDefaults = {{
-    {2, ValueLists::NarrowFont},
+    {GoodsSchema::GridColumn::Font, ValueLists::NarrowFont},
 }};
 
 constexpr std::array<Column, 7> kGroupsColumns = {{
@@ -130,7 +131,7 @@ GridLayout LayoutOf(TarnGrid grid)
     case TarnGrid::Oper:
         return {kOperColumns, 6, {}, kOperDefaults};
     case TarnGrid::Goods:
-        return {kGoodsColumns, GoodsItemCount, {}, kGoodsDefaults};
+        return {kGoodsColumns, GoodsSchema::kItemCount, {}, kGoodsDefaults};
     case TarnGrid::Groups:
         return {kGroupsColumns, 8, {}, kGroupsDefaults};
     case TarnGrid::Cliche:

@@ -18,7 +18,6 @@ struct Column
 };
 
 inline constexpr int HiddenWidth = -1;
-inline constexpr int GoodsItemCount = 6000;
 
 std::span<const Column> Columns(TarnGrid grid);
 // Rows including the heading row 0, so that row n is item n.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/TarnInputChecks.h"
 
-#include "params/TarnGridLayout.h"
+#include "params/GoodsSchema.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,8 +44,8 @@ std::optional<QString> CheckGoodsItem(QStringView text)
         return u"ВНИМАНИЕ!\r\nНе введён номер товара!"_s;
     if (item == 0)
         return u"ВНИМАНИЕ!\r\nНомер товара не может быть 0!"_s;
-    if (item > TarnGridLayout::GoodsItemCount)
-        return u"ВНИМАНИЕ!\r\nНомер товара не может быть больше 6000!"_s;
+    if (item > GoodsSchema::kItemCount)
+        return u"ВНИМАНИЕ!\r\nНомер товара не может быть больше %1!"_s.arg(GoodsSchema::kItemCount);
     return std::nullopt;
 }
 

@@ -26,7 +26,7 @@ struct RangeRefusal
 // Nothing for a range 1 <= from <= to <= maximum.
 std::optional<RangeRefusal> CheckRange(QStringView from, QStringView to, int maximum);
 
-// Nothing when the box names a goods item, 1 to 6000; otherwise what to say.
+// Nothing when the box names a goods item, 1 to GoodsSchema::kItemCount; otherwise what to say.
 std::optional<QString> CheckGoodsItem(QStringView text);
 
 } // namespace TarnInputChecks

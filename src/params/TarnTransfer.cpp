@@ -4,6 +4,7 @@
 #include "common/ProgressPercent.h"
 #include "params/FontFlags.h"
 #include "params/GoodsFields.h"
+#include "params/GoodsSchema.h"
 #include "params/GroupCodes.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
@@ -140,7 +141,7 @@ quint8 TarnTransfer::ReadGoodsItem(StringGridModel& cells, int gridRow)
     // The register names the row; one outside the goods rows, or a price beyond
     // what the price cell can come from, writes nothing.
     const std::optional<QString> price = GoodsFields::KopecksToPrice(item.Price);
-    if (item.Number < 1 || item.Number > TarnGridLayout::GoodsItemCount || !price)
+    if (item.Number < 1 || item.Number > GoodsSchema::kItemCount || !price)
         return kDoesNotConvert;
     const int row = item.Number;
     cells.SetCells(GoodsColumn::Name, row, item.Name);

@@ -2,7 +2,6 @@
 #include "params/TarnTransferPlan.h"
 
 #include "link/KktTables.h"
-#include "params/TarnGridLayout.h"
 
 #include <array>
 
@@ -56,7 +55,7 @@ Address AgentParameter(int gridRow, quint8)
 
 const std::array<TabPlan, 5> kPlans{{
     {KktTables::Operators, 6, RowAndField, kOperCommands, u"оператора с номером "},
-    {0, TarnGridLayout::GoodsItemCount, RowAndField, kGoodsCommands, u"базы. Товар номер "},
+    {0, GoodsSchema::kItemCount, RowAndField, kGoodsCommands, u"базы. Товар номер "},
     {KktTables::Groups, 8, RowAndField, kGroupCommands, u"признака предмета расчета с номером "},
     {KktTables::Cliche, 21, ClicheLine, kLineCommands, u"строки клише с номером "},
     {KktTables::Agents, 12, AgentParameter, kLineCommands, u"строки параметра агента с номером "},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "link/KktLink.h"
+#include "params/GoodsSchema.h"
 #include "params/TarnGrid.h"
 
 #include <QString>
@@ -46,13 +47,7 @@ struct TabPlan
 };
 
 // The columns of the goods grid and of the group code in the groups grid.
-namespace GoodsColumn {
-inline constexpr int Name = 1;
-inline constexpr int Font = 2;
-inline constexpr int Barcode = 3;
-inline constexpr int Price = 4;
-inline constexpr int Department = 5;
-} // namespace GoodsColumn
+namespace GoodsColumn = GoodsSchema::GridColumn;
 namespace GroupColumn {
 inline constexpr int Feature = 3;
 inline constexpr int Vat = 4;

@@ -3,13 +3,13 @@
 
 #include "link/KktLink.h"
 #include "params/GoodsFields.h"
+#include "params/GoodsSchema.h"
 #include "params/GroupCodes.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
 #include "params/TarnTransferPlan.h"
 
 #include <algorithm>
-#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace TarnTransferPlan;
@@ -18,8 +18,8 @@ namespace TarnWriteCheck {
 
 namespace {
 
-// A price travels as signed 32-bit kopecks, and a read takes no more.
-constexpr qint64 kMaxKopecks = std::numeric_limits<qint32>::max();
+static_assert(GoodsSchema::kMaxBarcode == KktField::MaxBarcode,
+              "the goods barcode is the register's barcode field");
 
 std::optional<Fault> FaultAt(TarnGrid grid, int column, int row, const QString& problem)
 {
@@ -41,10 +41,10 @@ std::optional<Fault> BarcodeFault(const StringGridModel& cells, int row)
         barcode, [](QChar character) { return character >= u'0' && character <= u'9'; });
     bool isNumber = false;
     const quint64 value = barcode.toULongLong(&isNumber, 10);
-    if (barcode.isEmpty() || (digits && isNumber && value <= KktField::MaxBarcode))
+    if (barcode.isEmpty() || (digits && isNumber && value <= GoodsSchema::kMaxBarcode))
         return std::nullopt;
     return FaultAt(TarnGrid::Goods, GoodsColumn::Barcode, row,
-                   u"не число от 0 до %1"_s.arg(KktField::MaxBarcode));
+                   u"не число от 0 до %1"_s.arg(GoodsSchema::kMaxBarcode));
 }
 
 std::optional<Fault> PriceFault(const StringGridModel& cells, int row)
@@ -57,11 +57,24 @@ std::optional<Fault> PriceFault(const StringGridModel& cells, int row)
         problem = u"не число"_s;
     else if (value < 0)
         problem = u"меньше нуля"_s;
-    else if (value > kMaxKopecks)
-        problem = u"больше "_s + *GoodsFields::KopecksToPrice(QString::number(kMaxKopecks));
+    else if (value > GoodsSchema::kMaxPriceKopecks)
+        problem = u"больше "_s +
+                  *GoodsFields::KopecksToPrice(QString::number(GoodsSchema::kMaxPriceKopecks));
     else
         return std::nullopt;
     return FaultAt(TarnGrid::Goods, GoodsColumn::Price, row, problem);
+}
+
+// A department beyond the register's one byte would be cut to its low byte; a
+// cell that holds no number goes as 0.
+std::optional<Fault> DepartmentFault(const StringGridModel& cells, int row)
+{
+    bool isNumber = false;
+    const qint64 value = cells.Cells(GoodsColumn::Department, row).toLongLong(&isNumber, 10);
+    if (!isNumber || (value >= 0 && value <= GoodsSchema::kMaxDepartment))
+        return std::nullopt;
+    return FaultAt(TarnGrid::Goods, GoodsColumn::Department, row,
+                   value < 0 ? u"меньше нуля"_s : u"больше %1"_s.arg(GoodsSchema::kMaxDepartment));
 }
 
 std::optional<Fault> GoodsFault(const StringGridModel& cells, int row)
@@ -70,7 +83,9 @@ std::optional<Fault> GoodsFault(const StringGridModel& cells, int row)
         return fault;
     if (auto fault = BarcodeFault(cells, row))
         return fault;
-    return PriceFault(cells, row);
+    if (auto fault = PriceFault(cells, row))
+        return fault;
+    return DepartmentFault(cells, row);
 }
 
 std::optional<Fault> GroupCodeFault(const StringGridModel& cells, int row)

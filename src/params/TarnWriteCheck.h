@@ -23,7 +23,8 @@ struct Fault
 // The first such cell of rows from to to, row by row, in the order the row's
 // commands carry them: a text longer than the register's field, a calculation
 // feature outside its list, a barcode that is not a number the register holds,
-// a price that is not a number, below zero or beyond what a read accepts.
+// a price that is not a number, below zero or beyond what a read accepts, a
+// department outside the byte the register keeps it in.
 std::optional<Fault> FirstFault(TarnGrid grid, const StringGridModel& cells, int from, int to);
 
 // The failure message of a write at the fault's row, with the reason as a

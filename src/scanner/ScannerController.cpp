@@ -4,18 +4,13 @@
 #include "common/ConnectionSettings.h"
 #include "common/Prompter.h"
 #include "link/ComPortList.h"
+#include "params/GoodsSchema.h"
+#include "params/StringGridModel.h"
 #include "scanner/ScanCfgFile.h"
 #include "scanner/ScannerGoodsTab.h"
-#include "params/StringGridModel.h"
 #include "scanner/TScanThread.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-constexpr int kBarcodeColumn = 3; // "Штрих-код"
-
-} // namespace
 
 ScannerController::ScannerController(QString programDir, const TStructSetting& settings,
                                      ScannerGoodsTab& goodsTab, Prompter& prompter, QObject* parent)
@@ -104,10 +99,11 @@ void ScannerController::ScanCodeReceived(const QString& code)
 {
     const RememberedCell cell = m_goodsTab.RememberedGoodsCell();
     StringGridModel& goods = m_goodsTab.GoodsModel();
-    if (cell.Col != kBarcodeColumn || cell.Row < 1 || cell.Row >= goods.RowCount())
+    if (cell.Col != GoodsSchema::GridColumn::Barcode || cell.Row < 1 ||
+        cell.Row >= goods.RowCount())
         return;
     const StringGridModel::MarkedEdit edit(goods);
-    goods.SetCells(kBarcodeColumn, cell.Row, code);
+    goods.SetCells(GoodsSchema::GridColumn::Barcode, cell.Row, code);
 }
 
 void ScannerController::GoodsTabShown()

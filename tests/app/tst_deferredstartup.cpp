@@ -3,15 +3,15 @@
 // is made when it is first shown or used, the scanner's reader once the window has
 // been drawn. The start-up messages keep their order and come before the window
 // is on screen; closing before any of it was made still saves the settings.
+#include "ScriptedPrompter.h"
+#include "SettingsFolderMessage.h"
 #include "app/TFormMain.h"
 #include "common/ConnectionSettings.h"
 #include "common/Prompter.h"
-#include "exchange/TConfig.h"
+#include "exchange/files/TConfig.h"
 #include "params/StringGridModel.h"
 #include "scanner/ScannerController.h"
 #include "scanner/TScanThread.h"
-#include "ScriptedPrompter.h"
-#include "SettingsFolderMessage.h"
 #include "ui/gsm/TFrameGsmSetting.h"
 #include "ui/params/TFrameSetTarn.h"
 

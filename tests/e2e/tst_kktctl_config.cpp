@@ -9,13 +9,13 @@
 #include "common/ConnectionSettings.h"
 #include "common/TmyIniFile.h"
 #include "common/Windows1251.h"
-#include "exchange/ConfigFile.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "params/StringGridModel.h"
+#include "exchange/files/ConfigFile.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
 #include "link/KktLink.h"
 #include "link/SerialPortTransport.h"
+#include "params/GoodsSchema.h"
+#include "params/StringGridModel.h"
 #include "params/ValueLists.h"
 
 #include <QDir>
@@ -91,10 +91,10 @@ TConfig sampleConfig()
 // The sample's goods as a goods grid.
 std::unique_ptr<StringGridModel> sampleGoods()
 {
-    auto goods = std::make_unique<StringGridModel>(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    auto goods = std::make_unique<StringGridModel>(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
     const TConfig sample = sampleConfig();
     for (int item = 0; item < TConfig_Tarn::kGoodsCount; ++item) {
-        goods->SetCells(GoodsGrid::CodeColumn, item + 1, QString::number(item + 1));
+        goods->SetCells(GoodsSchema::GridColumn::Code, item + 1, QString::number(item + 1));
         for (int text = 0; text < 5; ++text)
             goods->SetCells(text + 1, item + 1, sample.Tarn.PredmRasch[item][text]);
     }

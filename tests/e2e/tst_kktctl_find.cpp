@@ -5,7 +5,7 @@
 #include "KktSimProcess.h"
 #include "ToolProcess.h"
 #include "common/ConnectionSettings.h"
-#include "exchange/ConfigFile.h"
+#include "exchange/files/ConfigFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "CtlCommandLine.h"
 #include "FileContents.h"
 #include "exchange/GoodsConverter.h"
-#include "exchange/XlsTool.h"
+#include "exchange/sheets/XlsTool.h"
 
 #include <QDir>
 #include <QFile>

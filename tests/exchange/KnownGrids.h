@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "exchange/ConfigGrids.h"
+#include "exchange/files/ConfigGrids.h"
 #include "params/StringGridModel.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 
 #include "FileSizeLimit.h"
 #include "common/Windows1251.h"
-#include "exchange/XlsTool.h"
+#include "exchange/sheets/XlsTool.h"
 
 #include <QDir>
 #include <QFile>

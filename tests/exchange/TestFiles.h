@@ -2,7 +2,7 @@
 #pragma once
 
 #include "FileContents.h"
-#include "exchange/ExchangeResult.h"
+#include "exchange/common/ExchangeResult.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

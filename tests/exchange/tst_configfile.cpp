@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/ConfigFile.h"
 #include "KnownGrids.h"
 #include "TestFiles.h"
 #include "common/Windows1251.h"
+#include "exchange/files/ConfigFile.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

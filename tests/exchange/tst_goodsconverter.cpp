@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsConverter.h"
 #include "KnownGrids.h"
-#include "exchange/OneCExchangeFile.h"
 #include "TestFiles.h"
-#include "exchange/XlsTool.h"
+#include "exchange/GoodsConverter.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/XlsTool.h"
 
-#include "exchange/ConfigFile.h"
-#include "exchange/TConfig.h"
+#include "exchange/files/ConfigFile.h"
+#include "exchange/files/TConfig.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

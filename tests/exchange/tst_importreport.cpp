@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Windows1251.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/OneCExchangeFile.h"
-#include "exchange/XlsTool.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/SheetGoodsImport.h"
+#include "params/GoodsSchema.h"
 #include "params/StringGridModel.h"
 
 #include <QTest>
@@ -11,11 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Rows = QList<XlsGoodsRow>;
+using Rows = QList<SheetGoodsRow>;
 
 // One sheet row: C barcode, D name, E department, F price.
-XlsGoodsRow sheetRow(const QString& barcode, const QString& name, const QString& department,
-                     const QString& price)
+SheetGoodsRow sheetRow(const QString& barcode, const QString& name, const QString& department,
+                       const QString& price)
 {
     return {barcode, name, department, price};
 }
@@ -66,6 +66,9 @@ void TestImportReport::sheetRows_data()
                u"товар 1 (строка 2): отдел «Отдел 9» не число от 0 до 255, в ККТ уйдёт 0"_s,
                u"товар 2 (строка 3): отдел «300» не число от 0 до 255, в ККТ уйдёт 44"_s,
                u"товар 3 (строка 4): отдел «-8» не число от 0 до 255, в ККТ уйдёт 248"_s};
+    QTest::newRow("a cell's text is quoted as it stands")
+        << Rows{sheetRow(QString(), u"А"_s, u"%2"_s, u"1"_s)}
+        << QList<QString>{u"товар 1 (строка 2): отдел «%2» не число от 0 до 255, в ККТ уйдёт 0"_s};
     QTest::newRow("name longer than the narrow font's 24")
         << Rows{sheetRow(QString(), name24 + u"Ж"_s, u"1"_s, u"1"_s)}
         << QList<QString>{
@@ -93,27 +96,27 @@ void TestImportReport::sheetRows()
 {
     QFETCH(Rows, rows);
     QFETCH(QList<QString>, changes);
-    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
 
-    const ExchangeResult result = XlsTool::LoadGoodsFromRows(rows, goods);
+    const ExchangeResult result = SheetGoodsImport::LoadGoodsFromRows(rows, goods);
 
     QVERIFY(result.ok);
     QCOMPARE(result.message, QString());
     QCOMPARE(result.changes, changes);
     // The report changes nothing of what goes into the grid.
     for (int item = 1; item <= rows.size(); ++item) {
-        QCOMPARE(goods.Cells(GoodsGrid::NameColumn, item), rows[item - 1].name);
-        QCOMPARE(goods.Cells(GoodsGrid::PriceColumn, item),
-                 XlsTool::NormalizeXlsPrice(rows[item - 1].price));
+        QCOMPARE(goods.Cells(GoodsSchema::GridColumn::Name, item), rows[item - 1].name);
+        QCOMPARE(goods.Cells(GoodsSchema::GridColumn::Price, item),
+                 SheetGoodsImport::NormalizePrice(rows[item - 1].price));
     }
 }
 
 void TestImportReport::longReportIsCut()
 {
     Rows rows(6000, sheetRow(QString(), QString(), QString(), u"нет"_s));
-    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
 
-    const ExchangeResult result = XlsTool::LoadGoodsFromRows(rows, goods);
+    const ExchangeResult result = SheetGoodsImport::LoadGoodsFromRows(rows, goods);
 
     QCOMPARE(result.changes.size(), 11);
     QCOMPARE(result.changes.first(), u"товар 1 (строка 2): цена «нет» не число, записана 0.00"_s);
@@ -148,7 +151,7 @@ void TestImportReport::oneCLines()
 {
     QFETCH(QString, file);
     QFETCH(QList<QString>, changes);
-    StringGridModel goods(GoodsGrid::kColumnCount, GoodsGrid::kRowCount);
+    StringGridModel goods(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
 
     const ExchangeResult result =
         OneCExchangeFile::ImportBytes(goods, Windows1251::encode(file));

@@ -8,8 +8,9 @@
 #include "KnownGrids.h"
 #include "TestFiles.h"
 #include "common/Windows1251.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/GoodsGrid.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "params/GoodsSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,8 +57,8 @@ void TestInPlaceSave::init()
         QSKIP("Runs as root and could not become an ordinary user (setpriv); root may write "
               "anywhere, so a read-only folder cannot be tried.");
     GoodsGrid::Reset(m_grids.SGBase);
-    m_grids.SGBase.SetCells(GoodsGrid::NameColumn, 1, u"Хлеб"_s);
-    m_grids.SGBase.SetCells(GoodsGrid::PriceColumn, 6000, u"15.50"_s);
+    m_grids.SGBase.SetCells(GoodsSchema::GridColumn::Name, 1, u"Хлеб"_s);
+    m_grids.SGBase.SetCells(GoodsSchema::GridColumn::Price, 6000, u"15.50"_s);
 }
 
 void TestInPlaceSave::sameBytesAsASaveBeside_data()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownGrids.h"
-#include "exchange/OneCExchangeFile.h"
 #include "TestFiles.h"
 #include "common/Windows1251.h"
+#include "exchange/onec/OneCExchangeFile.h"
 
 #include <QMap>
 #include <QTemporaryDir>

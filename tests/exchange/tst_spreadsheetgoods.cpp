@@ -7,13 +7,14 @@
 #include "KnownGrids.h"
 #include "TestFiles.h"
 #include "TestZip.h"
-#include "exchange/CsvGoodsFile.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/ImportReport.h"
-#include "exchange/OdsSheetReader.h"
 #include "common/Windows1251.h"
-#include "exchange/SpreadsheetGoods.h"
-#include "exchange/XlsxSheetReader.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/common/ImportReport.h"
+#include "exchange/sheets/CsvGoodsFile.h"
+#include "exchange/sheets/OdsSheetReader.h"
+#include "exchange/sheets/SpreadsheetGoods.h"
+#include "exchange/sheets/XlsxSheetReader.h"
+#include "params/GoodsSchema.h"
 
 #include <QDir>
 #include <QProcess>
@@ -36,7 +37,7 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
-Q_DECLARE_METATYPE(XlsGoodsRow)
+Q_DECLARE_METATYPE(SheetGoodsRow)
 Q_DECLARE_METATYPE(TestZip::Fault)
 
 namespace {
@@ -49,16 +50,18 @@ const QByteArray kSheetEnd = "</sheetData></worksheet>";
 // barcodes (some with a leading zero) and departments.
 void fillFullBase(StringGridModel& goods)
 {
-    using namespace GoodsGrid;
-    Reset(goods);
+    using namespace GoodsSchema;
+    GoodsGrid::Reset(goods);
     for (int item = 1; item <= kItemCount; ++item) {
-        goods.SetCells(NameColumn, item, u"Товар №%1 «Сорт; \"высший\"» ёЁ"_s.arg(item));
-        goods.SetCells(BarcodeColumn, item, u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
-        goods.SetCells(PriceColumn, item, u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
-        goods.SetCells(DepartmentColumn, item, QString::number(item % 16 + 1));
-        goods.SetCells(FontColumn, item, item % 2 ? u"Широкий"_s : u"Узкий"_s);
+        goods.SetCells(GridColumn::Name, item, u"Товар №%1 «Сорт; \"высший\"» ёЁ"_s.arg(item));
+        goods.SetCells(GridColumn::Barcode, item,
+                       u"%1"_s.arg(460000000000LL * 10 + item, 13, 10, QLatin1Char('0')));
+        goods.SetCells(GridColumn::Price, item,
+                       u"%1.%2"_s.arg(item * 3).arg(item % 100, 2, 10, QLatin1Char('0')));
+        goods.SetCells(GridColumn::Department, item, QString::number(item % 16 + 1));
+        goods.SetCells(GridColumn::Font, item, item % 2 ? u"Широкий"_s : u"Узкий"_s);
     }
-    goods.SetCells(BarcodeColumn, 2, u"0460000000002"_s);
+    goods.SetCells(GridColumn::Barcode, 2, u"0460000000002"_s);
 }
 
 std::optional<qint64> peakMemoryBytes()
@@ -110,7 +113,7 @@ void TestSpreadsheetGoods::xlsxCells_data()
 {
     QTest::addColumn<QByteArray>("sheetData");
     QTest::addColumn<QByteArray>("sharedStrings");
-    QTest::addColumn<XlsGoodsRow>("firstItem");
+    QTest::addColumn<SheetGoodsRow>("firstItem");
     QTest::addColumn<int>("rowCount");
 
     const QByteArray strings =
@@ -121,40 +124,40 @@ void TestSpreadsheetGoods::xlsxCells_data()
     QTest::newRow("shared strings, runs, hints and escapes")
         << QByteArray("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"D2\" t=\"s\"><v>1</v></c>"
                       "<c r=\"E2\" t=\"s\"><v>2</v></c></row>")
-        << strings << XlsGoodsRow{u"Хлеб"_s, u"Молоко"_s, u"Строка\rперенос"_s, QString()} << 1;
+        << strings << SheetGoodsRow{u"Хлеб"_s, u"Молоко"_s, u"Строка\rперенос"_s, QString()} << 1;
     QTest::newRow("rows and cells without references follow the previous ones")
         << QByteArray("<row><c><v>1</v></c></row>"
                       "<row><c/><c/><c><v>4600000000015</v></c>"
                       "<c t=\"inlineStr\"><is><t>Сыр</t></is></c><c><v>2</v></c><c><v>0.1</v></c></row>")
-        << QByteArray() << XlsGoodsRow{u"4600000000015"_s, u"Сыр"_s, u"2"_s, u"0.1"_s} << 1;
+        << QByteArray() << SheetGoodsRow{u"4600000000015"_s, u"Сыр"_s, u"2"_s, u"0.1"_s} << 1;
     QTest::newRow("formula results, booleans, errors, big and small numbers")
         << QByteArray("<row r=\"2\"><c r=\"C2\" t=\"str\"><f>A1&amp;\"1\"</f><v>x1</v></c>"
                       "<c r=\"D2\" t=\"b\"><f>TRUE()</f><v>0</v></c>"
                       "<c r=\"E2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
                       "<c r=\"F2\"><v>1E+20</v></c></row>"
                       "<row r=\"3\"><c r=\"F3\"><v>0.00001</v></c></row>")
-        << QByteArray() << XlsGoodsRow{u"x1"_s, u"FALSE"_s, u"#DIV/0!"_s, u"1E+20"_s} << 2;
+        << QByteArray() << SheetGoodsRow{u"x1"_s, u"FALSE"_s, u"#DIV/0!"_s, u"1E+20"_s} << 2;
     QTest::newRow("gaps, a row beyond G only and the heading row not read")
         << QByteArray("<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>Штрих-код</t></is></c></row>"
                       "<row r=\"5\"><c r=\"H5\"><v>1</v></c></row>")
-        << QByteArray() << XlsGoodsRow{} << 4;
+        << QByteArray() << SheetGoodsRow{} << 4;
     QTest::newRow("rows after the last goods item are not read")
         << QByteArray("<row r=\"6001\"><c r=\"D6001\" t=\"inlineStr\"><is><t>последний</t></is></c></row>"
                       "<row r=\"6002\"><c r=\"D6002\" t=\"inlineStr\"><is><t>лишний</t></is></c></row>")
-        << QByteArray() << XlsGoodsRow{} << 6000;
+        << QByteArray() << SheetGoodsRow{} << 6000;
 }
 
 void TestSpreadsheetGoods::xlsxCells()
 {
     QFETCH(QByteArray, sheetData);
     QFETCH(QByteArray, sharedStrings);
-    QFETCH(XlsGoodsRow, firstItem);
+    QFETCH(SheetGoodsRow, firstItem);
     QFETCH(int, rowCount);
     const QByteArray package =
         TestZip::Package(TestZip::XlsxParts(kSheetStart + sheetData + kSheetEnd, sharedStrings));
 
     QString error;
-    const std::optional<QList<XlsGoodsRow>> rows = XlsxSheetReader::ReadGoodsRows(package, error);
+    const std::optional<QList<SheetGoodsRow>> rows = XlsxSheetReader::ReadGoodsRows(package, error);
 
     QVERIFY2(rows, qPrintable(error));
     QCOMPARE(rows->size(), rowCount);
@@ -166,63 +169,63 @@ void TestSpreadsheetGoods::xlsxCells()
 void TestSpreadsheetGoods::csvReading_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QList<XlsGoodsRow>>("expected");
+    QTest::addColumn<QList<SheetGoodsRow>>("expected");
 
     QTest::newRow("headings in another order, decimal comma")
         << QByteArray("Цена;отдел;Наименование;Штрих-код\r\n12,50;3;Хлеб;4600000000015\r\n")
-        << QList<XlsGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, u"3"_s, u"12,50"_s}};
+        << QList<SheetGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, u"3"_s, u"12,50"_s}};
     QTest::newRow("quoted separators, quotes and line breaks")
         << QByteArray("Штрих-код;Наименование\n1;\"Сок \"\"Яблоко\"\";\r\n1 л\"\n")
-        << QList<XlsGoodsRow>{{u"1"_s, u"Сок \"Яблоко\";\r\n1 л"_s, QString(), QString()}};
+        << QList<SheetGoodsRow>{{u"1"_s, u"Сок \"Яблоко\";\r\n1 л"_s, QString(), QString()}};
     QTest::newRow("no headings: columns C to F")
         << QByteArray("a,b,c,d,e,f\n1,2,0460012345678,Вода,4,15\n,,,,,\n")
-        << QList<XlsGoodsRow>{{u"0460012345678"_s, u"Вода"_s, u"4"_s, u"15"_s}};
+        << QList<SheetGoodsRow>{{u"0460012345678"_s, u"Вода"_s, u"4"_s, u"15"_s}};
     QTest::newRow("TAB, Windows-1251")
         << QByteArray("\xd6\xe5\xed\xe0\t\xcd\xe0\xe8\xec\xe5\xed\xee\xe2\xe0\xed\xe8\xe5\n"
                       "7,5\t\xd1\xfb\xf0 \xab\xd0\xee\xf1\xf1\xe8\xe9\xf1\xea\xe8\xe9\xbb\n")
-        << QList<XlsGoodsRow>{{QString(), u"Сыр «Российский»"_s, QString(), u"7,5"_s}};
+        << QList<SheetGoodsRow>{{QString(), u"Сыр «Российский»"_s, QString(), u"7,5"_s}};
     QTest::newRow("empty lines inside are rows, at the end not")
         << QByteArray("\xEF\xBB\xBFНаименование\r\n\r\nЧай\r\n\r\n\r\n")
-        << QList<XlsGoodsRow>{{}, {QString(), u"Чай"_s, QString(), QString()}};
-    QTest::newRow("headings only") << QByteArray("Штрих-код;Цена\r\n") << QList<XlsGoodsRow>{};
+        << QList<SheetGoodsRow>{{}, {QString(), u"Чай"_s, QString(), QString()}};
+    QTest::newRow("headings only") << QByteArray("Штрих-код;Цена\r\n") << QList<SheetGoodsRow>{};
     QTest::newRow("Windows-1251 signs and letters of other alphabets")
         << Windows1251::encode(u"Наименование;Цена\r\nМолоко® ©Фирма 5 µг ўґ ‰ ¬;1\r\n"
                                u"Сыр „Ђ…“ №2 §;2\r\n")
-        << QList<XlsGoodsRow>{{QString(), u"Молоко® ©Фирма 5 µг ўґ ‰ ¬"_s, QString(), u"1"_s},
-                              {QString(), u"Сыр „Ђ…“ №2 §"_s, QString(), u"2"_s}};
+        << QList<SheetGoodsRow>{{QString(), u"Молоко® ©Фирма 5 µг ўґ ‰ ¬"_s, QString(), u"1"_s},
+                                {QString(), u"Сыр „Ђ…“ №2 §"_s, QString(), u"2"_s}};
     QTest::newRow("Windows-1251, Latin names with signs")
         << Windows1251::encode(u"Наименование\r\nCoca-Cola® 0,5 л\r\nSprite® 1 л\r\nFanta® 2 л\r\n"
                                u"Schweppes® 1 л\r\nBonAqua© 1 л\r\n"_s)
-        << QList<XlsGoodsRow>{{QString(), u"Coca-Cola® 0,5 л"_s, QString(), QString()},
-                              {QString(), u"Sprite® 1 л"_s, QString(), QString()},
-                              {QString(), u"Fanta® 2 л"_s, QString(), QString()},
-                              {QString(), u"Schweppes® 1 л"_s, QString(), QString()},
-                              {QString(), u"BonAqua© 1 л"_s, QString(), QString()}};
+        << QList<SheetGoodsRow>{{QString(), u"Coca-Cola® 0,5 л"_s, QString(), QString()},
+                                {QString(), u"Sprite® 1 л"_s, QString(), QString()},
+                                {QString(), u"Fanta® 2 л"_s, QString(), QString()},
+                                {QString(), u"Schweppes® 1 л"_s, QString(), QString()},
+                                {QString(), u"BonAqua© 1 л"_s, QString(), QString()}};
     QTest::newRow("a quote inside an unquoted field is a character")
         << QByteArray("Наименование;Штрих-код;Отдел\r\nТруба 1/2\";4600000000093;5\r\n"
                       "Кран 3\"\"x;4600000000100;6\r\n")
-        << QList<XlsGoodsRow>{{u"4600000000093"_s, u"Труба 1/2\""_s, u"5"_s, QString()},
-                              {u"4600000000100"_s, u"Кран 3\"\"x"_s, u"6"_s, QString()}};
+        << QList<SheetGoodsRow>{{u"4600000000093"_s, u"Труба 1/2\""_s, u"5"_s, QString()},
+                                {u"4600000000100"_s, u"Кран 3\"\"x"_s, u"6"_s, QString()}};
     QTest::newRow("other usual spellings of the headings")
         << QByteArray("Цена за единицу;Секция;Название;Штрихкод\r\n12,50;3;Хлеб;4600000000015\r\n")
-        << QList<XlsGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, u"3"_s, u"12,50"_s}};
+        << QList<SheetGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, u"3"_s, u"12,50"_s}};
     QTest::newRow("Штрих код, Наименование")
         << QByteArray("Штрих код;Наименование\r\n4600000000015;Хлеб\r\n")
-        << QList<XlsGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, QString(), QString()}};
+        << QList<SheetGoodsRow>{{u"4600000000015"_s, u"Хлеб"_s, QString(), QString()}};
     QTest::newRow("the font column of the own export")
         << QByteArray("№;;Штрих-код;Наименование;Отдел;Цена;Тип шрифта\r\n1;;;Хлеб;2;3;Широкий\r\n")
-        << QList<XlsGoodsRow>{{QString(), u"Хлеб"_s, u"2"_s, u"3"_s, u"Широкий"_s}};
+        << QList<SheetGoodsRow>{{QString(), u"Хлеб"_s, u"2"_s, u"3"_s, u"Широкий"_s}};
     QTest::newRow("no font under another heading")
         << QByteArray("a;b;c;d;e;f;Шрифт\r\n;;;Хлеб;2;3;Широкий\r\n")
-        << QList<XlsGoodsRow>{{QString(), u"Хлеб"_s, u"2"_s, u"3"_s}};
+        << QList<SheetGoodsRow>{{QString(), u"Хлеб"_s, u"2"_s, u"3"_s}};
 }
 
 void TestSpreadsheetGoods::csvReading()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QList<XlsGoodsRow>, expected);
+    QFETCH(QList<SheetGoodsRow>, expected);
     QString error;
-    const std::optional<QList<XlsGoodsRow>> rows = CsvGoodsFile::ReadGoodsRows(bytes, error);
+    const std::optional<QList<SheetGoodsRow>> rows = CsvGoodsFile::ReadGoodsRows(bytes, error);
     QVERIFY2(rows, qPrintable(error));
     QCOMPARE(*rows, expected);
 }
@@ -256,10 +259,10 @@ void TestSpreadsheetGoods::firstWorksheetAfterOtherSheets()
          kSheetStart + "<row r=\"2\"><c r=\"D2\" t=\"inlineStr\"><is><t>Чужой</t></is></c></row>" + kSheetEnd},
     };
     QString error;
-    const std::optional<QList<XlsGoodsRow>> rows =
+    const std::optional<QList<SheetGoodsRow>> rows =
         XlsxSheetReader::ReadGoodsRows(TestZip::Package(parts), error);
     QVERIFY2(rows, qPrintable(error));
-    QCOMPARE(*rows, (QList<XlsGoodsRow>{{QString(), u"Хлеб"_s, QString(), QString()}}));
+    QCOMPARE(*rows, (QList<SheetGoodsRow>{{QString(), u"Хлеб"_s, QString(), QString()}}));
 
     // Without a worksheet the book is refused with its reason.
     const QList<TestZip::Part> chartOnly{parts[0],
@@ -328,7 +331,7 @@ void TestSpreadsheetGoods::oneDateTextInEveryFormat()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
     QVERIFY2(result.ok, qPrintable(result.message));
     // A date is no price: the report shows the text the cell gave.
-    QCOMPARE(grids.SGBase.Cells(GoodsGrid::PriceColumn, 1), u"0.00"_s);
+    QCOMPARE(grids.SGBase.Cells(GoodsSchema::GridColumn::Price, 1), u"0.00"_s);
     QCOMPARE(result.changes,
              QList<QString>{u"товар 1 (строка 2): цена «%1» не число, записана 0.00"_s.arg(price)});
 }
@@ -367,7 +370,7 @@ void TestSpreadsheetGoods::importReportsWhatTheFileLacks()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(result.changes, changes);
-    QCOMPARE(grids.SGBase.Cells(GoodsGrid::NameColumn, 1), u"Хлеб"_s);
+    QCOMPARE(grids.SGBase.Cells(GoodsSchema::GridColumn::Name, 1), u"Хлеб"_s);
 }
 
 void TestSpreadsheetGoods::longTextsAreCut_data()
@@ -412,9 +415,9 @@ void TestSpreadsheetGoods::longTextsAreCut()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
 
     QVERIFY2(result.ok, qPrintable(result.message));
-    using namespace GoodsGrid;
+    using namespace GoodsSchema;
     for (int item : {1, 6000}) {
-        const QString name = grids.SGBase.Cells(NameColumn, item);
+        const QString name = grids.SGBase.Cells(GridColumn::Name, item);
         QCOMPARE(name.size(), 1024);
         QVERIFY(name.startsWith(u'A'));
     }
@@ -480,17 +483,17 @@ void TestSpreadsheetGoods::roundTrip()
     QVERIFY(office.waitForFinished(240000));
     const QString shownPath = work.filePath(QFileInfo(path).completeBaseName() + u".csv"_s);
     QString error;
-    const std::optional<QList<XlsGoodsRow>> shown =
+    const std::optional<QList<SheetGoodsRow>> shown =
         CsvGoodsFile::ReadGoodsRows(ReadBytes(shownPath), error);
     QVERIFY2(shown, qPrintable(error));
-    QCOMPARE(shown->size(), GoodsGrid::kItemCount);
-    for (int item = 1; item <= GoodsGrid::kItemCount; ++item) {
-        using namespace GoodsGrid;
-        const XlsGoodsRow& row = shown->at(item - 1);
-        QCOMPARE(row.barcode, exported.SGBase.Cells(BarcodeColumn, item));
-        QCOMPARE(row.name, exported.SGBase.Cells(NameColumn, item));
-        QCOMPARE(row.department, exported.SGBase.Cells(DepartmentColumn, item));
-        QCOMPARE(row.price, exported.SGBase.Cells(PriceColumn, item).replace(u'.', u','));
+    QCOMPARE(shown->size(), GoodsSchema::kItemCount);
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item) {
+        using namespace GoodsSchema;
+        const SheetGoodsRow& row = shown->at(item - 1);
+        QCOMPARE(row.barcode, exported.SGBase.Cells(GridColumn::Barcode, item));
+        QCOMPARE(row.name, exported.SGBase.Cells(GridColumn::Name, item));
+        QCOMPARE(row.department, exported.SGBase.Cells(GridColumn::Department, item));
+        QCOMPARE(row.price, exported.SGBase.Cells(GridColumn::Price, item).replace(u'.', u','));
     }
 }
 
@@ -540,16 +543,16 @@ void TestSpreadsheetGoods::xlsxExportKeepsNames()
     const QString path = m_dir.filePath(u"names.xlsx"_s);
     KnownGrids exported;
     GoodsGrid::Reset(exported.SGBase);
-    exported.SGBase.SetCells(GoodsGrid::NameColumn, 1, name);
-    exported.SGBase.SetCells(GoodsGrid::NameColumn, 2, name);
+    exported.SGBase.SetCells(GoodsSchema::GridColumn::Name, 1, name);
+    exported.SGBase.SetCells(GoodsSchema::GridColumn::Name, 2, name);
     QVERIFY(SpreadsheetGoods::Export(exported.SGBase, path).ok);
 
     KnownGrids imported;
     const ExchangeResult loaded = SpreadsheetGoods::Import(path, imported.SGBase);
 
     QVERIFY2(loaded.ok, qPrintable(loaded.message));
-    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 1), name);
-    QCOMPARE(imported.SGBase.Cells(GoodsGrid::NameColumn, 2), name);
+    QCOMPARE(imported.SGBase.Cells(GoodsSchema::GridColumn::Name, 1), name);
+    QCOMPARE(imported.SGBase.Cells(GoodsSchema::GridColumn::Name, 2), name);
 }
 
 void TestSpreadsheetGoods::badFilesLeaveTheGrid_data()
@@ -710,18 +713,18 @@ void TestSpreadsheetGoods::zipFaults()
                                  "<c r=\"D2\" t=\"inlineStr\"><is><t>Сыр</t></is></c>"
                                  "<c r=\"E2\"><v>2</v></c><c r=\"F2\"><v>10.5</v></c></row>" +
                                  kSheetEnd);
-    const XlsGoodsRow item{u"4600000000015"_s, u"Сыр"_s, u"2"_s, u"10.5"_s};
+    const SheetGoodsRow item{u"4600000000015"_s, u"Сыр"_s, u"2"_s, u"10.5"_s};
 
     // The same package without the fault reads, so the fault alone refuses it.
     QString reason;
-    const std::optional<QList<XlsGoodsRow>> intact = read(TestZip::Package(parts), reason);
+    const std::optional<QList<SheetGoodsRow>> intact = read(TestZip::Package(parts), reason);
     QVERIFY2(intact, qPrintable(reason));
-    QCOMPARE(*intact, QList<XlsGoodsRow>{item});
+    QCOMPARE(*intact, QList<SheetGoodsRow>{item});
 
-    const std::optional<QList<XlsGoodsRow>> rows = read(TestZip::Package(parts, fault), reason);
+    const std::optional<QList<SheetGoodsRow>> rows = read(TestZip::Package(parts, fault), reason);
     if (error.isEmpty()) {
         QVERIFY2(rows, qPrintable(reason));
-        QCOMPARE(*rows, QList<XlsGoodsRow>{item});
+        QCOMPARE(*rows, QList<SheetGoodsRow>{item});
     } else {
         QVERIFY(!rows);
         QCOMPARE(reason, error);
@@ -752,10 +755,11 @@ void TestSpreadsheetGoods::millionRowSheetReadsOnlyTheGoodsRows()
     const ExchangeResult result = SpreadsheetGoods::Import(path, grids.SGBase);
 
     QVERIFY2(result.ok, qPrintable(result.message));
-    using namespace GoodsGrid;
+    using namespace GoodsSchema;
     for (int item : {1, 2999, 6000}) {
-        QCOMPARE(grids.SGBase.Cells(BarcodeColumn, item), QString::number(4600000000000LL + item));
-        QCOMPARE(grids.SGBase.Cells(NameColumn, item), u"Товар %1"_s.arg(item));
+        QCOMPARE(grids.SGBase.Cells(GridColumn::Barcode, item),
+                 QString::number(4600000000000LL + item));
+        QCOMPARE(grids.SGBase.Cells(GridColumn::Name, item), u"Товар %1"_s.arg(item));
     }
 }
 

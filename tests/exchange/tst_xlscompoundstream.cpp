@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/XlsCompoundStream.h"
+#include "exchange/xls/XlsCompoundStream.h"
 
 #include <QTest>
 #include <QtEndian>

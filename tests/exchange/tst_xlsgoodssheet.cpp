@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/XlsGoodsSheet.h"
-#include "exchange/XlsSheetReader.h"
+#include "exchange/sheets/XlsSheetReader.h"
+#include "exchange/xls/XlsGoodsSheet.h"
 
 #include <QTest>
 
@@ -88,8 +88,8 @@ void TestXlsGoodsSheet::lastWriteOfACellCounts()
     QCOMPARE(sheet.RowCount(), 3);
     QCOMPARE(QString::fromStdU16String(sheet.Text(2, XlsGoodsSheet::Name)), text);
     QCOMPARE(XlsSheetReader::Rows(sheet).at(2),
-             (XlsGoodsRow{u"4600000000017"_s, text, QString(), u"7"_s}));
-    QCOMPARE(XlsSheetReader::Rows(sheet).at(1), XlsGoodsRow{});
+             (SheetGoodsRow{u"4600000000017"_s, text, QString(), u"7"_s}));
+    QCOMPARE(XlsSheetReader::Rows(sheet).at(1), SheetGoodsRow{});
 }
 
 void TestXlsGoodsSheet::rowsGrowAndShrink()
@@ -98,10 +98,11 @@ void TestXlsGoodsSheet::rowsGrowAndShrink()
     sheet.SetText(4, XlsGoodsSheet::Department, u"5");
     QCOMPARE(sheet.RowCount(), 5);
     sheet.Resize(8);
-    QCOMPARE(XlsSheetReader::Rows(sheet),
-             (QList<XlsGoodsRow>(4) << XlsGoodsRow{{}, {}, u"5"_s, {}} << QList<XlsGoodsRow>(3)));
+    QCOMPARE(
+        XlsSheetReader::Rows(sheet),
+        (QList<SheetGoodsRow>(4) << SheetGoodsRow{{}, {}, u"5"_s, {}} << QList<SheetGoodsRow>(3)));
     sheet.Resize(2);
-    QCOMPARE(XlsSheetReader::Rows(sheet), QList<XlsGoodsRow>(2));
+    QCOMPARE(XlsSheetReader::Rows(sheet), QList<SheetGoodsRow>(2));
 }
 
 // A shared string is kept once; its cells show it whatever is written to
@@ -121,9 +122,9 @@ void TestXlsGoodsSheet::sharedTextShowsInEveryCell()
     sheet.SetText(2, XlsGoodsSheet::Name, u"Кефир");
 
     QCOMPARE(XlsSheetReader::Rows(sheet),
-             (QList<XlsGoodsRow>{{{}, u"Хлеб"_s, u"Молоко 3,2%"_s, {}},
-                                 {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
-                                 {{}, u"Кефир"_s, {}, {}}}));
+             (QList<SheetGoodsRow>{{{}, u"Хлеб"_s, u"Молоко 3,2%"_s, {}},
+                                   {u"Сметана 20%, 300 г"_s, u"Молоко 3,2%"_s, {}, {}},
+                                   {{}, u"Кефир"_s, {}, {}}}));
 }
 
 QTEST_GUILESS_MAIN(TestXlsGoodsSheet)

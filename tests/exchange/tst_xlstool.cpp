@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KnownGrids.h"
 #include "TestFiles.h"
-#include "exchange/XlsCellText.h"
-#include "exchange/XlsReaderProtocol.h"
-#include "exchange/XlsTool.h"
+#include "exchange/sheets/XlsCellText.h"
+#include "exchange/sheets/XlsReaderProtocol.h"
+#include "exchange/sheets/SheetGoodsImport.h"
+#include "exchange/sheets/XlsTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +60,8 @@ private Q_SLOTS:
     void readerReplyDecodesOnlyWhole();
     void numberText_data();
     void numberText();
-    void normalizeXlsPrice_data();
-    void normalizeXlsPrice();
+    void normalizePrice_data();
+    void normalizePrice();
 
 private:
     std::unique_ptr<KnownGrids> m_imported;
@@ -427,7 +428,7 @@ void TestXlsTool::numberText()
     QCOMPARE(XlsCellText::NumberText(value), text);
 }
 
-void TestXlsTool::normalizeXlsPrice_data()
+void TestXlsTool::normalizePrice_data()
 {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("price");
@@ -446,11 +447,11 @@ void TestXlsTool::normalizeXlsPrice_data()
     QTest::newRow("leading point") << u",5"_s << u".5"_s;
 }
 
-void TestXlsTool::normalizeXlsPrice()
+void TestXlsTool::normalizePrice()
 {
     QFETCH(QString, cell);
     QFETCH(QString, price);
-    QCOMPARE(XlsTool::NormalizeXlsPrice(cell), price);
+    QCOMPARE(SheetGoodsImport::NormalizePrice(cell), price);
 }
 
 QTEST_GUILESS_MAIN(TestXlsTool)

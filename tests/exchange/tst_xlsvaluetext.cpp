@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/XlsValueText.h"
+#include "exchange/xls/XlsValueText.h"
 
 #include <QTest>
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The goods tab's file buttons: the goods base file, the 1C exchange file and the
 // Excel import, driven through the frame with scripted file dialogs.
-#include "params/StringGridModel.h"
 #include "TarnFrameFixture.h"
-#include "exchange/GoodsGrid.h"
-#include "exchange/XlsTool.h"
+#include "exchange/common/GoodsGrid.h"
+#include "exchange/sheets/XlsTool.h"
+#include "params/GoodsSchema.h"
+#include "params/StringGridModel.h"
 
 #include <QAction>
 #include <QGuiApplication>

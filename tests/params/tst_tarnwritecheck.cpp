@@ -58,7 +58,7 @@ void TestTarnWriteCheck::firstFault_data()
         << goods << QList<CellText>{{1, 1, QString(24, u'Ж')}, {3, 1, u"281474976710655"_s},
                                     {4, 1, u"21474836.47"_s},  {3, 2, u"0046"_s},
                                     {4, 2, u"12.345"_s},       {4, 3, QString()},
-                                    {5, 3, u"300"_s}}
+                                    {5, 3, u"255"_s},          {5, 2, u"Отдел 9"_s}}
         << 1 << 3 << QString();
     QTest::newRow("negative price") << goods << QList<CellText>{{4, 3, u"-10.00"_s}} << 1 << 5
                                     << Message(kGoods, 3, u"\"Цена за единицу\" - меньше нуля."_s);
@@ -67,6 +67,15 @@ void TestTarnWriteCheck::firstFault_data()
         << Message(kGoods, 6000, u"\"Цена за единицу\" - больше 21474836.47."_s);
     QTest::newRow("price no number") << goods << QList<CellText>{{4, 2, u"1e5"_s}} << 1 << 2
                                      << Message(kGoods, 2, u"\"Цена за единицу\" - не число."_s);
+    QTest::newRow("department beyond a byte")
+        << goods << QList<CellText>{{5, 3, u"256"_s}} << 1 << 3
+        << Message(kGoods, 3, u"\"Отдел/Услуга\" - больше 255."_s);
+    QTest::newRow("negative department")
+        << goods << QList<CellText>{{5, 6000, u"-8"_s}} << 6000 << 6000
+        << Message(kGoods, 6000, u"\"Отдел/Услуга\" - меньше нуля."_s);
+    QTest::newRow("department after the price")
+        << goods << QList<CellText>{{4, 2, u"-1"_s}, {5, 2, u"300"_s}} << 1 << 2
+        << Message(kGoods, 2, u"\"Цена за единицу\" - меньше нуля."_s);
     QTest::newRow("barcode with a letter") << goods << QList<CellText>{{3, 4, u"4600000000017X"_s}}
                                            << 4 << 4 << Message(kGoods, 4, kBadBarcode);
     QTest::newRow("barcode beyond 48 bits")

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ConfigSection.h"
-#include "exchange/ConfigGrids.h"
+#include "exchange/files/ConfigGrids.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGrid.h"
 

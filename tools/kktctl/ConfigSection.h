@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "exchange/ConfigFile.h"
+#include "exchange/files/ConfigFile.h"
 
 #include <QList>
 #include <QString>

@@ -3,11 +3,11 @@
 
 #include "common/Prompter.h"
 #include "common/TransferRefusal.h"
-#include "exchange/ExchangeResult.h"
-#include "exchange/GoodsBaseFile.h"
-#include "exchange/OneCExchangeFile.h"
-#include "exchange/SpreadsheetGoods.h"
-#include "exchange/XlsTool.h"
+#include "exchange/common/ExchangeResult.h"
+#include "exchange/files/GoodsBaseFile.h"
+#include "exchange/onec/OneCExchangeFile.h"
+#include "exchange/sheets/SpreadsheetGoods.h"
+#include "exchange/sheets/XlsTool.h"
 #include "link/ConnectionFromSettings.h"
 #include "params/KeyRule.h"
 #include "params/StringGridModel.h"
@@ -52,7 +52,7 @@ const QString kOpenGoodsFilter = u"Байлы БД (*.dbtarn)"_s;
 const QString kGoodsSuffix = u"dbtarn"_s;
 const QString kOneCFilter = u"Файлы обмена с 1С (*.1cdb)"_s;
 const QString kOneCSuffix = u"1cdb"_s;
-const QString kXlsFilter = u"Файлы обмена с 1С (*.xls *.xlsx *.ods *.csv)"_s;
+const QString kSpreadsheetFilter = u"Файлы обмена с 1С (*.xls *.xlsx *.ods *.csv)"_s;
 const QString kXlsxFilter = u"Книги Excel (*.xlsx)"_s;
 const QString kXlsxSuffix = u"xlsx"_s;
 const QString kCsvFilter = u"Файлы CSV (*.csv)"_s;
@@ -609,7 +609,7 @@ void TFrameSetTarn::N1xls1Click()
     if (TransferRefusal::Refused(IsTransferring(), m_prompter))
         return;
     CommitEdits();
-    const QString fileName = m_prompter.openFileName(kXlsFilter);
+    const QString fileName = m_prompter.openFileName(kSpreadsheetFilter);
     if (fileName.isEmpty())
         return;
     Report([&] {
