@@ -215,14 +215,16 @@ void TestTarnFiles::excelImport()
 
     fixture.Find<QAction>(u"N1xls1"_s).trigger();
     // One warning after the import lists the values it replaced or the register would cut.
-    QCOMPARE(fixture.Prompter().texts(),
-             (QStringList{kWorkbooks,
-                          u"товар 5 (строка 6): цена «15.03.2024» не число, записана 0.00\r\n"
-                          u"товар 5 (строка 6): штрих-код «15.03.2024» не число, в ККТ не запишется\r\n"
-                          u"товар 8 (строка 9): цена «1,234.56» не число, записана 0.00\r\n"
-                          u"товар 9 (строка 10): отдел «-8» не число от 0 до 255, в ККТ уйдёт 248\r\n"
-                          u"товар 10 (строка 11): штрих-код «1E+20» не число, в ККТ не запишется\r\n"
-                          u"товар 10 (строка 11): отдел «Отдел 9» не число от 0 до 255, в ККТ уйдёт 0"_s}));
+    QCOMPARE(
+        fixture.Prompter().texts(),
+        (QStringList{
+            kWorkbooks,
+            u"товар 5 (строка 6): цена «15.03.2024» не число, записана 0.00\r\n"
+            u"товар 5 (строка 6): штрих-код «15.03.2024» не число, в ККТ не запишется\r\n"
+            u"товар 8 (строка 9): цена «1,234.56» не число, записана 0.00\r\n"
+            u"товар 9 (строка 10): отдел «-8» не число от 0 до 255, запись в ККТ его не примет\r\n"
+            u"товар 10 (строка 11): штрих-код «1E+20» не число, в ККТ не запишется\r\n"
+            u"товар 10 (строка 11): отдел «Отдел 9» не число от 0 до 255, в ККТ уйдёт 0"_s}));
     QCOMPARE(fixture.Prompter().shown.last().kind, ScriptedPrompter::Kind::Warning);
     QCOMPARE(
         (QStringList{goods.Cells(1, 1), goods.Cells(2, 1), goods.Cells(3, 1), goods.Cells(4, 1),

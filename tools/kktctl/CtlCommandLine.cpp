@@ -4,6 +4,7 @@
 #include "common/IntegerIn.h"
 #include "common/Windows1251.h"
 #include "link/KktBusyRule.h"
+#include "params/GoodsSchema.h"
 
 #include <QCommandLineParser>
 #include <algorithm>
@@ -14,7 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qint64 kInt32Max = std::numeric_limits<qint32>::max();
-constexpr int kGoodsItems = 6000;
 
 struct CommandShape
 {
@@ -440,12 +440,13 @@ bool CtlCommandLine::parseTransferCommand(const QCommandLineParser& parser, cons
     const QStringList ends = text.split(u'-');
     const auto bad = [&] {
         return fail(u"%1 takes A-B with 1 <= A <= B <= %2, not \"%3\""_s.arg(
-            what, QString::number(kGoodsItems), text));
+            what, QString::number(GoodsSchema::kItemCount), text));
     };
     if (ends.size() > 2)
         return bad();
-    const std::optional<qint64> first = integerIn(ends[0], 1, kGoodsItems);
-    const std::optional<qint64> last = integerIn(ends.value(ends.size() - 1), 1, kGoodsItems);
+    const std::optional<qint64> first = integerIn(ends[0], 1, GoodsSchema::kItemCount);
+    const std::optional<qint64> last =
+        integerIn(ends.value(ends.size() - 1), 1, GoodsSchema::kItemCount);
     if (!first || !last || *first > *last)
         return bad();
     m_request.goods = {int(*first), int(*last)};

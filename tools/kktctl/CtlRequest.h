@@ -3,6 +3,7 @@
 
 #include "ConfigSection.h"
 #include "link/KktLink.h"
+#include "params/GoodsSchema.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ enum class CtlCommand
 struct ItemRange
 {
     int First = 1;
-    int Last = 6000;
+    int Last = GoodsSchema::kItemCount;
 };
 
 // One kktctl run as the command line asks for it. Connection values not given

@@ -56,11 +56,19 @@ void ImportReport::CheckItem(const StringGridModel& goods, int item, int line)
     if (!barcodeConverts(barcode))
         add(item, line, u"штрих-код %1 не число, в ККТ не запишется"_s.arg(quoted(barcode)));
     const QString department = goods.Cells(GridColumn::Department, item);
-    if (!departmentConverts(department))
+    if (!departmentConverts(department)) {
+        // As the write check sees it: a number beyond the department's byte stops
+        // the write, any other text goes as the byte it reads as.
+        bool isNumber = false;
+        const qint64 value = department.toLongLong(&isNumber, 10);
+        const QString outcome =
+            isNumber && (value < 0 || value > kMaxDepartment)
+                ? u"запись в ККТ его не примет"_s
+                : u"в ККТ уйдёт "_s + QString::number(GoodsFields::DepartmentByte(department));
         add(item, line,
-            u"отдел %1 не число от 0 до %2, в ККТ уйдёт %3"_s.arg(
-                quoted(department), QString::number(kMaxDepartment),
-                QString::number(GoodsFields::DepartmentByte(department))));
+            u"отдел %1 не число от 0 до %2, %3"_s.arg(quoted(department),
+                                                      QString::number(kMaxDepartment), outcome));
+    }
 }
 
 void ImportReport::PriceReplaced(int item, int line, QStringView priceCell)

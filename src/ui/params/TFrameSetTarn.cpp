@@ -9,6 +9,7 @@
 #include "exchange/sheets/SpreadsheetGoods.h"
 #include "exchange/sheets/XlsTool.h"
 #include "link/ConnectionFromSettings.h"
+#include "params/GoodsSchema.h"
 #include "params/KeyRule.h"
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
@@ -27,9 +28,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -139,7 +140,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
          {{ValueLists::Kind::Font, u"ComboBox1"_s}},
          u"Edit3"_s,
          u"Edit4"_s,
-         u"6000"_s,
+         QString::number(GoodsSchema::kItemCount),
          4},
         {TarnGrid::Groups,
          u"TabSheet3"_s,
