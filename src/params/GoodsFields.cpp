@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/GoodsFields.h"
 
+#include "params/GoodsSchema.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace GoodsFields {
@@ -34,6 +36,15 @@ quint8 DepartmentByte(QStringView cell)
     bool isNumber = false;
     const int value = cell.toInt(&isNumber, 10);
     return isNumber ? quint8(value & 0xFF) : 0;
+}
+
+std::optional<qint64> RefusedDepartment(QStringView cell)
+{
+    bool isNumber = false;
+    const qint64 value = cell.toLongLong(&isNumber, 10);
+    if (!isNumber || (value >= 0 && value <= GoodsSchema::kMaxDepartment))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace GoodsFields

@@ -18,5 +18,9 @@ std::optional<QString> KopecksToPrice(QStringView kopecks);
 // The department cell as a decimal number reduced to its low byte; 0 when the
 // cell is empty or not a number.
 quint8 DepartmentByte(QStringView cell);
+// The number in a department cell that the register's byte cannot hold, which a
+// write refuses; nothing for a cell in range or one that holds no number (it
+// goes as 0).
+std::optional<qint64> RefusedDepartment(QStringView cell);
 
 } // namespace GoodsFields

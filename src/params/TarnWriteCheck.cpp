@@ -65,16 +65,15 @@ std::optional<Fault> PriceFault(const StringGridModel& cells, int row)
     return FaultAt(TarnGrid::Goods, GoodsColumn::Price, row, problem);
 }
 
-// A department beyond the register's one byte would be cut to its low byte; a
-// cell that holds no number goes as 0.
+// A department beyond the register's one byte would be cut to its low byte.
 std::optional<Fault> DepartmentFault(const StringGridModel& cells, int row)
 {
-    bool isNumber = false;
-    const qint64 value = cells.Cells(GoodsColumn::Department, row).toLongLong(&isNumber, 10);
-    if (!isNumber || (value >= 0 && value <= GoodsSchema::kMaxDepartment))
+    const std::optional<qint64> value =
+        GoodsFields::RefusedDepartment(cells.Cells(GoodsColumn::Department, row));
+    if (!value)
         return std::nullopt;
     return FaultAt(TarnGrid::Goods, GoodsColumn::Department, row,
-                   value < 0 ? u"меньше нуля"_s : u"больше %1"_s.arg(GoodsSchema::kMaxDepartment));
+                   *value < 0 ? u"меньше нуля"_s : u"больше %1"_s.arg(GoodsSchema::kMaxDepartment));
 }
 
 std::optional<Fault> GoodsFault(const StringGridModel& cells, int row)

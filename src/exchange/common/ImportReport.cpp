@@ -57,12 +57,10 @@ void ImportReport::CheckItem(const StringGridModel& goods, int item, int line)
         add(item, line, u"штрих-код %1 не число, в ККТ не запишется"_s.arg(quoted(barcode)));
     const QString department = goods.Cells(GridColumn::Department, item);
     if (!departmentConverts(department)) {
-        // As the write check sees it: a number beyond the department's byte stops
-        // the write, any other text goes as the byte it reads as.
-        bool isNumber = false;
-        const qint64 value = department.toLongLong(&isNumber, 10);
+        // A number beyond the department's byte stops the write; any other text
+        // goes as the byte it reads as.
         const QString outcome =
-            isNumber && (value < 0 || value > kMaxDepartment)
+            GoodsFields::RefusedDepartment(department)
                 ? u"запись в ККТ его не примет"_s
                 : u"в ККТ уйдёт "_s + QString::number(GoodsFields::DepartmentByte(department));
         add(item, line,
