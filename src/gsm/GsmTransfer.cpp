@@ -53,14 +53,22 @@ std::optional<GsmTransfer::Failure> GsmTransfer::Run(StringGridModel& grid, KktM
     return std::nullopt;
 }
 
-TransferVerification GsmTransfer::Verify(const StringGridModel& written)
+TransferVerification GsmTransfer::Verify(const StringGridModel& written, int first,
+                                         std::optional<int> last)
 {
     StringGridModel read(written.ColCount(), written.RowCount());
     TransferVerification verification;
-    verification.ReadFailure = Run(read, KktMode::Read);
+    verification.ReadFailure = Run(read, KktMode::Read, first, last);
     if (verification.ReadFailure)
         return verification;
+    // Parameters outside the range were not read: only those read can differ.
+    const int lastRead = last.value_or(int(GsmParameters().size()));
     verification.Differences = Differences(written, read);
+    std::erase_if(verification.Differences,
+                  [first, lastRead](const TransferVerification::Difference& difference) {
+                      const int number = GsmParameterAtRow(difference.GridRow)->number;
+                      return number < first || number > lastRead;
+                  });
     return verification;
 }
 

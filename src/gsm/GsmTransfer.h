@@ -37,9 +37,10 @@ public:
     std::optional<Failure> Run(StringGridModel& grid, KktMode mode, int first = 1,
                                std::optional<int> last = std::nullopt);
 
-    // Reads every parameter back into a scratch grid and compares it with what
-    // the register keeps of the written value.
-    TransferVerification Verify(const StringGridModel& written);
+    // Reads the parameters from number first to number last back into a scratch
+    // grid and compares each with what the register keeps of the written value.
+    TransferVerification Verify(const StringGridModel& written, int first = 1,
+                                std::optional<int> last = std::nullopt);
 
     // The parameters whose values the register would store otherwise for read
     // than for written; each as the register keeps the written value, beside

@@ -34,4 +34,16 @@ void Verification(Prompter& prompter,
     prompter.error(TransferMessages::Differences(tabName, differences, columnHeading));
 }
 
+void Show(Prompter& prompter, const TransferOutcome& outcome, const KktPortError& portError,
+          StringGridModel& cells, const QString& tabName,
+          const std::function<QString(int column)>& columnHeading)
+{
+    if (outcome.Failure)
+        Failure(prompter, *outcome.Failure, outcome.Mode, outcome.RowsDone, outcome.RowsTotal,
+                outcome.FailureMessage, portError);
+    else if (outcome.Differences)
+        Verification(prompter, *outcome.Differences, outcome.RowsTotal, cells, tabName,
+                     columnHeading);
+}
+
 } // namespace TransferReport

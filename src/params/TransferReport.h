@@ -3,6 +3,7 @@
 
 #include "link/KktLink.h"
 #include "params/TransferFailure.h"
+#include "params/TransferOutcome.h"
 #include "params/TransferVerification.h"
 
 #include <QString>
@@ -29,5 +30,11 @@ void Verification(Prompter& prompter,
                   const std::vector<TransferVerification::Difference>& differences, int rows,
                   StringGridModel& cells, const QString& tabName,
                   const std::function<QString(int column)>& columnHeading);
+
+// The end of a session's run: its failure, or its verification. A refusal is
+// the caller's to show, beside the cell at fault.
+void Show(Prompter& prompter, const TransferOutcome& outcome, const KktPortError& portError,
+          StringGridModel& cells, const QString& tabName,
+          const std::function<QString(int column)>& columnHeading);
 
 } // namespace TransferReport

@@ -664,6 +664,23 @@ void KktctlConfigTest::refusedArgumentsAndFilesSendNothing_data()
     QTest::newRow("goods write, 1C file of another structure")
         << QStringList{u"goods"_s, u"write"_s, u"FILE.1cdb"_s} << noSection << kRefusedFile
         << u"Структура файла не соответствует стандарту!"_s;
+    // What the register would cut or refuse stops the write before its first
+    // command, as in the window, even in a section after others that are fine.
+    QTest::newRow("goods write, department beyond its byte")
+        << QStringList{u"goods"_s, u"write"_s, u"FILE.dbtarn"_s}
+        << Windows1251::encode(u"[ТОВАР_#2]\r\nНаименование=Хлеб\r\nОтдел/Услуга=300\r\n"_s)
+        << kRefusedFile
+        << u"goods: Внимание! Ошибка (5) при записи базы. Товар номер 2 ! "
+           u"\"Отдел/Услуга\" - больше 255."_s;
+    QTest::newRow("goods write, name longer than the register keeps")
+        << QStringList{u"goods"_s, u"write"_s, u"FILE.dbtarn"_s}
+        << Windows1251::encode(u"[ТОВАР_#7]\r\nНаименование=Хлеб ржаной нарезной 500 г\r\n"_s)
+        << kRefusedFile << u"Товар номер 7 ! \"Наименование\" - текст длиннее 24 знаков."_s;
+    QTest::newRow("config write, operator after the GSM section")
+        << write
+        << Windows1251::encode(u"[GSM]\r\nPIN-код сим карты=1234\r\n\r\n[CFGKKT_ОПЕРАТОР_#2]\r\n"
+                               u"Должность=Старший кассир смены магазина\r\n"_s)
+        << kRefusedFile << u"operators: "_s;
     QTest::newRow("goods read into a workbook")
         << QStringList{u"goods"_s, u"read"_s, u"FILE.xls"_s} << QByteArray() << kRefusedFile
         << u"*.dbtarn or *.1cdb"_s;

@@ -1,18 +1,71 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What both frames' transfers share in the core: the position with the time
-// left, the messages of a stop and of a verify, continuing where a run left
-// off, and the count of rows done.
+// What both frames' and kktctl's transfers share in the core: the session's
+// steps, the position with the time left, the messages of a stop and of a
+// verify, continuing where a run left off, and the count of rows done.
 #include "ScriptedPrompter.h"
 #include "link/KktPortError.h"
 #include "params/StringGridModel.h"
 #include "params/TransferMessages.h"
 #include "params/TransferReport.h"
 #include "params/TransferResume.h"
+#include "params/TransferSection.h"
+#include "params/TransferSession.h"
 #include "params/TransferTracker.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A section whose rows go through unless one is set to fail, and which says
+// which of its steps the session called.
+class ScriptedSection final : public TransferSection
+{
+public:
+    std::optional<Refusal> refusal;
+    std::optional<int> failingRow; // its command fails with result 7
+    TransferVerification verification;
+    mutable QStringList steps;
+
+    TransferTracker& Tracker() override { return m_tracker; }
+    std::optional<Refusal> WriteRefusal(int from, int to) const override
+    {
+        steps << u"check %1-%2"_s.arg(from).arg(to);
+        return refusal;
+    }
+    std::optional<TransferFailure> Run(KktMode mode, int first, int last) override
+    {
+        steps << u"%1 %2-%3"_s.arg(mode == KktMode::Write ? u"write"_s : u"read"_s)
+                     .arg(first)
+                     .arg(last);
+        m_tracker.Begin(last - first + 1, last - first + 1);
+        for (int row = first; row <= last; ++row) {
+            if (row == failingRow)
+                return TransferFailure{7, row};
+            m_tracker.Advance(1, true);
+        }
+        return std::nullopt;
+    }
+    TransferVerification Verify(int from, int to) override
+    {
+        steps << u"verify %1-%2"_s.arg(from).arg(to);
+        m_tracker.Begin(to - from + 1, to - from + 1);
+        for (int row = from; row <= to && !verification.ReadFailure; ++row)
+            m_tracker.Advance(1, true);
+        return verification;
+    }
+    QString FailureMessage(KktMode mode, const TransferFailure& failure) const override
+    {
+        return u"%1 failed at %2"_s.arg(mode == KktMode::Write ? u"write"_s : u"read"_s)
+            .arg(failure.GridRow);
+    }
+
+private:
+    TransferTracker m_tracker;
+};
+
+} // namespace
 
 class TestTransferReport final : public QObject
 {
@@ -32,6 +85,9 @@ private Q_SLOTS:
     void continuingIsOfferedOnceForTheSameRange_data();
     void continuingIsOfferedOnceForTheSameRange();
     void trackerCountsRowsAndEstimatesTheTimeLeft();
+    void sessionRunsItsSteps_data();
+    void sessionRunsItsSteps();
+    void sessionContinuesWhereARunLeftOff();
 };
 
 void TestTransferReport::position_data()
@@ -251,6 +307,114 @@ void TestTransferReport::trackerCountsRowsAndEstimatesTheTimeLeft()
     tracker.Begin(1, 1);
     QVERIFY(tracker.StopRequested());
     QCOMPARE(tracker.RowsDone(), 0);
+}
+
+void TestTransferReport::sessionRunsItsSteps_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("failingRow"); // 0: none
+    QTest::addColumn<bool>("readBackFails");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("rowsDone");
+    QTest::addColumn<QString>("failureMessage");
+    QTest::addColumn<bool>("verified");
+
+    QTest::newRow("write") << true << false << false << 0 << false
+                           << QStringList{u"check 3-10"_s, u"write 3-10"_s} << 8 << QString()
+                           << false;
+    QTest::newRow("write and verify")
+        << true << true << false << 0 << false
+        << QStringList{u"check 3-10"_s, u"write 3-10"_s, u"verify 3-10"_s} << 8 << QString()
+        << true;
+    QTest::newRow("refused: nothing goes")
+        << true << true << true << 0 << false << QStringList{u"check 3-10"_s} << 0 << QString()
+        << false;
+    QTest::newRow("failed: no verify")
+        << true << true << false << 5 << false << QStringList{u"check 3-10"_s, u"write 3-10"_s} << 2
+        << u"write failed at 5"_s << false;
+    QTest::newRow("read: no check, no verify")
+        << false << true << true << 0 << false << QStringList{u"read 3-10"_s} << 8 << QString()
+        << false;
+    QTest::newRow("reading back failed")
+        << true << true << false << 0 << true
+        << QStringList{u"check 3-10"_s, u"write 3-10"_s, u"verify 3-10"_s} << 0
+        << u"read failed at 3"_s << false;
+}
+
+void TestTransferReport::sessionRunsItsSteps()
+{
+    QFETCH(bool, write);
+    QFETCH(bool, verify);
+    QFETCH(bool, refused);
+    QFETCH(int, failingRow);
+    QFETCH(bool, readBackFails);
+    QFETCH(QStringList, steps);
+    QFETCH(int, rowsDone);
+    QFETCH(QString, failureMessage);
+    QFETCH(bool, verified);
+
+    ScriptedSection section;
+    if (refused)
+        section.refusal = TransferSection::Refusal{2, 4, u"refused"_s};
+    if (failingRow)
+        section.failingRow = failingRow;
+    if (readBackFails)
+        section.verification.ReadFailure = TransferFailure{7, 3};
+    section.verification.Differences = {{4, 1, u"w"_s, u"r"_s}};
+    QList<int> shown; // rows before and rows total of each run shown
+    TransferSession session([&shown](TransferTracker&, int rowsBefore, int rowsTotal) {
+        shown << rowsBefore << rowsTotal;
+    });
+    const KktMode mode = write ? KktMode::Write : KktMode::Read;
+    const TransferOutcome outcome = session.Run(section, {1, mode, 3, 10}, verify);
+
+    QCOMPARE(section.steps, steps);
+    QCOMPARE(outcome.Refusal.has_value(), refused && write);
+    QCOMPARE(outcome.Failure.has_value(), failingRow != 0 || readBackFails);
+    QCOMPARE(outcome.Succeeded(), !outcome.Refusal && failingRow == 0 && !readBackFails);
+    QCOMPARE(outcome.RowsDone, rowsDone);
+    QCOMPARE(outcome.RowsTotal, 8);
+    QCOMPARE(outcome.FailureMessage, failureMessage);
+    QCOMPARE(outcome.Differences.has_value(), verified);
+    if (readBackFails)
+        QCOMPARE(outcome.Mode, KktMode::Read);
+    // A run is shown before its first command, and so is its verify.
+    const int runsShown = int(section.steps.size()) - (write ? 1 : 0);
+    QCOMPARE(shown.size(), 2 * runsShown);
+}
+
+// The write that failed at row 5 of 3 to 10 is offered to go on from there; the
+// run that continues shows the rows done before it and counts them.
+void TestTransferReport::sessionContinuesWhereARunLeftOff()
+{
+    ScriptedSection section;
+    section.failingRow = 5;
+    ScriptedPrompter prompter;
+    QList<int> shown;
+    TransferSession session([&shown](TransferTracker&, int rowsBefore,
+                                     int rowsTotal) { shown << rowsBefore << rowsTotal; },
+                            &prompter);
+    const TransferSession::Range range{1, KktMode::Write, 3, 10};
+    QCOMPARE(session.Run(section, range, false).RowsDone, 2);
+
+    section.failingRow = 9;
+    prompter.confirmAnswers.enqueue(true);
+    const TransferOutcome continued = session.Run(section, range, false);
+    QCOMPARE(prompter.texts(), QStringList{u"Продолжить с 5?"_s});
+    QCOMPARE(section.steps.last(), u"write 5-10"_s);
+    QCOMPARE(shown, (QList<int>{0, 8, 2, 8}));
+    QCOMPARE(continued.RowsDone, 6); // rows 3 to 8
+    QCOMPARE(continued.FailureMessage, u"write failed at 9"_s);
+
+    // A session without a prompter starts every run at its range's start.
+    TransferSession unattended([](TransferTracker&, int, int) {});
+    section.failingRow = 4;
+    QCOMPARE(unattended.Run(section, range, false).RowsDone, 1);
+    section.failingRow.reset();
+    QVERIFY(unattended.Run(section, range, false).Succeeded());
+    QCOMPARE(section.steps.last(), u"write 3-10"_s);
 }
 
 QTEST_MAIN(TestTransferReport)

@@ -71,13 +71,3 @@ TarnGrid ConfigGridSet::tarnGrid(ConfigSection::Section section)
     }
     return TarnGrid::Agents;
 }
-
-std::unique_ptr<StringGridModel> ConfigGridSet::copyOf(const StringGridModel& cells)
-{
-    auto copy = std::make_unique<StringGridModel>(cells.ColCount(), cells.RowCount());
-    for (int row = 0; row < cells.RowCount(); ++row) {
-        for (int column = 0; column < cells.ColCount(); ++column)
-            copy->SetCells(column, row, cells.Cells(column, row));
-    }
-    return copy;
-}

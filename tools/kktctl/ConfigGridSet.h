@@ -6,8 +6,6 @@
 #include "params/StringGridModel.h"
 #include "params/TarnGrid.h"
 
-#include <memory>
-
 // The grids of a configuration as a freshly started kktprog holds them, with
 // their default cells: what kktctl fills from a file or from the register.
 class ConfigGridSet final
@@ -20,8 +18,6 @@ public:
 
     // The Tarn grid a section travels in; the GSM section has none.
     static TarnGrid tarnGrid(ConfigSection::Section section);
-    // A new model holding the same cells.
-    static std::unique_ptr<StringGridModel> copyOf(const StringGridModel& cells);
 
 private:
     StringGridModel m_gsm;

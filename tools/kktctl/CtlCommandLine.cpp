@@ -203,9 +203,11 @@ On a terminal, transfers show one line of progress on standard error.
 Exit status: the command's result: 0 done, 1 the port could not be opened or set
 up, 2 no answer, 3 bad checksum, otherwise the register's status (%1 to %2: busy
 %3 times). 64: the command line is wrong and nothing was sent. 65: the file is
-missing, unreadable or not what the command reads; nothing was sent. 73: the
-file to read into cannot be written; nothing was sent. 75: another program holds
-the port; nothing was sent (a command holds the port for its whole run).
+missing, unreadable or not what the command reads, or it holds a value that the
+register would refuse or cut (a department above 255, a text longer than its
+field: the first one is named); nothing was sent. 73: the file to read into
+cannot be written; nothing was sent. 75: another program holds the port; nothing
+was sent (a command holds the port for its whole run).
 config verify and --verify: 100 when the register holds something else.
 find: 0 when a register answered, 2 when none did.
 goods convert: 0 done, 1 the input was rejected or the output could not be

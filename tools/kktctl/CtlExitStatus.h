@@ -7,7 +7,8 @@
 namespace CtlExitStatus {
 
 inline constexpr int UsageError = 64;  // the command line is wrong; nothing was sent
-inline constexpr int RefusedFile = 65; // the file is not what the command reads
+// the file is not what the command reads, or holds a value the register cannot take
+inline constexpr int RefusedFile = 65;
 inline constexpr int NoInput = 66;     // the input file is missing or unreadable
 inline constexpr int CannotWrite = 73; // the output file cannot be made or written
 inline constexpr int PortBusy = 75;    // another program holds the port; nothing was sent

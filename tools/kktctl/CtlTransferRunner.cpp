@@ -8,14 +8,14 @@
 #include "exchange/GoodsConverter.h"
 #include "exchange/files/ConfigFile.h"
 #include "gsm/GsmParameter.h"
-#include "gsm/GsmTransfer.h"
+#include "gsm/GsmSection.h"
 #include "gsm/GsmTransferPlan.h"
 #include "link/KktResultWords.h"
 #include "link/KktSecretField.h"
 #include "params/TarnGridLayout.h"
-#include "params/TarnStoredFields.h"
-#include "params/TarnTransfer.h"
+#include "params/TarnSection.h"
 #include "params/TarnTransferPlan.h"
+#include "params/TransferSession.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,7 +99,9 @@ CtlTransferRunner::CtlTransferRunner(KktLink& link, KktConnection connection,
                                      TransferProgress& progress, CtlReport& report,
                                      QTextStream& out, QTextStream& err)
     : m_link(link), m_connection(std::move(connection)), m_progress(progress), m_report(report),
-      m_out(out), m_err(err)
+      m_out(out), m_err(err),
+      // The progress line counts every command of the run, across sections.
+      m_session([](TransferTracker&, int, int) {})
 {
 }
 
@@ -194,6 +196,13 @@ int CtlTransferRunner::goodsWrite(const CtlRequest& request)
 int CtlTransferRunner::write(const CtlRequest& request, ConfigGridSet& grids,
                              const QString& progressLabel)
 {
+    for (const ConfigSection::Section section : request.sections) {
+        const ItemRange rows = rowsOf(section, request.goods);
+        const std::optional<TransferSection::Refusal> refusal =
+            sectionTransfer(section, grids.grid(section))->WriteRefusal(rows.First, rows.Last);
+        if (refusal)
+            return refusedCell(section, *refusal);
+    }
     const int total = commandCount(request.sections, request.goods) * (request.verify ? 2 : 1);
     m_progress.start(progressLabel, total);
     const quint8 result = transfer(grids, request.sections, KktMode::Write, request.goods);
@@ -300,89 +309,62 @@ quint8 CtlTransferRunner::transfer(ConfigGridSet& grids, const ConfigSections& s
     return KktResult::Done;
 }
 
+std::unique_ptr<TransferSection> CtlTransferRunner::sectionTransfer(ConfigSection::Section section,
+                                                                    StringGridModel& cells)
+{
+    const auto step = [this](int) { m_progress.step(); };
+    if (section == ConfigSection::Gsm)
+        return std::make_unique<GsmSection>(m_link, m_connection, step, cells);
+    return std::make_unique<TarnSection>(m_link, m_connection, step,
+                                         ConfigGridSet::tarnGrid(section), cells);
+}
+
 quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, StringGridModel& cells,
                                           KktMode mode, const ItemRange& goods)
 {
-    const auto step = [this](int) { m_progress.step(); };
-    quint8 code = KktResult::Done;
-    int item = 0;
-    QString message;
-    if (section == ConfigSection::Gsm) {
-        const ItemRange rows = rowsOf(section, goods);
-        GsmTransfer transfer(m_link, m_connection, step);
-        if (const std::optional<GsmTransfer::Failure> failure =
-                transfer.Run(cells, mode, rows.First, rows.Last)) {
-            code = failure->Code;
-            item = failure->GridRow;
-            message = GsmTransferPlan::FailureMessage(mode, failure->GridRow);
-        }
-    } else {
-        const TarnGrid grid = ConfigGridSet::tarnGrid(section);
-        const ItemRange rows = rowsOf(section, goods);
-        TarnTransfer transfer(m_link, m_connection, step);
-        if (const std::optional<TransferFailure> failure =
-                transfer.Run(grid, cells, mode, rows.First, rows.Last)) {
-            code = failure->Code;
-            item = failure->GridRow;
-            message = TarnTransferPlan::FailureMessage(grid, mode, failure->Code, failure->GridRow);
-        }
-    }
-    if (code == KktResult::Done)
-        return code;
-    m_progress.finish();
-    message.replace(u"\r\n"_s, u" "_s);
-    m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << " ("
-          << KktResultWords::MeaningInEnglish(code) << ")\n";
-    m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
-                                           {u"item"_s, item},
-                                           {u"code"_s, code},
-                                           {u"message"_s, message}});
-    return code;
+    const ItemRange rows = rowsOf(section, goods);
+    const std::unique_ptr<TransferSection> transfer = sectionTransfer(section, cells);
+    const TransferOutcome outcome =
+        m_session.Run(*transfer, {int(section), mode, rows.First, rows.Last}, false);
+    if (outcome.Failure)
+        return failed(section, outcome);
+    return KktResult::Done;
 }
 
 int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sections,
                               const ItemRange& goods)
 {
     int differences = 0;
-    const auto differ = [&](ConfigSection::Section section, int item, int column,
-                            const QString& field, QString fileText, QString registerText) {
-        if (differences++ == 0)
-            m_progress.finish();
-        if (isSecret(section, item, column)) {
-            fileText = KktSecretField::Masked(fileText);
-            registerText = KktSecretField::Masked(registerText);
-        }
-        if (!m_report.isJson())
-            m_out << ConfigSection::name(section) << ' ' << item << ' ' << field << ": file \""
-                  << fileText << "\", register \"" << registerText << "\"\n";
-        m_report.append(u"differences"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
-                                                      {u"item"_s, item},
-                                                      {u"field"_s, field},
-                                                      {u"file"_s, fileText},
-                                                      {u"register"_s, registerText}});
-    };
     for (const ConfigSection::Section section : sections) {
         const StringGridModel& meant = expected.grid(section);
-        const std::unique_ptr<StringGridModel> held = ConfigGridSet::copyOf(meant);
-        const quint8 result = transferSection(section, *held, KktMode::Read, goods);
-        if (result != KktResult::Done)
-            return result;
         const ItemRange rows = rowsOf(section, goods);
-        if (section == ConfigSection::Gsm) {
-            for (const TransferVerification::Difference& difference :
-                 GsmTransfer::Differences(meant, *held)) {
-                if (difference.GridRow >= rows.First && difference.GridRow <= rows.Last)
-                    differ(section, difference.GridRow, difference.Column,
-                           GsmParameterAtRow(difference.GridRow)->label.toString(),
-                           meant.Cells(difference.Column, difference.GridRow), difference.Read);
+        const TransferOutcome outcome = m_session.Verify(
+            *sectionTransfer(section, expected.grid(section)), rows.First, rows.Last);
+        if (outcome.Failure)
+            return failed(section, outcome);
+        for (const TransferVerification::Difference& difference : *outcome.Differences) {
+            if (differences++ == 0)
+                m_progress.finish();
+            QString fileText = meant.Cells(difference.Column, difference.GridRow);
+            QString registerText = difference.Read;
+            if (isSecret(section, difference.GridRow, difference.Column)) {
+                fileText = KktSecretField::Masked(fileText);
+                registerText = KktSecretField::Masked(registerText);
             }
-            continue;
+            const QString field =
+                section == ConfigSection::Gsm
+                    ? GsmParameterAtRow(difference.GridRow)->label.toString()
+                    : heading(ConfigGridSet::tarnGrid(section), difference.Column);
+            if (!m_report.isJson())
+                m_out << ConfigSection::name(section) << ' ' << difference.GridRow << ' ' << field
+                      << ": file \"" << fileText << "\", register \"" << registerText << "\"\n";
+            m_report.append(u"differences"_s,
+                            QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                        {u"item"_s, difference.GridRow},
+                                        {u"field"_s, field},
+                                        {u"file"_s, fileText},
+                                        {u"register"_s, registerText}});
         }
-        const TarnGrid grid = ConfigGridSet::tarnGrid(section);
-        for (const TransferVerification::Difference& difference :
-             TarnStoredFields::Differences(grid, meant, *held, rows.First, rows.Last))
-            differ(section, difference.GridRow, difference.Column, heading(grid, difference.Column),
-                   meant.Cells(difference.Column, difference.GridRow), difference.Read);
     }
     m_progress.finish();
     m_report.set(u"differenceCount"_s, differences);
@@ -392,6 +374,30 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
         return CtlExitStatus::Differs;
     }
     return succeeded(u"equal"_s, sections, goods);
+}
+
+quint8 CtlTransferRunner::failed(ConfigSection::Section section, const TransferOutcome& outcome)
+{
+    m_progress.finish();
+    const quint8 code = outcome.Failure->Code;
+    const QString message = QString(outcome.FailureMessage).replace(u"\r\n"_s, u" "_s);
+    m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << " ("
+          << KktResultWords::MeaningInEnglish(code) << ")\n";
+    m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                           {u"item"_s, outcome.Failure->GridRow},
+                                           {u"code"_s, code},
+                                           {u"message"_s, message}});
+    return code;
+}
+
+int CtlTransferRunner::refusedCell(ConfigSection::Section section,
+                                   const TransferSection::Refusal& refusal)
+{
+    const QString message = QString(refusal.Message).replace(u"\r\n"_s, u" "_s);
+    m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                           {u"item"_s, refusal.GridRow},
+                                           {u"message"_s, message}});
+    return refused(ConfigSection::name(section) + u": "_s + message);
 }
 
 int CtlTransferRunner::succeeded(const QString& verb, const ConfigSections& sections,

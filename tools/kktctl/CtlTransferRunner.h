@@ -3,9 +3,11 @@
 
 #include "ConfigGridSet.h"
 #include "CtlRequest.h"
+#include "params/TransferSession.h"
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class CtlReport;
@@ -21,9 +23,10 @@ public:
     CtlTransferRunner(KktLink& link, KktConnection connection, TransferProgress& progress,
                       CtlReport& report, QTextStream& out, QTextStream& err);
 
-    // The exit status: 0 done, 1 the register holds something else (verify), 65
-    // a refused file (nothing sent), 73 the file could not be written, otherwise
-    // the result byte of the command that failed.
+    // The exit status: 0 done, 100 the register holds something else (verify),
+    // 65 a refused file or a value in it that the register cannot take (nothing
+    // sent), 73 the file could not be written, otherwise the result byte of the
+    // command that failed.
     int run(const CtlRequest& request);
 
 private:
@@ -53,14 +56,22 @@ private:
                     const ItemRange& goods);
     quint8 transferSection(ConfigSection::Section section, StringGridModel& cells, KktMode mode,
                            const ItemRange& goods);
-    // Reads the sections into copies of the grids and lists every field whose
-    // stored value differs, secrets as '*'; 0 when all are equal,
+    // A section's grid as the session transfers it.
+    std::unique_ptr<TransferSection> sectionTransfer(ConfigSection::Section section,
+                                                     StringGridModel& cells);
+    // Reads the sections back and lists every field whose stored value differs
+    // from the grids', secrets as '*'; 0 when all are equal,
     // CtlExitStatus::Differs when some differ, otherwise the result byte of the
     // read that failed.
     int verify(ConfigGridSet& expected, const ConfigSections& sections, const ItemRange& goods);
     // The summary after a transfer without differences.
     int succeeded(const QString& verb, const ConfigSections& sections, const ItemRange& goods);
     int refused(const QString& message);
+    // A cell of the file that the register could not take as it stands: refused
+    // before anything is sent.
+    int refusedCell(ConfigSection::Section section, const TransferSection::Refusal& refusal);
+    // Prints a run that ended early; its result byte.
+    quint8 failed(ConfigSection::Section section, const TransferOutcome& outcome);
 
     KktLink& m_link;
     const KktConnection m_connection;
@@ -68,4 +79,5 @@ private:
     CtlReport& m_report;
     QTextStream& m_out;
     QTextStream& m_err;
+    TransferSession m_session;
 };

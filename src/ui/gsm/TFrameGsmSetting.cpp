@@ -3,7 +3,7 @@
 
 #include "common/Prompter.h"
 #include "gsm/GsmParameter.h"
-#include "gsm/GsmTransfer.h"
+#include "gsm/GsmSection.h"
 #include "gsm/GsmTransferPlan.h"
 #include "gsm/ServerConnection.h"
 #include "link/ConnectionFromSettings.h"
@@ -65,7 +65,11 @@ QString HelpText()
 
 TFrameGsmSetting::TFrameGsmSetting(Prompter& prompter, KktLink& link,
                                    const TStructSetting& settings, QWidget* parent)
-    : QFrame(parent), m_prompter(prompter), m_link(link), m_settings(settings), m_grid(2, kGridRows)
+    : QFrame(parent), m_prompter(prompter), m_link(link), m_settings(settings),
+      m_grid(2, kGridRows),
+      m_session([this](TransferTracker& tracker, int rowsBefore,
+                       int rowsTotal) { m_transfer->ShowProgress(tracker, rowsBefore, rowsTotal); },
+                &prompter)
 {
     setObjectName(u"FrameGsmSetting"_s);
     resize(903, 587);
@@ -196,43 +200,13 @@ void TFrameGsmSetting::Transfer(KktMode mode)
         return;
     // An open editor would otherwise be written late, or over what is read.
     CommitEdits();
-    const TransferResume::Range range{0, mode, 1, kParameterCount};
-    const int first = m_resume.FirstRow(range, m_prompter);
-    GsmTransfer transfer(m_link, ConnectionFromSettings(m_settings),
-                         m_transfer->ProgressReporter());
-    m_transfer->ShowProgress(transfer.Tracker(), first - 1, kParameterCount);
-    const std::optional<GsmTransfer::Failure> failure = transfer.Run(m_grid, mode, first);
-    m_resume.Forget();
-    if (failure) {
-        // Parameters go in number order: the one at fault is the first not done.
-        const int next = GsmParameterAtRow(failure->GridRow)->number;
-        m_resume.Remember(range, next);
-        ReportFailure(mode, *failure, next - 1);
-    } else if (mode == KktMode::Write && VerifyAfterWrite()) {
-        VerifyWrite(transfer);
-    }
+    GsmSection section(m_link, ConnectionFromSettings(m_settings), m_transfer->ProgressReporter(),
+                       m_grid);
+    const TransferOutcome outcome =
+        m_session.Run(section, {0, mode, 1, kParameterCount}, VerifyAfterWrite());
+    TransferReport::Show(m_prompter, outcome, m_link.PortError(), m_grid, u"Параметры GSM/Wi-Fi"_s,
+                         [this](int column) { return m_grid.Cells(column, 0); });
     m_transfer->HideProgress();
-}
-
-void TFrameGsmSetting::VerifyWrite(GsmTransfer& transfer)
-{
-    m_transfer->ShowProgress(transfer.Tracker(), 0, kParameterCount);
-    const TransferVerification verification = transfer.Verify(m_grid);
-    if (const auto& failure = verification.ReadFailure) {
-        ReportFailure(KktMode::Read, *failure, transfer.Tracker().RowsDone());
-        return;
-    }
-    TransferReport::Verification(m_prompter, verification.Differences, kParameterCount, m_grid,
-                                 u"Параметры GSM/Wi-Fi"_s,
-                                 [this](int column) { return m_grid.Cells(column, 0); });
-}
-
-void TFrameGsmSetting::ReportFailure(KktMode mode, const TransferFailure& failure,
-                                     int parametersDone)
-{
-    TransferReport::Failure(m_prompter, failure, mode, parametersDone, kParameterCount,
-                            GsmTransferPlan::FailureMessage(mode, failure.GridRow),
-                            m_link.PortError());
 }
 
 void TFrameGsmSetting::StopTransfer()

@@ -3,18 +3,16 @@
 
 #include "link/KktLink.h"
 #include "params/StringGridModel.h"
-#include "params/TransferResume.h"
+#include "params/TransferSession.h"
 
 #include <QFrame>
 
 class GsmGridView;
-class GsmTransfer;
 class Prompter;
 class QLineEdit;
 class TransferGuard;
 class VerifyAfterWriteSetting;
 struct TStructSetting;
-struct TransferFailure;
 
 // The GSM/Wi-Fi module parameters: a two-column grid of seven values that are
 // written to the register or read from it one text parameter at a time, and a
@@ -63,9 +61,6 @@ private:
     void CreateControls();
     void CreateServerTestControls();
     void Transfer(KktMode mode);
-    void VerifyWrite(GsmTransfer& transfer);
-    // The message of a run that ended early; parametersDone went through.
-    void ReportFailure(KktMode mode, const TransferFailure& failure, int parametersDone);
 
     Prompter& m_prompter;
     KktLink& m_link;
@@ -75,6 +70,6 @@ private:
     GsmGridView* m_sgGsm = nullptr;
     TransferGuard* m_transfer = nullptr;
     QLineEdit* m_serverAddress = nullptr;
-    // Where the last run that did not finish left off.
-    TransferResume m_resume;
+    // Every write and read, and where the last one that did not finish left off.
+    TransferSession m_session;
 };

@@ -14,9 +14,8 @@
 #include "params/StringGridModel.h"
 #include "params/TarnGridLayout.h"
 #include "params/TarnInputChecks.h"
-#include "params/TarnTransfer.h"
+#include "params/TarnSection.h"
 #include "params/TarnTransferPlan.h"
-#include "params/TarnWriteCheck.h"
 #include "params/TransferReport.h"
 #include "ui/params/TarnGridView.h"
 #include "widgets/BusyCursor.h"
@@ -105,7 +104,10 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
       m_pageControl(new QTabWidget(this)), m_transfer(new TransferGuard(*this)),
       m_button3(NewButton(u"Button3"_s, u"&Записать в ККТ"_s, this)),
       m_button4(NewButton(u"Button4"_s, u"П&рочитать из ККТ"_s, this)),
-      m_xlsReaderProgram(XlsTool::DefaultReaderProgram())
+      m_xlsReaderProgram(XlsTool::DefaultReaderProgram()),
+      m_session([this](TransferTracker& tracker, int rowsBefore,
+                       int rowsTotal) { m_transfer->ShowProgress(tracker, rowsBefore, rowsTotal); },
+                &prompter)
 {
     setObjectName(u"FrameSetTarn"_s);
     // Tab into the frame lands on its tabs: the frame itself draws no focus.
@@ -428,53 +430,23 @@ void TFrameSetTarn::Transfer(KktMode mode)
     CommitEdits();
     if (!CheckRange(*tab.From, *tab.To, TarnTransferPlan::Plan(grid).Maximum))
         return;
-    const int from = tab.From->text().toInt();
-    const int to = tab.To->text().toInt();
-    if (mode == KktMode::Write && !WritableRange(tab, grid, from, to))
-        return;
-    const TransferResume::Range range{int(grid), mode, from, to};
-    const int first = m_resume.FirstRow(range, m_prompter);
-
-    TarnTransfer transfer(m_link, ConnectionFromSettings(m_settings),
-                          m_transfer->ProgressReporter());
-    m_transfer->ShowProgress(transfer.Tracker(), first - from, to - from + 1);
-    const std::optional<TransferFailure> failure = transfer.Run(grid, *tab.Cells, mode, first, to);
-    m_resume.Forget();
-    if (failure) {
-        m_resume.Remember(range, failure->GridRow);
-        ReportFailure(grid, mode, *failure, first - from + transfer.Tracker().RowsDone(),
-                      to - from + 1);
-    } else if (mode == KktMode::Write && VerifyAfterWrite()) {
-        VerifyWrite(transfer, grid, from, to);
-    }
-    m_transfer->HideProgress();
-}
-
-void TFrameSetTarn::VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to)
-{
-    m_transfer->ShowProgress(transfer.Tracker(), 0, to - from + 1);
-    StringGridModel& cells = Model(grid);
-    const TransferVerification verification = transfer.Verify(grid, cells, from, to);
-    if (const auto& failure = verification.ReadFailure) {
-        ReportFailure(grid, KktMode::Read, *failure, transfer.Tracker().RowsDone(), to - from + 1);
+    const TransferSession::Range range{int(grid), mode, tab.From->text().toInt(),
+                                       tab.To->text().toInt()};
+    TarnSection section(m_link, ConnectionFromSettings(m_settings), m_transfer->ProgressReporter(),
+                        grid, *tab.Cells);
+    const TransferOutcome outcome = m_session.Run(section, range, VerifyAfterWrite());
+    if (outcome.Refusal) {
+        ShowRefusal(tab, *outcome.Refusal);
         return;
     }
     const auto columns = TarnGridLayout::Columns(grid);
-    TransferReport::Verification(m_prompter, verification.Differences, to - from + 1, cells,
-                                 m_pageControl->tabText(int(grid)), [&columns](int column) {
-                                     return std::size_t(column) < columns.size()
-                                                ? columns[std::size_t(column)].Heading.toString()
-                                                : QString();
-                                 });
-}
-
-void TFrameSetTarn::ReportFailure(TarnGrid grid, KktMode mode, const TransferFailure& failure,
-                                  int rowsDone, int rowsTotal)
-{
-    TransferReport::Failure(
-        m_prompter, failure, mode, rowsDone, rowsTotal,
-        TarnTransferPlan::FailureMessage(grid, mode, failure.Code, failure.GridRow),
-        m_link.PortError());
+    TransferReport::Show(m_prompter, outcome, m_link.PortError(), *tab.Cells,
+                         m_pageControl->tabText(int(grid)), [&columns](int column) {
+                             return std::size_t(column) < columns.size()
+                                        ? columns[std::size_t(column)].Heading.toString()
+                                        : QString();
+                         });
+    m_transfer->HideProgress();
 }
 
 void TFrameSetTarn::StopTransfer()
@@ -497,17 +469,12 @@ void TFrameSetTarn::FollowVerifySetting(VerifyAfterWriteSetting& setting)
     m_transfer->FollowVerifySetting(setting);
 }
 
-bool TFrameSetTarn::WritableRange(Tab& tab, TarnGrid grid, int from, int to)
+void TFrameSetTarn::ShowRefusal(Tab& tab, const TransferSection::Refusal& refusal)
 {
-    const std::optional<TarnWriteCheck::Fault> fault =
-        TarnWriteCheck::FirstFault(grid, *tab.Cells, from, to);
-    if (!fault)
-        return true;
     tab.Grid->setFocus();
-    tab.Grid->SelectCell(fault->Column, fault->Row);
+    tab.Grid->SelectCell(refusal.Column, refusal.GridRow);
     tab.Grid->scrollTo(tab.Grid->currentIndex());
-    m_prompter.error(TarnWriteCheck::Message(grid, *fault));
-    return false;
+    m_prompter.error(refusal.Message);
 }
 
 bool TFrameSetTarn::CheckRange(QLineEdit& from, QLineEdit& to, int maximum)

@@ -5,7 +5,8 @@
 #include "link/KktLink.h"
 #include "params/RememberedCell.h"
 #include "params/TarnGrid.h"
-#include "params/TransferResume.h"
+#include "params/TransferSection.h"
+#include "params/TransferSession.h"
 
 #include <QFrame>
 #include <array>
@@ -14,8 +15,6 @@
 class CircleShape;
 struct ExchangeResult;
 class QBoxLayout;
-class TarnTransfer;
-struct TransferFailure;
 class Prompter;
 class QLabel;
 class QLineEdit;
@@ -124,15 +123,11 @@ private:
     void Button4Click();
     void Button5Click();
     void Transfer(KktMode mode);
-    void VerifyWrite(TarnTransfer& transfer, TarnGrid grid, int from, int to);
-    void ReportFailure(TarnGrid grid, KktMode mode, const TransferFailure& failure, int rowsDone,
-                       int rowsTotal);
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
-    // True when the register can take every row of the range as it stands.
-    // Otherwise it has selected the first cell at fault and said what is wrong.
-    bool WritableRange(Tab& tab, TarnGrid grid, int from, int to);
+    // Selects the cell a write refused and says what is wrong with it.
+    void ShowRefusal(Tab& tab, const TransferSection::Refusal& refusal);
     // Shows what a file operation has to say: its error, or its information text.
     void Report(const ExchangeResult& result);
     void Button6Click();
@@ -165,6 +160,7 @@ private:
     QLabel* m_label14 = nullptr;
     QMenu* m_popupMenu = nullptr;
     QString m_xlsReaderProgram;
-    // Where the last run that did not finish left off.
-    TransferResume m_resume;
+    // Every write and read of a tab, and where the last one that did not finish
+    // left off.
+    TransferSession m_session;
 };
