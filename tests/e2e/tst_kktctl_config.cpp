@@ -23,8 +23,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -184,6 +186,7 @@ private Q_SLOTS:
     void goodsWriteReportsReplacedValues();
     void goodsBaseRoundTrip();
     void failureNamesSectionAndItem();
+    void interruptStopsBetweenTwoCommands();
     void refusedArgumentsAndFilesSendNothing_data();
     void refusedArgumentsAndFilesSendNothing();
 
@@ -633,6 +636,41 @@ void KktctlConfigTest::failureNamesSectionAndItem()
     QCOMPARE(failure.value(u"code"_s).toInt(), 7);
     QCOMPARE(sim.rxFrames().size(), 41); // nothing after the failing command
     QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+}
+
+// Ctrl+C ends the run after the command under way: every request sent was
+// answered, and the report names the first item not written.
+void KktctlConfigTest::interruptStopsBetweenTwoCommands()
+{
+    KktSimProcess sim(QStringLiteral(KKT_BIN_DIR));
+    QVERIFY2(sim.start({u"--delay"_s, u"20"_s}), qPrintable(sim.errorString()));
+    const std::unique_ptr<StringGridModel> goods = sampleGoods();
+    const QString base = m_dir.filePath(u"interrupted.dbtarn"_s);
+    QVERIFY(GoodsBaseFile::Save(*goods, base).ok);
+    QProcess kktctl;
+    kktctl.start(QStringLiteral(KKT_BIN_DIR) + u"/kktctl"_s,
+                 {u"--port"_s, sim.linkPath(), u"goods"_s, u"write"_s, base, u"--range"_s,
+                  u"1-%1"_s.arg(kSampleGoods), u"--json"_s});
+    QVERIFY(kktctl.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(sim.rxFrames().size() >= 5, 20000);
+    QCOMPARE(::kill(pid_t(kktctl.processId()), SIGINT), 0);
+    QVERIFY(kktctl.waitForFinished(20000));
+
+    QCOMPARE(kktctl.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kktctl.exitCode(), 130);
+    QVERIFY2(sim.stop(), qPrintable(sim.errorString()));
+    const qsizetype sent = sim.rxFrames().size();
+    QVERIFY2(sent >= 5 && sent < kSampleGoods, qPrintable(QString::number(sent)));
+    QCOMPARE(sim.txFrames().size(), sent);
+    const QString err = QString::fromUtf8(kktctl.readAllStandardError());
+    QCOMPARE(err,
+             u"kktctl: goods: stopped at item %1: %2 of %3 written\n"_s.arg(sent + 1).arg(sent).arg(
+                 kSampleGoods));
+    const QJsonObject report = QJsonDocument::fromJson(kktctl.readAllStandardOutput()).object();
+    QCOMPARE(report.value(u"exitStatus"_s).toInt(), 130);
+    const QJsonObject failure = report.value(u"failure"_s).toObject();
+    QCOMPARE(failure.value(u"item"_s).toInt(), sent + 1);
+    QVERIFY(failure.value(u"stopped"_s).toBool());
 }
 
 void KktctlConfigTest::refusedArgumentsAndFilesSendNothing_data()

@@ -209,6 +209,8 @@ field: the first one is named); nothing was sent. 73: the file to read into
 cannot be written; nothing was sent. 75: another program holds the port; nothing
 was sent (a command holds the port for its whole run).
 config verify and --verify: 100 when the register holds something else.
+config and goods write/read/verify: 130 when Ctrl+C (or SIGTERM) stopped the run
+after the command under way; the first item not done stands on standard error.
 find: 0 when a register answered, 2 when none did.
 goods convert: 0 done, 1 the input was rejected or the output could not be
 written (the reason on standard error), 64 the command line is wrong, 66 the

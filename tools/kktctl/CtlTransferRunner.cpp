@@ -3,6 +3,7 @@
 
 #include "CtlExitStatus.h"
 #include "CtlReport.h"
+#include "InterruptFlag.h"
 #include "TargetFile.h"
 #include "TransferProgress.h"
 #include "exchange/GoodsConverter.h"
@@ -101,7 +102,10 @@ CtlTransferRunner::CtlTransferRunner(KktLink& link, KktConnection connection,
     : m_link(link), m_connection(std::move(connection)), m_progress(progress), m_report(report),
       m_out(out), m_err(err),
       // The progress line counts every command of the run, across sections.
-      m_session([](TransferTracker&, int, int) {})
+      m_session([this](TransferTracker& tracker, int, int) {
+          m_running = &tracker;
+          stopWhenInterrupted();
+      })
 {
 }
 
@@ -312,7 +316,10 @@ quint8 CtlTransferRunner::transfer(ConfigGridSet& grids, const ConfigSections& s
 std::unique_ptr<TransferSection> CtlTransferRunner::sectionTransfer(ConfigSection::Section section,
                                                                     StringGridModel& cells)
 {
-    const auto step = [this](int) { m_progress.step(); };
+    const auto step = [this](int) {
+        m_progress.step();
+        stopWhenInterrupted();
+    };
     if (section == ConfigSection::Gsm)
         return std::make_unique<GsmSection>(m_link, m_connection, step, cells);
     return std::make_unique<TarnSection>(m_link, m_connection, step,
@@ -376,9 +383,27 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
     return succeeded(u"equal"_s, sections, goods);
 }
 
+void CtlTransferRunner::stopWhenInterrupted()
+{
+    if (InterruptFlag::Raised() && m_running)
+        m_running->RequestStop();
+}
+
 quint8 CtlTransferRunner::failed(ConfigSection::Section section, const TransferOutcome& outcome)
 {
     m_progress.finish();
+    if (outcome.Failure->Stopped) {
+        const QString message = u"stopped at item %1: %2 of %3 %4"_s.arg(outcome.Failure->GridRow)
+                                    .arg(outcome.RowsDone)
+                                    .arg(outcome.RowsTotal)
+                                    .arg(outcome.Mode == KktMode::Write ? u"written"_s : u"read"_s);
+        m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << '\n';
+        m_report.set(u"failure"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                               {u"item"_s, outcome.Failure->GridRow},
+                                               {u"stopped"_s, true},
+                                               {u"message"_s, message}});
+        return CtlExitStatus::Interrupted;
+    }
     const quint8 code = outcome.Failure->Code;
     const QString message = QString(outcome.FailureMessage).replace(u"\r\n"_s, u" "_s);
     m_err << "kktctl: " << ConfigSection::name(section) << ": " << message << " ("

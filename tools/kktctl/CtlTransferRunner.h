@@ -70,8 +70,11 @@ private:
     // A cell of the file that the register could not take as it stands: refused
     // before anything is sent.
     int refusedCell(ConfigSection::Section section, const TransferSection::Refusal& refusal);
-    // Prints a run that ended early; its result byte.
+    // Prints a run that ended early; its result byte, or Interrupted when it was
+    // stopped.
     quint8 failed(ConfigSection::Section section, const TransferOutcome& outcome);
+    // Ctrl+C stops the run under way after its current command.
+    void stopWhenInterrupted();
 
     KktLink& m_link;
     const KktConnection m_connection;
@@ -80,4 +83,6 @@ private:
     QTextStream& m_out;
     QTextStream& m_err;
     TransferSession m_session;
+    // The tracker of the section run under way.
+    TransferTracker* m_running = nullptr;
 };

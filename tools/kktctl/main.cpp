@@ -2,16 +2,17 @@
 // kktctl: register commands from the command line, for technicians and
 // scripts. See kktctl --help.
 
-#include "common/ConnectionSettings.h"
-#include "common/Windows1251.h"
 #include "CtlCommandLine.h"
 #include "CtlExitStatus.h"
 #include "CtlReport.h"
 #include "CtlRunner.h"
 #include "CtlTransferRunner.h"
+#include "InterruptFlag.h"
 #include "PortFinder.h"
 #include "TargetFile.h"
 #include "TransferProgress.h"
+#include "common/ConnectionSettings.h"
+#include "common/Windows1251.h"
 #include "exchange/GoodsConverter.h"
 #include "link/ComPortList.h"
 #include "link/ConnectionFromSettings.h"
@@ -207,6 +208,7 @@ int main(int argc, char* argv[])
     case CtlCommand::ConfigVerify:
     case CtlCommand::GoodsWrite:
     case CtlCommand::GoodsRead: {
+        InterruptFlag::Install();
         TransferProgress progress(stderr);
         CtlTransferRunner runner(link, connection, progress, report, out, err);
         const int exitStatus = runner.run(request);
