@@ -112,7 +112,7 @@ std::optional<GoodsSnapshot> GoodsSnapshot::fromDocument(const TmyIniFile& docum
     GoodsSnapshot snapshot(key);
     GoodsBaseFile::LoadDocument(document, *snapshot.m_goods);
     for (const int item : *unknown)
-        snapshot.MarkUnknown(item);
+        snapshot.SetKnown(item, false);
     snapshot.m_madeAt =
         QDateTime::fromString(document.ReadString(record, kMadeAtKey, QString()), Qt::ISODate);
     snapshot.m_madeBy = document.ReadString(record, kMadeByKey, QString());
@@ -160,13 +160,25 @@ QList<int> GoodsSnapshot::UnknownItems() const
 
 void GoodsSnapshot::Take(const StringGridModel& held, int item)
 {
-    for (int column = GoodsSchema::GridColumn::Name; column < GoodsSchema::GridColumn::Count;
-         ++column)
-        m_goods->SetCells(column, item, held.Cells(column, item));
+    CopyItem(held, *m_goods, item);
     m_unknown[std::size_t(item)] = false;
 }
 
-void GoodsSnapshot::MarkUnknown(int item)
+void GoodsSnapshot::SetKnown(int item, bool known)
 {
-    m_unknown[std::size_t(item)] = true;
+    m_unknown[std::size_t(item)] = !known;
+}
+
+void GoodsSnapshot::CopyTo(StringGridModel& goods) const
+{
+    const StringGridModel::GatheredChanges gathered(goods);
+    for (int item = 1; item <= GoodsSchema::kItemCount; ++item)
+        CopyItem(*m_goods, goods, item);
+}
+
+void GoodsSnapshot::CopyItem(const StringGridModel& from, StringGridModel& to, int item)
+{
+    for (int column = GoodsSchema::GridColumn::Name; column < GoodsSchema::GridColumn::Count;
+         ++column)
+        to.SetCells(column, item, from.Cells(column, item));
 }

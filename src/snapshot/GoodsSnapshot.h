@@ -62,8 +62,14 @@ public:
     QList<int> UnknownItems() const;
     // The register was just seen holding the item as the grid has it.
     void Take(const StringGridModel& held, int item);
-    // Its write went out without an answer.
-    void MarkUnknown(int item);
+    // Unknown: its write went out without an answer. Known again: the write
+    // that made it unknown never went out, so it holds what it held.
+    void SetKnown(int item, bool known);
+    // The snapshot's items into a goods grid.
+    void CopyTo(StringGridModel& goods) const;
+
+    // An item's cells from one goods grid into another.
+    static void CopyItem(const StringGridModel& from, StringGridModel& to, int item);
 
     // The section that describes the snapshot, beside the goods items.
     static QString RecordSection();

@@ -57,9 +57,7 @@ std::optional<GoodsUndo> GoodsUndo::Load(const QString& fileName, const Snapshot
 
 void GoodsUndo::ApplyTo(StringGridModel& goods) const
 {
-    for (const int item : m_items) {
-        for (int column = GoodsSchema::GridColumn::Name; column < GoodsSchema::GridColumn::Count;
-             ++column)
-            goods.SetCells(column, item, m_before.Goods().Cells(column, item));
-    }
+    const StringGridModel::GatheredChanges gathered(goods);
+    for (const int item : m_items)
+        GoodsSnapshot::CopyItem(m_before.Goods(), goods, item);
 }

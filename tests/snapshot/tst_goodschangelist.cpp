@@ -83,7 +83,7 @@ void TestGoodsChangeList::itemsAreCountedByField()
 {
     GoodsFixture fixture;
     GoodsSnapshot snapshot(fixture.Key, fixture.Goods);
-    snapshot.MarkUnknown(40);
+    snapshot.SetKnown(40, false);
     GoodsFixture grid;
     grid.SetItem(1, {u"Хлеб"_s, u"Узкий"_s, u"4600000000011"_s, u"26.00"_s, u"1"_s});
     grid.SetItem(2, {u"КЕФИР"_s, u"Широкий"_s, QString(), u"81.00"_s, u"2"_s});
@@ -108,7 +108,7 @@ void TestGoodsChangeList::previewListsTheFirstTwentyItems()
 {
     GoodsFixture fixture;
     GoodsSnapshot snapshot(fixture.Key, fixture.Goods);
-    snapshot.MarkUnknown(4);
+    snapshot.SetKnown(4, false);
     GoodsFixture grid;
     grid.SetItem(2, {u"КЕФИР"_s, u"Широкий"_s, QString(), u"81.00"_s, u"2"_s});
     grid.SetItem(3, {QString(), u"Узкий"_s, QString(), u"0.00"_s, u"0"_s});
@@ -154,10 +154,10 @@ void TestGoodsChangeList::spotCheckReadsEndsAndRandomUntouchedItems()
     for (int item = 2; item < kLast; item += 2)
         changed.append(item);
     for (const int item : unknown)
-        snapshot.MarkUnknown(item);
+        snapshot.SetKnown(item, false);
     // A few unknown items among the untouched ones are never read either.
     for (int item = 3; item < 3000; item += 2)
-        snapshot.MarkUnknown(item);
+        snapshot.SetKnown(item, false);
     for (int seed = 1; seed <= 50; ++seed) {
         const QList<int> items = SpotCheck::Items(snapshot, changed, quint32(seed));
         QCOMPARE(items.size(), SpotCheck::kRandomItems + ends.size());

@@ -53,7 +53,7 @@ void TestGoodsSnapshot::saveThenLoadKeepsItemsUnknownsAndRecord()
     GoodsFixture fixture;
     GoodsSnapshot snapshot(fixture.Key, fixture.Goods);
     for (const int item : {5, 7, 8, 9, 6000})
-        snapshot.MarkUnknown(item);
+        snapshot.SetKnown(item, false);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     const QString file = path(u"saved.dbtarn"_s);
     const ExchangeResult saved = snapshot.Save(file);
@@ -80,8 +80,8 @@ void TestGoodsSnapshot::fileIsGoodsBaseFileWithRecordSection()
 {
     GoodsFixture fixture;
     GoodsSnapshot snapshot(fixture.Key, fixture.Goods);
-    snapshot.MarkUnknown(3);
-    snapshot.MarkUnknown(4);
+    snapshot.SetKnown(3, false);
+    snapshot.SetKnown(4, false);
     const QString snapshotFile = path(u"record.dbtarn"_s);
     QVERIFY(snapshot.Save(snapshotFile).ok);
     const QString plainFile = path(u"plain.dbtarn"_s);
@@ -152,9 +152,9 @@ void TestGoodsSnapshot::takenItemsReplaceOnlyTheirRows()
     GoodsFixture read;
     read.SetItem(2, {u"КЕФИР"_s, u"Узкий"_s, u"7"_s, u"60.00"_s, u"3"_s});
     read.SetItem(3, {u"СЫР ТВЁРДЫЙ"_s, u"Узкий"_s, QString(), u"500.00"_s, u"0"_s});
-    snapshot.MarkUnknown(2);
+    snapshot.SetKnown(2, false);
     snapshot.Take(read.Goods, 2);
-    snapshot.MarkUnknown(3);
+    snapshot.SetKnown(3, false);
     const QString file = path(u"partial.dbtarn"_s);
     QVERIFY(snapshot.Save(file).ok);
 

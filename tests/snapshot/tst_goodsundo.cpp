@@ -66,7 +66,7 @@ void TestGoodsUndo::unknownItemsCannotBeBroughtBack()
 {
     const GoodsFixture before;
     GoodsSnapshot snapshot(before.Key, before.Goods);
-    snapshot.MarkUnknown(7);
+    snapshot.SetKnown(7, false);
     const QString file = path(u"unknown.dbtarn"_s);
     QVERIFY(GoodsUndo::Save(snapshot, {2, 7, 9}, file).ok);
     QString problem;
