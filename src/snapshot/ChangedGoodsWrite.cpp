@@ -82,7 +82,8 @@ std::optional<TransferOutcome> ChangedGoodsWrite::Write(StringGridModel& grid, b
         m_problem = undo.message;
         return std::nullopt;
     }
-    GoodsSnapshotKeeper keeper(m_key, items, KktMode::Write);
+    GoodsSnapshotKeeper keeper(std::move(*m_snapshot), items, KktMode::Write);
+    m_snapshot.reset();
     TransferOutcome outcome = m_session.Run(section, range, verify);
     const ExchangeResult kept = keeper.AfterRun(grid, outcome);
     if (!kept.ok)

@@ -4,13 +4,33 @@
 #include "params/GoodsSchema.h"
 #include "snapshot/SnapshotFiles.h"
 
-GoodsSnapshotKeeper::GoodsSnapshotKeeper(SnapshotKey key, QList<int> items, KktMode mode)
-    : m_key(std::move(key)), m_items(std::move(items)), m_mode(mode)
+namespace {
+
+// A snapshot that cannot be trusted is not kept up; a whole run replaces it.
+std::optional<GoodsSnapshot> trusted(const SnapshotKey& key)
 {
-    // A snapshot that cannot be trusted is not kept up; a whole run replaces it.
     QString problem;
-    m_snapshot = GoodsSnapshot::Load(SnapshotFiles::SnapshotPath(m_key), m_key, problem);
-    if (!m_snapshot || mode != KktMode::Write)
+    return GoodsSnapshot::Load(SnapshotFiles::SnapshotPath(key), key, problem);
+}
+
+} // namespace
+
+GoodsSnapshotKeeper::GoodsSnapshotKeeper(SnapshotKey key, QList<int> items, KktMode mode)
+    : m_key(std::move(key)), m_items(std::move(items)), m_mode(mode), m_snapshot(trusted(m_key))
+{
+    markUnknownUntilAnswered();
+}
+
+GoodsSnapshotKeeper::GoodsSnapshotKeeper(GoodsSnapshot snapshot, QList<int> items, KktMode mode)
+    : m_key(snapshot.Key()), m_items(std::move(items)), m_mode(mode),
+      m_snapshot(std::move(snapshot))
+{
+    markUnknownUntilAnswered();
+}
+
+void GoodsSnapshotKeeper::markUnknownUntilAnswered()
+{
+    if (!m_snapshot || m_mode != KktMode::Write)
         return;
     for (const int item : m_items) {
         m_knownBefore.push_back(m_snapshot->IsKnown(item));

@@ -28,6 +28,8 @@ public:
     // they are unknown on disk until the outcome arrives, should the program
     // end in the middle.
     GoodsSnapshotKeeper(SnapshotKey key, QList<int> items, KktMode mode);
+    // The same with the key's snapshot loaded already.
+    GoodsSnapshotKeeper(GoodsSnapshot snapshot, QList<int> items, KktMode mode);
     // The goods grid the run wrote from or read into, and how it ended (the
     // verify's outcome after a verified write).
     ExchangeResult AfterRun(const StringGridModel& goods, const TransferOutcome& outcome);
@@ -36,6 +38,8 @@ public:
     static ExchangeResult AfterClear(const SnapshotKey& key);
 
 private:
+    void markUnknownUntilAnswered();
+
     const SnapshotKey m_key;
     const QList<int> m_items;
     const KktMode m_mode;

@@ -194,7 +194,8 @@ void TestChangedGoodsWrite::anotherRegisterIsFoundBeforeAnythingIsWritten()
     changedBase(grid);
 
     ChangedGoodsWrite write = changedWrite();
-    QVERIFY(checked(write, grid.Goods));
+    QVERIFY(write.Compare(grid.Goods));
+    QVERIFY(write.Check(kSeed).Succeeded());
     QCOMPARE(write.Problem(), u"Содержимое ККТ отличается от сохранённого снимка: товар 1"_s);
     const QList<QByteArray> sent = m_rig.sim().rxFrames();
     QCOMPARE(sent.size(), SpotCheck::kRandomItems + 2);
