@@ -58,16 +58,6 @@ bool checked(ChangedGoodsWrite& write, const StringGridModel& grid)
     return write.Compare(grid) && write.Check(kSeed).Succeeded() && write.Problem().isEmpty();
 }
 
-int readsIn(const QList<QByteArray>& frames)
-{
-    int reads = 0;
-    for (const QByteArray& frame : frames) {
-        const RegisterRequest request = DecodeRequest(frame);
-        reads += request.command == 'T' && request.mode == 1;
-    }
-    return reads;
-}
-
 } // namespace
 
 class TestChangedGoodsWrite final : public QObject
@@ -168,10 +158,10 @@ void TestChangedGoodsWrite::writesOnlyTheChangedItemsAfterTheSpotCheck()
     QVERIFY2(outcome && outcome->Succeeded(), qPrintable(write.Problem()));
 
     const QList<QByteArray> sent = m_rig.sim().rxFrames().mid(before);
-    QCOMPARE(readsIn(sent), SpotCheck::kRandomItems + 2);
+    QCOMPARE(GoodsReadCount(sent), SpotCheck::kRandomItems + 2);
     QCOMPARE(sent.size(), SpotCheck::kRandomItems + 2 + 53);
     // The reads all come first: nothing is written before the check passed.
-    QCOMPARE(readsIn(sent.first(SpotCheck::kRandomItems + 2)), SpotCheck::kRandomItems + 2);
+    QCOMPARE(GoodsReadCount(sent.first(SpotCheck::kRandomItems + 2)), SpotCheck::kRandomItems + 2);
     QCOMPARE(WrittenGoodsItems(sent), changed);
 
     GoodsFixture held;
@@ -199,7 +189,7 @@ void TestChangedGoodsWrite::anotherRegisterIsFoundBeforeAnythingIsWritten()
     QCOMPARE(write.Problem(), u"Содержимое ККТ отличается от сохранённого снимка: товар 1"_s);
     const QList<QByteArray> sent = m_rig.sim().rxFrames();
     QCOMPARE(sent.size(), SpotCheck::kRandomItems + 2);
-    QCOMPARE(readsIn(sent), sent.size());
+    QCOMPARE(GoodsReadCount(sent), sent.size());
 }
 
 void TestChangedGoodsWrite::undoBringsBackWhatTheWriteChanged()
@@ -224,7 +214,7 @@ void TestChangedGoodsWrite::undoBringsBackWhatTheWriteChanged()
     const QList<QByteArray> sent = m_rig.sim().rxFrames().mid(before);
     QCOMPARE(WrittenGoodsItems(sent), changed);
     // Spot check, then the written items read back.
-    QCOMPARE(readsIn(sent), SpotCheck::kRandomItems + 2 + 53);
+    QCOMPARE(GoodsReadCount(sent), SpotCheck::kRandomItems + 2 + 53);
     GoodsFixture held;
     readWhole(held);
     for (int item = 1; item <= kItems; ++item)
