@@ -20,6 +20,7 @@
 #include "snapshot/ChangedGoodsWrite.h"
 #include "snapshot/GoodsItemsSection.h"
 #include "snapshot/GoodsSnapshotKeeper.h"
+#include "snapshot/ItemRanges.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -89,21 +90,13 @@ KktConnection connection(const KktSimProcess& sim)
     return connection;
 }
 
-QList<int> items(int count)
-{
-    QList<int> items;
-    for (int item = 1; item <= count; ++item)
-        items.append(item);
-    return items;
-}
-
 // A whole write of the first count items through a session, the snapshot kept.
 bool writeWhole(KktLink& link, const KktSimProcess& sim, StringGridModel& goods, int count)
 {
     const SnapshotKey key{sim.comName(), 0};
-    GoodsSnapshotKeeper keeper(key, items(count), KktMode::Write);
+    GoodsSnapshotKeeper keeper(key, ItemRanges::Span(1, count), KktMode::Write);
     TransferSession session([](TransferTracker&, int, int) {});
-    GoodsItemsSection section(link, connection(sim), [](int) {}, goods, items(count));
+    GoodsItemsSection section(link, connection(sim), [](int) {}, goods, ItemRanges::Span(1, count));
     const TransferOutcome outcome =
         session.Run(section, {int(TarnGrid::Goods), KktMode::Write, 1, count}, false);
     return outcome.Succeeded() && keeper.AfterRun(goods, outcome).ok;

@@ -5,6 +5,14 @@
 
 namespace ItemRanges {
 
+QList<int> Span(int first, int last)
+{
+    QList<int> items;
+    for (int item = first; item <= last; ++item)
+        items.append(item);
+    return items;
+}
+
 QString ToText(const QList<int>& items)
 {
     QStringList runs;

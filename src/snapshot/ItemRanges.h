@@ -9,6 +9,9 @@
 // "1-3,7,9-12". An empty set is an empty text.
 namespace ItemRanges {
 
+// The items from first to last.
+QList<int> Span(int first, int last);
+
 // items ascending, each once.
 QString ToText(const QList<int>& items);
 // The items ascending; nothing when the text is not such a line or names an

@@ -10,6 +10,7 @@
 #include "snapshot/ChangedGoodsWrite.h"
 #include "snapshot/GoodsItemsSection.h"
 #include "snapshot/GoodsSnapshotKeeper.h"
+#include "snapshot/ItemRanges.h"
 #include "snapshot/SpotCheck.h"
 
 #include <QTemporaryDir>
@@ -24,10 +25,7 @@ constexpr quint32 kSeed = 27;
 
 QList<int> allItems()
 {
-    QList<int> items;
-    for (int item = 1; item <= kItems; ++item)
-        items.append(item);
-    return items;
+    return ItemRanges::Span(1, kItems);
 }
 
 // A base with every item filled, as a shop's is.

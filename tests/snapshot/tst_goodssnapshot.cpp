@@ -32,6 +32,7 @@ private Q_SLOTS:
     void everyProgramFindsTheSameFiles();
     void itemRangesRoundTrip_data();
     void itemRangesRoundTrip();
+    void itemRangesSpanFromFirstToLast();
     void itemRangesRefuseWhatIsNoList_data();
     void itemRangesRefuseWhatIsNoList();
 
@@ -220,6 +221,13 @@ void TestGoodsSnapshot::itemRangesRoundTrip()
     QFETCH(QString, text);
     QCOMPARE(ItemRanges::ToText(items), text);
     QCOMPARE(ItemRanges::FromText(text, GoodsSchema::kItemCount), items);
+}
+
+void TestGoodsSnapshot::itemRangesSpanFromFirstToLast()
+{
+    QCOMPARE(ItemRanges::Span(4, 6), QList<int>({4, 5, 6}));
+    QCOMPARE(ItemRanges::Span(9, 9), QList<int>{9});
+    QCOMPARE(ItemRanges::Span(1, GoodsSchema::kItemCount).size(), GoodsSchema::kItemCount);
 }
 
 void TestGoodsSnapshot::itemRangesRefuseWhatIsNoList_data()

@@ -18,6 +18,7 @@
 #include "params/TarnTransferPlan.h"
 #include "params/TransferSession.h"
 #include "snapshot/ChangedGoodsWrite.h"
+#include "snapshot/ItemRanges.h"
 #include "snapshot/SpotCheck.h"
 
 #include <QFile>
@@ -87,14 +88,6 @@ bool isSecret(ConfigSection::Section section, int row, int column)
         return KktSecretField::IsSecret(plan.Table, address.Row, address.Field);
     }
     return false;
-}
-
-QList<int> itemNumbers(const ItemRange& range)
-{
-    QList<int> items;
-    for (int item = range.First; item <= range.Last; ++item)
-        items.append(item);
-    return items;
 }
 
 QString sectionNames(const ConfigSections& sections)
@@ -417,7 +410,7 @@ quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, String
     const std::unique_ptr<TransferSection> transfer = sectionTransfer(section, cells);
     std::optional<GoodsSnapshotKeeper> keeper;
     if (section == ConfigSection::Goods)
-        keeper.emplace(snapshotKey(), itemNumbers(rows), mode);
+        keeper.emplace(snapshotKey(), ItemRanges::Span(rows.First, rows.Last), mode);
     const TransferOutcome outcome =
         m_session.Run(*transfer, {int(section), mode, rows.First, rows.Last}, false);
     if (keeper)
@@ -440,7 +433,7 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
         // The register holds the cells that read back as meant.
         std::optional<GoodsSnapshotKeeper> keeper;
         if (section == ConfigSection::Goods)
-            keeper.emplace(snapshotKey(), itemNumbers(rows), KktMode::Read);
+            keeper.emplace(snapshotKey(), ItemRanges::Span(rows.First, rows.Last), KktMode::Read);
         const TransferOutcome outcome = m_session.Verify(
             *sectionTransfer(section, expected.grid(section)), rows.First, rows.Last);
         if (outcome.Failure)
