@@ -69,3 +69,12 @@ ExchangeResult GoodsSnapshotKeeper::AfterClear(const SnapshotKey& key)
 {
     return GoodsSnapshot::Cleared(key).Save(SnapshotFiles::SnapshotPath(key));
 }
+
+ExchangeResult GoodsSnapshotKeeper::AfterItemWrite(const SnapshotKey& key, int item)
+{
+    std::optional<GoodsSnapshot> snapshot = trusted(key);
+    if (!snapshot || item < 1 || item > GoodsSchema::kItemCount)
+        return ExchangeResult::Success();
+    snapshot->SetKnown(item, false);
+    return snapshot->Save(SnapshotFiles::SnapshotPath(key));
+}

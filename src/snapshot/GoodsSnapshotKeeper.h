@@ -36,6 +36,9 @@ public:
 
     // After "Очистить базу".
     static ExchangeResult AfterClear(const SnapshotKey& key);
+    // After a write of one item by hand (kktctl write-item): the snapshot no
+    // longer knows it, whatever the answer.
+    static ExchangeResult AfterItemWrite(const SnapshotKey& key, int item);
 
 private:
     void markUnknownUntilAnswered();

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void cleanup();
     void writesTheChangesAndTakesThemBack();
     void anotherRegisterGetsNothing();
+    void itemWrittenByHandIsWrittenAgain();
     void commandLine_data();
     void commandLine();
 
@@ -172,6 +173,17 @@ void KktctlChangedTest::anotherRegisterGetsNothing()
     QCOMPARE(run.out, QString());
     QCOMPARE(WrittenGoodsItems(m_sim.rxFrames()), QList<int>());
     QCOMPARE(GoodsReadCount(m_sim.rxFrames()), m_sim.rxFrames().size());
+}
+
+void KktctlChangedTest::itemWrittenByHandIsWrittenAgain()
+{
+    QCOMPARE(kktctl({u"write-item"_s, u"100"_s, u"--price"_s, u"5"_s}).exitCode, 0);
+    const ToolRun dryRun = kktctl({u"goods"_s, u"write"_s, m_base, u"--changed"_s, u"--dry-run"_s});
+    QVERIFY2(dryRun.exitCode == 0, qPrintable(dryRun.err));
+    QCOMPARE(dryRun.out,
+             u"Будет записано товаров: 1\n"
+             "цена: 0, наименование: 0, штрих-код: 0, новые: 0, очищаемые: 0\n"
+             "товар 100: содержимое в ККТ неизвестно\n"_s);
 }
 
 void KktctlChangedTest::commandLine_data()

@@ -115,7 +115,7 @@ void TestTarnChangedWrite::buttonBelongsToTheGoodsTab()
     QVERIFY(!button(u"writeChangedButton"_s).isVisible());
     tabs.setCurrentIndex(kGoodsPage);
     QVERIFY(button(u"writeChangedButton"_s).isVisible());
-    QCOMPARE(button(u"writeChangedButton"_s).text(), u"Записать &изменённые"_s);
+    QCOMPARE(button(u"writeChangedButton"_s).text(), u"Записать из&менённые"_s);
     tabs.setCurrentIndex(0);
     QVERIFY(!button(u"writeChangedButton"_s).isVisible());
 }

@@ -223,7 +223,7 @@ register would refuse or cut (a department above 255, a text longer than its
 field: the first one is named); nothing was sent. 73: the file to read into
 cannot be written; nothing was sent. 75: another program holds the port; nothing
 was sent (a command holds the port for its whole run).
-config verify and --verify: 100 when the register holds something else;
+config verify and --verify: 100 when the register holds something else.
 --changed and goods undo: 100 when there is no snapshot of the register to trust
 or the spot check finds it holds something else; nothing was written.
 config and goods write/read/verify: 130 when Ctrl+C (or SIGTERM) stopped the run

@@ -104,6 +104,12 @@ quint8 CtlRunner::exchangeItem(const CtlRequest& request, const KktConnection& c
     TKktGoodsItem item = request.item;
     const quint8 result = m_link.ExchangeGoodsItem(connection, mode, item);
     printResult(result);
+    if (mode == KktMode::Write) {
+        const ExchangeResult kept = GoodsSnapshotKeeper::AfterItemWrite(
+            {connection.PortName, connection.NumKKT}, request.item.Number);
+        if (!kept.ok)
+            m_out << "snapshot: " << kept.message << '\n';
+    }
     // The register answers a write with the item as it now holds it.
     if (result == KktResult::Done) {
         m_out << "item: " << item.Number << '\n'

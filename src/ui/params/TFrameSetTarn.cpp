@@ -108,7 +108,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
       m_pageControl(new QTabWidget(this)), m_transfer(new TransferGuard(*this)),
       m_button3(NewButton(u"Button3"_s, u"&Записать в ККТ"_s, this)),
       m_button4(NewButton(u"Button4"_s, u"П&рочитать из ККТ"_s, this)),
-      m_writeChanged(NewButton(u"writeChangedButton"_s, u"Записать &изменённые"_s, this)),
+      m_writeChanged(NewButton(u"writeChangedButton"_s, u"Записать из&менённые"_s, this)),
       m_xlsReaderProgram(XlsTool::DefaultReaderProgram()),
       m_session([this](TransferTracker& tracker, int rowsBefore,
                        int rowsTotal) { m_transfer->ShowProgress(tracker, rowsBefore, rowsTotal); },
@@ -309,7 +309,7 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     exportXlsx->setObjectName(u"exportXlsxAction"_s);
     QAction* exportCsv = m_popupMenu->addAction(u"Экспорт в CSV…"_s);
     exportCsv->setObjectName(u"exportCsvAction"_s);
-    m_popupMenu->addSeparator();
+    m_popupMenu->addSeparator()->setObjectName(u"undoSeparator"_s);
     QAction* undoLastWrite = m_popupMenu->addAction(u"Отменить последнюю запись"_s);
     undoLastWrite->setObjectName(u"undoLastWriteAction"_s);
     m_popupMenu->addSeparator()->setObjectName(u"N3"_s);
