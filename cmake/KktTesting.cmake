@@ -2,6 +2,8 @@
 # kkt_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 # Builds one Qt Test executable and registers it with CTest. GUI tests run on the
 # offscreen platform; every test finds kktsim and the other tools in the bin folder.
+# The per-user data (the registers' snapshots) goes into the build folder, one
+# folder a test, never into the home of whoever runs the tests.
 function(kkt_add_test)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -20,5 +22,5 @@ function(kkt_add_test)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/data-home/${ARG_NAME}")
 endfunction()

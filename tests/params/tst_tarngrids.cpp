@@ -369,6 +369,7 @@ void TestTarnGrids::popupMenu()
     const QStringList names{u"N11"_s,    u"N12"_s,
                             u"N2"_s,     u"N1xls1"_s,
                             u"exportXlsxAction"_s, u"exportCsvAction"_s,
+                            u"undoSeparator"_s, u"undoLastWriteAction"_s,
                             u"N3"_s,     u"N1"_s};
     const QStringList captions{u"Загрузить из 1С (формат *.1cdb)"_s,
                                u"Выгрузить в 1С (формат *.1cdb)"_s,
@@ -376,6 +377,8 @@ void TestTarnGrids::popupMenu()
                                u"Загрузить из 1С (формат *.xls)"_s,
                                u"Экспорт в Excel (*.xlsx)…"_s,
                                u"Экспорт в CSV…"_s,
+                               {},
+                               u"Отменить последнюю запись"_s,
                                {},
                                u"Отмена"_s};
     QCOMPARE(items.size(), names.size());

@@ -31,3 +31,13 @@ QList<int> WrittenGoodsItems(const QList<QByteArray>& frames)
     }
     return items;
 }
+
+int GoodsReadCount(const QList<QByteArray>& frames)
+{
+    int reads = 0;
+    for (const QByteArray& frame : frames) {
+        const RegisterRequest request = DecodeRequest(frame);
+        reads += request.command == 'T' && request.mode == 1;
+    }
+    return reads;
+}

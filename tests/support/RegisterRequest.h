@@ -21,3 +21,5 @@ QByteArray ParamField(const QByteArray& text);
 
 // The goods item numbers of the write requests among these frames, in order.
 QList<int> WrittenGoodsItems(const QList<QByteArray>& frames);
+// How many of these frames are goods item reads.
+int GoodsReadCount(const QList<QByteArray>& frames);

@@ -43,7 +43,7 @@ const QList<CommandShape>& commandShapes()
         {u"config write"_s,
          CtlCommand::ConfigWrite,
          {u"FILE"_s},
-         {u"only"_s, u"goods"_s, u"verify"_s, u"json"_s}},
+         {u"only"_s, u"goods"_s, u"verify"_s, u"changed"_s, u"json"_s}},
         {u"config read"_s, CtlCommand::ConfigRead, {u"FILE"_s}, {u"only"_s, u"goods"_s, u"json"_s}},
         {u"config verify"_s,
          CtlCommand::ConfigVerify,
@@ -52,8 +52,9 @@ const QList<CommandShape>& commandShapes()
         {u"goods write"_s,
          CtlCommand::GoodsWrite,
          {u"FILE"_s},
-         {u"range"_s, u"verify"_s, u"json"_s}},
+         {u"range"_s, u"verify"_s, u"changed"_s, u"dry-run"_s, u"json"_s}},
         {u"goods read"_s, CtlCommand::GoodsRead, {u"FILE"_s}, {u"range"_s, u"json"_s}},
+        {u"goods undo"_s, CtlCommand::GoodsUndo, {}, {u"verify"_s, u"dry-run"_s, u"json"_s}},
         {u"goods convert"_s, CtlCommand::GoodsConvert, {u"IN"_s, u"OUT"_s}, {}, false},
         {u"ports"_s, CtlCommand::Ports, {}, {u"json"_s}, false},
         {u"find"_s, CtlCommand::Find, {}, {u"speeds"_s, u"save"_s, u"json"_s}},
@@ -70,7 +71,7 @@ const QStringList& commandFamilies()
 
 QString familyUsage(const QString& family)
 {
-    return family == u"goods"_s ? u"goods takes convert IN OUT, write FILE or read FILE"_s
+    return family == u"goods"_s ? u"goods takes convert IN OUT, write FILE, read FILE or undo"_s
                                 : u"config takes write FILE, read FILE or verify FILE"_s;
 }
 
@@ -97,6 +98,8 @@ struct CtlCommandLine::Options
     QCommandLineOption goods{u"goods"_s, QString(), u"A-B"_s};
     QCommandLineOption range{u"range"_s, QString(), u"A-B"_s};
     QCommandLineOption verify{u"verify"_s, QString()};
+    QCommandLineOption changed{u"changed"_s, QString()};
+    QCommandLineOption dryRun{u"dry-run"_s, QString()};
     QCommandLineOption speeds{u"speeds"_s, QString(), u"LIST"_s};
     QCommandLineOption save{u"save"_s, QString()};
     QCommandLineOption json{u"json"_s, QString()};
@@ -110,7 +113,7 @@ struct CtlCommandLine::Options
     QList<QCommandLineOption> commandOnes() const
     {
         return {raw, attr, name, font, barcode, price, dept, value, only, goods, range, verify,
-                speeds, save, json};
+                changed, dryRun, speeds, save, json};
     }
 };
 
@@ -141,12 +144,14 @@ Commands:
                                      write goods item N (missing values: empty
                                      name, font 0, barcode 0, price 0, dept 0)
   clear                              clear the goods base
-  config write FILE [--only LIST] [--goods A-B] [--verify]
+  config write FILE [--only LIST] [--goods A-B] [--verify] [--changed]
                                      write a configuration file (*.conf) into the
                                      register, section by section as kktprog's
                                      frames write them; --verify reads it back;
                                      the GPRS password, which the file does not
-                                     hold, stays as the register has it
+                                     hold, stays as the register has it;
+                                     --changed writes of the goods only what
+                                     changed, as goods write --changed does
   config read FILE [--only LIST] [--goods A-B]
                                      read the register into a configuration file;
                                      in an existing file only the sections and
@@ -159,6 +164,16 @@ Commands:
                                      write a goods base file into the register;
                                      the values its import replaced go to
                                      standard error
+  goods write FILE --changed [--dry-run] [--verify]
+                                     write only the items that differ from what
+                                     the register was last seen holding (kept
+                                     after every whole read, write or verify of
+                                     its goods); first reads a spot check of
+                                     items left alone, exit status 100 when the
+                                     register holds something else, and lists
+                                     the changes; --dry-run stops there
+  goods undo [--dry-run] [--verify]  write back the items the last --changed
+                                     write overwrote, the same way
   goods read FILE [--range A-B]      read the register's goods into a goods base
                                      file (*.dbtarn or *.1cdb)
   goods convert IN OUT               convert a goods base file: IN is *.dbtarn,
@@ -209,6 +224,8 @@ field: the first one is named); nothing was sent. 73: the file to read into
 cannot be written; nothing was sent. 75: another program holds the port; nothing
 was sent (a command holds the port for its whole run).
 config verify and --verify: 100 when the register holds something else.
+--changed and goods undo: 100 when there is no snapshot of the register to trust
+or the spot check finds it holds something else; nothing was written.
 config and goods write/read/verify: 130 when Ctrl+C (or SIGTERM) stopped the run
 after the command under way; the first item not done stands on standard error.
 find: 0 when a register answered, 2 when none did.
@@ -308,6 +325,12 @@ CtlCommandLine::Outcome CtlCommandLine::parse(const QStringList& arguments)
     case CtlCommand::GoodsWrite:
     case CtlCommand::GoodsRead:
         parsed = parseTransferCommand(parser, options, positional);
+        break;
+    case CtlCommand::GoodsUndo:
+        m_request.sections = {ConfigSection::Goods};
+        m_request.changed = true;
+        m_request.verify = parser.isSet(options.verify);
+        m_request.dryRun = parser.isSet(options.dryRun);
         break;
     case CtlCommand::GoodsConvert:
         m_request.goodsIn = positional[0];
@@ -420,6 +443,10 @@ bool CtlCommandLine::parseTransferCommand(const QCommandLineParser& parser, cons
 {
     m_request.file = arguments[0];
     m_request.verify = parser.isSet(options.verify);
+    m_request.changed = parser.isSet(options.changed);
+    m_request.dryRun = parser.isSet(options.dryRun);
+    if (m_request.dryRun && !m_request.changed)
+        return fail(u"--dry-run goes with --changed"_s);
     const bool goodsBase =
         m_request.command == CtlCommand::GoodsWrite || m_request.command == CtlCommand::GoodsRead;
     if (goodsBase)
@@ -434,10 +461,14 @@ bool CtlCommandLine::parseTransferCommand(const QCommandLineParser& parser, cons
         m_request.sections = *sections;
     }
 
+    if (m_request.changed && !m_request.sections.contains(ConfigSection::Goods))
+        return fail(u"--changed needs the goods section in --only"_s);
     const QCommandLineOption& rangeOption = goodsBase ? options.range : options.goods;
     if (!parser.isSet(rangeOption))
         return true;
     const QString what = u"--"_s + rangeOption.names().constFirst();
+    if (m_request.changed)
+        return fail(u"--changed compares the whole goods base: it does not go with %1"_s.arg(what));
     if (!m_request.sections.contains(ConfigSection::Goods))
         return fail(u"%1 needs the goods section in --only"_s.arg(what));
     const QString text = parser.value(rangeOption);

@@ -22,6 +22,7 @@ enum class CtlCommand
     ConfigVerify,
     GoodsWrite,
     GoodsRead,
+    GoodsUndo,
     GoodsConvert,
     Ports,
     Find
@@ -68,6 +69,10 @@ struct CtlRequest
     ConfigSections sections = ConfigSection::allSections();
     ItemRange goods;
     bool verify = false;
+    // The goods only as far as they differ from what the register was last seen
+    // holding; dryRun stops after the spot check and the list of changes.
+    bool changed = false;
+    bool dryRun = false;
 
     // find
     QList<qint32> speeds;

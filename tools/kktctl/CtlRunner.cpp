@@ -2,6 +2,7 @@
 #include "CtlRunner.h"
 
 #include "link/KktResultWords.h"
+#include "snapshot/GoodsSnapshotKeeper.h"
 
 #include <QTextStream>
 
@@ -43,6 +44,7 @@ quint8 CtlRunner::run(const CtlRequest& request, const KktConnection& connection
     case CtlCommand::ConfigVerify:
     case CtlCommand::GoodsWrite:
     case CtlCommand::GoodsRead:
+    case CtlCommand::GoodsUndo:
     case CtlCommand::GoodsConvert:
     case CtlCommand::Ports:
     case CtlCommand::Find:
@@ -102,6 +104,12 @@ quint8 CtlRunner::exchangeItem(const CtlRequest& request, const KktConnection& c
     TKktGoodsItem item = request.item;
     const quint8 result = m_link.ExchangeGoodsItem(connection, mode, item);
     printResult(result);
+    if (mode == KktMode::Write) {
+        const ExchangeResult kept = GoodsSnapshotKeeper::AfterItemWrite(
+            {connection.PortName, connection.NumKKT}, request.item.Number);
+        if (!kept.ok)
+            m_out << "snapshot: " << kept.message << '\n';
+    }
     // The register answers a write with the item as it now holds it.
     if (result == KktResult::Done) {
         m_out << "item: " << item.Number << '\n'
@@ -119,6 +127,12 @@ quint8 CtlRunner::clear(const KktConnection& connection)
     quint8 status = 0;
     const quint8 result = m_link.ClearKktGoodsBase(connection, status);
     printResult(result);
+    if (result == KktResult::Done) {
+        const ExchangeResult kept =
+            GoodsSnapshotKeeper::AfterClear({connection.PortName, connection.NumKKT});
+        if (!kept.ok)
+            m_out << "snapshot: " << kept.message << '\n';
+    }
     return result;
 }
 

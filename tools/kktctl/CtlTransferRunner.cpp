@@ -17,11 +17,15 @@
 #include "params/TarnSection.h"
 #include "params/TarnTransferPlan.h"
 #include "params/TransferSession.h"
+#include "snapshot/ChangedGoodsWrite.h"
+#include "snapshot/ItemRanges.h"
+#include "snapshot/SpotCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -111,6 +115,7 @@ CtlTransferRunner::CtlTransferRunner(KktLink& link, KktConnection connection,
 
 int CtlTransferRunner::run(const CtlRequest& request)
 {
+    m_request = &request;
     m_report.set(u"file"_s, request.file);
     m_report.set(u"sections"_s, QJsonArray::fromStringList(sectionNames(request.sections).split(u',')));
     if (request.sections.contains(ConfigSection::Goods))
@@ -126,6 +131,8 @@ int CtlTransferRunner::run(const CtlRequest& request)
         return goodsWrite(request);
     case CtlCommand::GoodsRead:
         return goodsRead(request);
+    case CtlCommand::GoodsUndo:
+        return goodsUndo(request);
     default:
         break;
     }
@@ -212,9 +219,77 @@ int CtlTransferRunner::write(const CtlRequest& request, ConfigGridSet& grids,
     const quint8 result = transfer(grids, request.sections, KktMode::Write, request.goods);
     if (result != KktResult::Done)
         return result;
+    return afterWrite(request, grids, u"written"_s);
+}
+
+int CtlTransferRunner::afterWrite(const CtlRequest& request, ConfigGridSet& grids,
+                                  const QString& verb)
+{
+    if (request.dryRun)
+        return 0;
     if (request.verify)
         return verify(grids, request.sections, request.goods);
-    return succeeded(u"written"_s, request.sections, request.goods);
+    return succeeded(verb, request.sections, request.goods);
+}
+
+int CtlTransferRunner::goodsUndo(const CtlRequest& request)
+{
+    ConfigGridSet grids;
+    if (const int status = writeChangedGoods(grids.grid(ConfigSection::Goods), true))
+        return status;
+    return afterWrite(request, grids, u"undone"_s);
+}
+
+int CtlTransferRunner::writeChangedGoods(StringGridModel& goods, bool undo)
+{
+    ChangedGoodsWrite write(
+        m_link, m_connection, snapshotKey(),
+        [this](TransferTracker& tracker, int, int) {
+            m_running = &tracker;
+            stopWhenInterrupted();
+        },
+        [this](int) {
+            m_progress.step();
+            stopWhenInterrupted();
+        });
+    const bool compared = undo ? write.CompareUndo(goods) : write.Compare(goods);
+    const auto notTheRegisterSeen = [this](const QString& problem) {
+        m_progress.finish();
+        m_err << "kktctl: " << problem << '\n';
+        m_report.set(u"message"_s, problem);
+        return CtlExitStatus::Differs;
+    };
+    if (!compared)
+        return notTheRegisterSeen(write.Problem());
+    const GoodsChangeList& changes = write.Changes();
+    m_progress.start(undo ? u"goods undo"_s : u"goods write --changed"_s,
+                     SpotCheck::kRandomItems + 2);
+    const TransferOutcome check = write.Check(QRandomGenerator::global()->generate());
+    if (check.Failure)
+        return failed(ConfigSection::Goods, check);
+    if (!write.Problem().isEmpty())
+        return notTheRegisterSeen(write.Problem());
+    m_progress.finish();
+    m_report.set(u"changedItems"_s, int(changes.Items().size()));
+    if (!m_report.isJson())
+        m_out << changes.PreviewText() << '\n';
+    if (m_request->dryRun)
+        return 0;
+    m_progress.start(undo ? u"goods undo"_s : u"goods write --changed"_s,
+                     int(changes.Items().size()) * (m_request->verify ? 2 : 1));
+    const std::optional<TransferOutcome> outcome = write.Write(goods, m_request->verify);
+    if (!outcome)
+        return refused(write.Problem());
+    if (outcome->Refusal)
+        return refusedCell(ConfigSection::Goods, *outcome->Refusal);
+    if (outcome->Failure)
+        return failed(ConfigSection::Goods, *outcome);
+    if (!write.Problem().isEmpty())
+        m_err << "kktctl: " << write.Problem() << '\n';
+    m_changedItems = int(changes.Items().size());
+    if (outcome->Differences)
+        printDifferences(ConfigSection::Goods, goods, *outcome->Differences, m_changedDifferences);
+    return 0;
 }
 
 int CtlTransferRunner::goodsRead(const CtlRequest& request)
@@ -329,10 +404,17 @@ std::unique_ptr<TransferSection> CtlTransferRunner::sectionTransfer(ConfigSectio
 quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, StringGridModel& cells,
                                           KktMode mode, const ItemRange& goods)
 {
+    if (section == ConfigSection::Goods && mode == KktMode::Write && m_request->changed)
+        return quint8(writeChangedGoods(cells, false));
     const ItemRange rows = rowsOf(section, goods);
     const std::unique_ptr<TransferSection> transfer = sectionTransfer(section, cells);
+    std::optional<GoodsSnapshotKeeper> keeper;
+    if (section == ConfigSection::Goods)
+        keeper.emplace(snapshotKey(), ItemRanges::Span(rows.First, rows.Last), mode);
     const TransferOutcome outcome =
         m_session.Run(*transfer, {int(section), mode, rows.First, rows.Last}, false);
+    if (keeper)
+        keepSnapshot(*keeper, cells, outcome);
     if (outcome.Failure)
         return failed(section, outcome);
     return KktResult::Done;
@@ -341,37 +423,24 @@ quint8 CtlTransferRunner::transferSection(ConfigSection::Section section, String
 int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sections,
                               const ItemRange& goods)
 {
-    int differences = 0;
+    // A changed-only write read back what it wrote.
+    int differences = m_changedDifferences;
     for (const ConfigSection::Section section : sections) {
+        if (section == ConfigSection::Goods && m_request->changed)
+            continue;
         const StringGridModel& meant = expected.grid(section);
         const ItemRange rows = rowsOf(section, goods);
+        // The register holds the cells that read back as meant.
+        std::optional<GoodsSnapshotKeeper> keeper;
+        if (section == ConfigSection::Goods)
+            keeper.emplace(snapshotKey(), ItemRanges::Span(rows.First, rows.Last), KktMode::Read);
         const TransferOutcome outcome = m_session.Verify(
             *sectionTransfer(section, expected.grid(section)), rows.First, rows.Last);
         if (outcome.Failure)
             return failed(section, outcome);
-        for (const TransferVerification::Difference& difference : *outcome.Differences) {
-            if (differences++ == 0)
-                m_progress.finish();
-            QString fileText = meant.Cells(difference.Column, difference.GridRow);
-            QString registerText = difference.Read;
-            if (isSecret(section, difference.GridRow, difference.Column)) {
-                fileText = KktSecretField::Masked(fileText);
-                registerText = KktSecretField::Masked(registerText);
-            }
-            const QString field =
-                section == ConfigSection::Gsm
-                    ? GsmParameterAtRow(difference.GridRow)->label.toString()
-                    : heading(ConfigGridSet::tarnGrid(section), difference.Column);
-            if (!m_report.isJson())
-                m_out << ConfigSection::name(section) << ' ' << difference.GridRow << ' ' << field
-                      << ": file \"" << fileText << "\", register \"" << registerText << "\"\n";
-            m_report.append(u"differences"_s,
-                            QJsonObject{{u"section"_s, ConfigSection::name(section)},
-                                        {u"item"_s, difference.GridRow},
-                                        {u"field"_s, field},
-                                        {u"file"_s, fileText},
-                                        {u"register"_s, registerText}});
-        }
+        if (keeper)
+            keepSnapshot(*keeper, meant, outcome);
+        printDifferences(section, meant, *outcome.Differences, differences);
     }
     m_progress.finish();
     m_report.set(u"differenceCount"_s, differences);
@@ -381,6 +450,48 @@ int CtlTransferRunner::verify(ConfigGridSet& expected, const ConfigSections& sec
         return CtlExitStatus::Differs;
     }
     return succeeded(u"equal"_s, sections, goods);
+}
+
+void CtlTransferRunner::printDifferences(
+    ConfigSection::Section section, const StringGridModel& meant,
+    const std::vector<TransferVerification::Difference>& differences, int& count)
+{
+    for (const TransferVerification::Difference& difference : differences) {
+        if (count++ == 0)
+            m_progress.finish();
+        QString fileText = meant.Cells(difference.Column, difference.GridRow);
+        QString registerText = difference.Read;
+        if (isSecret(section, difference.GridRow, difference.Column)) {
+            fileText = KktSecretField::Masked(fileText);
+            registerText = KktSecretField::Masked(registerText);
+        }
+        const QString field =
+            section == ConfigSection::Gsm
+                ? GsmParameterAtRow(difference.GridRow)->label.toString()
+                : heading(ConfigGridSet::tarnGrid(section), difference.Column);
+        if (!m_report.isJson())
+            m_out << ConfigSection::name(section) << ' ' << difference.GridRow << ' ' << field
+                  << ": file \"" << fileText << "\", register \"" << registerText << "\"\n";
+        m_report.append(u"differences"_s,
+                        QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                    {u"item"_s, difference.GridRow},
+                                    {u"field"_s, field},
+                                    {u"file"_s, fileText},
+                                    {u"register"_s, registerText}});
+    }
+}
+
+SnapshotKey CtlTransferRunner::snapshotKey() const
+{
+    return {m_connection.PortName, m_connection.NumKKT};
+}
+
+void CtlTransferRunner::keepSnapshot(GoodsSnapshotKeeper& keeper, const StringGridModel& goods,
+                                     const TransferOutcome& outcome)
+{
+    const ExchangeResult kept = keeper.AfterRun(goods, outcome);
+    if (!kept.ok)
+        m_err << "kktctl: " << kept.message << '\n';
 }
 
 void CtlTransferRunner::stopWhenInterrupted()
@@ -433,7 +544,9 @@ int CtlTransferRunner::succeeded(const QString& verb, const ConfigSections& sect
     QJsonObject rows;
     for (const ConfigSection::Section section : sections) {
         const ItemRange range = rowsOf(section, goods);
-        const int count = range.Last - range.First + 1;
+        const int count = section == ConfigSection::Goods && m_changedItems
+                              ? *m_changedItems
+                              : range.Last - range.First + 1;
         counts.append(u"%1 %2"_s.arg(ConfigSection::name(section)).arg(count));
         rows.insert(ConfigSection::name(section), count);
     }

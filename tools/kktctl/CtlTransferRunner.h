@@ -4,11 +4,14 @@
 #include "ConfigGridSet.h"
 #include "CtlRequest.h"
 #include "params/TransferSession.h"
+#include "snapshot/GoodsSnapshotKeeper.h"
+#include "snapshot/SnapshotKey.h"
 
 #include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CtlReport;
 class QTextStream;
@@ -35,6 +38,7 @@ private:
     int configVerify(const CtlRequest& request);
     int goodsWrite(const CtlRequest& request);
     int goodsRead(const CtlRequest& request);
+    int goodsUndo(const CtlRequest& request);
 
     // Fills the grids from a configuration file; false (message printed) when it
     // is refused.
@@ -48,6 +52,9 @@ private:
 
     // Writes the loaded grids' sections, then verifies them when asked.
     int write(const CtlRequest& request, ConfigGridSet& grids, const QString& progressLabel);
+    // After the write: nothing more for a dry run, the verify when asked,
+    // otherwise the summary under verb.
+    int afterWrite(const CtlRequest& request, ConfigGridSet& grids, const QString& verb);
     // The commands the sections take, for the progress line.
     static int commandCount(const ConfigSections& sections, const ItemRange& goods);
     // Writes or reads the sections; the result byte of the first command that
@@ -56,6 +63,16 @@ private:
                     const ItemRange& goods);
     quint8 transferSection(ConfigSection::Section section, StringGridModel& cells, KktMode mode,
                            const ItemRange& goods);
+    // The goods as far as they differ from the register's snapshot (--changed),
+    // or the undo of the last such write into goods: spot check, the list of
+    // changes on standard output, then the write unless a dry run. 0, or the
+    // status to end with.
+    int writeChangedGoods(StringGridModel& goods, bool undo);
+    // Prints the cells of a section that read back otherwise than meant; the
+    // count printed so far goes up by them.
+    void printDifferences(ConfigSection::Section section, const StringGridModel& meant,
+                          const std::vector<TransferVerification::Difference>& differences,
+                          int& count);
     // A section's grid as the session transfers it.
     std::unique_ptr<TransferSection> sectionTransfer(ConfigSection::Section section,
                                                      StringGridModel& cells);
@@ -73,6 +90,11 @@ private:
     // Prints a run that ended early; its result byte, or Interrupted when it was
     // stopped.
     quint8 failed(ConfigSection::Section section, const TransferOutcome& outcome);
+    SnapshotKey snapshotKey() const;
+    // Keeps the register's snapshot in step with a goods run; a snapshot that
+    // cannot be written is told, the run's outcome stands.
+    void keepSnapshot(GoodsSnapshotKeeper& keeper, const StringGridModel& goods,
+                      const TransferOutcome& outcome);
     // Ctrl+C stops the run under way after its current command.
     void stopWhenInterrupted();
 
@@ -85,4 +107,10 @@ private:
     TransferSession m_session;
     // The tracker of the section run under way.
     TransferTracker* m_running = nullptr;
+    // The run's request, for the goods written as far as they changed.
+    const CtlRequest* m_request = nullptr;
+    // The goods items a changed-only write wrote.
+    std::optional<int> m_changedItems;
+    // What its verify found.
+    int m_changedDifferences = 0;
 };

@@ -207,7 +207,8 @@ int main(int argc, char* argv[])
     case CtlCommand::ConfigRead:
     case CtlCommand::ConfigVerify:
     case CtlCommand::GoodsWrite:
-    case CtlCommand::GoodsRead: {
+    case CtlCommand::GoodsRead:
+    case CtlCommand::GoodsUndo: {
         InterruptFlag::Install();
         TransferProgress progress(stderr);
         CtlTransferRunner runner(link, connection, progress, report, out, err);

@@ -17,6 +17,9 @@
 #include "params/TarnSection.h"
 #include "params/TarnTransferPlan.h"
 #include "params/TransferReport.h"
+#include "snapshot/ChangedGoodsWrite.h"
+#include "snapshot/GoodsSnapshotKeeper.h"
+#include "snapshot/ItemRanges.h"
 #include "ui/params/TarnGridView.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/CircleShape.h"
@@ -33,6 +36,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -104,6 +108,7 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
       m_pageControl(new QTabWidget(this)), m_transfer(new TransferGuard(*this)),
       m_button3(NewButton(u"Button3"_s, u"&Записать в ККТ"_s, this)),
       m_button4(NewButton(u"Button4"_s, u"П&рочитать из ККТ"_s, this)),
+      m_writeChanged(NewButton(u"writeChangedButton"_s, u"Записать из&менённые"_s, this)),
       m_xlsReaderProgram(XlsTool::DefaultReaderProgram()),
       m_session([this](TransferTracker& tracker, int rowsBefore,
                        int rowsTotal) { m_transfer->ShowProgress(tracker, rowsBefore, rowsTotal); },
@@ -191,11 +196,15 @@ TFrameSetTarn::TFrameSetTarn(Prompter& prompter, KktLink& link, const TStructSet
     bottomRow->addSpacing(40);
     bottomRow->addWidget(&m_transfer->VerifyBox());
     bottomRow->addWidget(m_button3);
+    bottomRow->addWidget(m_writeChanged);
     bottomRow->addWidget(m_button4);
     frameLayout->addLayout(bottomRow);
+    // A goods tab's button: shown while that tab is.
+    m_writeChanged->hide();
 
     connect(m_button3, &QPushButton::clicked, this, &TFrameSetTarn::Button3Click);
     connect(m_button4, &QPushButton::clicked, this, &TFrameSetTarn::Button4Click);
+    connect(m_writeChanged, &QPushButton::clicked, this, &TFrameSetTarn::WriteChangedClick);
     OrderTabStops();
 }
 
@@ -207,7 +216,8 @@ void TFrameSetTarn::OrderTabStops()
     QList<QWidget*> order{m_pageControl};
     for (const Tab& tab : m_tabs)
         order << tab.From << tab.To << tab.Controls << tab.Grid;
-    order << &m_transfer->StopButton() << &m_transfer->VerifyBox() << m_button3 << m_button4;
+    order << &m_transfer->StopButton() << &m_transfer->VerifyBox() << m_button3 << m_writeChanged
+          << m_button4;
     for (qsizetype stop = 1; stop < order.size(); ++stop)
         setTabOrder(order[stop - 1], order[stop]);
 }
@@ -299,6 +309,9 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
     exportXlsx->setObjectName(u"exportXlsxAction"_s);
     QAction* exportCsv = m_popupMenu->addAction(u"Экспорт в CSV…"_s);
     exportCsv->setObjectName(u"exportCsvAction"_s);
+    m_popupMenu->addSeparator()->setObjectName(u"undoSeparator"_s);
+    QAction* undoLastWrite = m_popupMenu->addAction(u"Отменить последнюю запись"_s);
+    undoLastWrite->setObjectName(u"undoLastWriteAction"_s);
     m_popupMenu->addSeparator()->setObjectName(u"N3"_s);
     // "Отмена" only closes the menu.
     m_popupMenu->addAction(u"Отмена"_s)->setObjectName(u"N1"_s);
@@ -321,6 +334,7 @@ void TFrameSetTarn::BuildGoodsControls(QBoxLayout& rangeRow, QBoxLayout& sheetLa
             [this] { exportGoodsToSpreadsheet(kXlsxFilter, kXlsxSuffix); });
     connect(exportCsv, &QAction::triggered, this,
             [this] { exportGoodsToSpreadsheet(kCsvFilter, kCsvSuffix); });
+    connect(undoLastWrite, &QAction::triggered, this, &TFrameSetTarn::UndoLastWriteClick);
 }
 
 void TFrameSetTarn::InitGrids()
@@ -338,6 +352,7 @@ void TFrameSetTarn::EnableKktButtons(bool enabled)
 {
     m_button5->setEnabled(enabled);
     m_button3->setEnabled(enabled);
+    m_writeChanged->setEnabled(enabled);
     m_button4->setEnabled(enabled);
 }
 
@@ -434,19 +449,106 @@ void TFrameSetTarn::Transfer(KktMode mode)
                                        tab.To->text().toInt()};
     TarnSection section(m_link, ConnectionFromSettings(m_settings), m_transfer->ProgressReporter(),
                         grid, *tab.Cells);
+    std::optional<GoodsSnapshotKeeper> keeper;
+    if (grid == TarnGrid::Goods)
+        keeper.emplace(GoodsSnapshotKey(), ItemRanges::Span(range.From, range.To), mode);
     const TransferOutcome outcome = m_session.Run(section, range, VerifyAfterWrite());
-    if (outcome.Refusal) {
+    const ExchangeResult kept =
+        keeper ? keeper->AfterRun(*tab.Cells, outcome) : ExchangeResult::Success();
+    if (outcome.Refusal)
         ShowRefusal(tab, *outcome.Refusal);
-        return;
-    }
+    else
+        ShowOutcome(grid, *tab.Cells, outcome);
+    if (!kept.ok)
+        m_prompter.error(kept.message);
+}
+
+void TFrameSetTarn::ShowOutcome(TarnGrid grid, StringGridModel& cells,
+                                const TransferOutcome& outcome)
+{
     const auto columns = TarnGridLayout::Columns(grid);
-    TransferReport::Show(m_prompter, outcome, m_link.PortError(), *tab.Cells,
+    TransferReport::Show(m_prompter, outcome, m_link.PortError(), cells,
                          m_pageControl->tabText(int(grid)), [&columns](int column) {
                              return std::size_t(column) < columns.size()
                                         ? columns[std::size_t(column)].Heading.toString()
                                         : QString();
                          });
     m_transfer->HideProgress();
+}
+
+SnapshotKey TFrameSetTarn::GoodsSnapshotKey() const
+{
+    return {m_settings.Port.Name, m_settings.NumKKT};
+}
+
+void TFrameSetTarn::WriteChangedClick()
+{
+    if (!RunChangedWrite(false))
+        return;
+    Tab& goods = TabOf(TarnGrid::Goods);
+    goods.From->setText(u"1"_s);
+    goods.To->setText(QString::number(GoodsSchema::kItemCount));
+    Transfer(KktMode::Write);
+}
+
+void TFrameSetTarn::UndoLastWriteClick()
+{
+    RunChangedWrite(true);
+}
+
+bool TFrameSetTarn::RunChangedWrite(bool undo)
+{
+    const auto running = m_transfer->Begin();
+    if (!running)
+        return false;
+    CommitEdits();
+    Tab& tab = TabOf(TarnGrid::Goods);
+    ChangedGoodsWrite write(
+        m_link, ConnectionFromSettings(m_settings), GoodsSnapshotKey(),
+        [this](TransferTracker& tracker, int rowsBefore, int rowsTotal) {
+            m_transfer->ShowProgress(tracker, rowsBefore, rowsTotal);
+        },
+        m_transfer->ProgressReporter());
+    // An undo writes what the register held before, not the grid.
+    StringGridModel before(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
+    StringGridModel& target = undo ? before : *tab.Cells;
+    // The register is not what this program last saw: the whole base instead.
+    const auto notTheRegisterSeen = [&] {
+        if (undo) {
+            m_prompter.error(write.Problem());
+            return false;
+        }
+        return m_prompter.confirm(write.Problem() + u"\r\nЗаписать базу в ККТ целиком?"_s);
+    };
+    if (!(undo ? write.CompareUndo(target) : write.Compare(target)))
+        return notTheRegisterSeen();
+    if (write.Changes().Items().isEmpty()) {
+        m_prompter.information(u"Нет изменённых товаров"_s);
+        return false;
+    }
+    const TransferOutcome check = write.Check(QRandomGenerator::global()->generate());
+    if (check.Failure) {
+        ShowOutcome(TarnGrid::Goods, target, check);
+        return false;
+    }
+    m_transfer->HideProgress();
+    if (!write.Problem().isEmpty())
+        return notTheRegisterSeen();
+    if (!m_prompter.confirm(write.Changes().PreviewText() + u"\n\nЗаписать?"_s))
+        return false;
+    const std::optional<TransferOutcome> outcome = write.Write(target, VerifyAfterWrite());
+    if (!outcome) {
+        m_prompter.error(write.Problem());
+        return false;
+    }
+    if (outcome->Refusal) {
+        ShowRefusal(tab, *outcome->Refusal);
+        return false;
+    }
+    ShowOutcome(TarnGrid::Goods, target, *outcome);
+    if (!write.Problem().isEmpty())
+        m_prompter.error(write.Problem());
+    return false;
 }
 
 void TFrameSetTarn::StopTransfer()
@@ -500,10 +602,13 @@ void TFrameSetTarn::Button5Click()
     connection.TimeOut = kClearTimeOutMs;
     quint8 status = 0;
     const quint8 result = m_link.ClearKktGoodsBase(connection, status);
-    if (result != KktResult::Done)
+    if (result != KktResult::Done) {
         m_prompter.error(u"Внимание!\r\nОшибка очистки базы - "_s + QString::number(result) + u'!');
-    else
-        m_prompter.information(u"База успешно очищена!"_s);
+        return;
+    }
+    m_prompter.information(u"База успешно очищена!"_s);
+    if (const ExchangeResult kept = GoodsSnapshotKeeper::AfterClear(GoodsSnapshotKey()); !kept.ok)
+        m_prompter.error(kept.message);
 }
 
 void TFrameSetTarn::Button6Click()
@@ -613,12 +718,14 @@ void TFrameSetTarn::Report(const ExchangeResult& result)
 
 void TFrameSetTarn::TabSheet2Show()
 {
+    m_writeChanged->show();
     Q_EMIT goodsTabShown();
 }
 
 // The show handler of the operators, groups, cliche and agents tabs.
 void TFrameSetTarn::OtherTabSheetShow()
 {
+    m_writeChanged->hide();
     Q_EMIT otherTabShown();
     EnableKktButtons(true);
 }

@@ -7,6 +7,7 @@
 #include "params/TarnGrid.h"
 #include "params/TransferSection.h"
 #include "params/TransferSession.h"
+#include "snapshot/SnapshotKey.h"
 
 #include <QFrame>
 #include <array>
@@ -42,8 +43,8 @@ public:
     // Headings, widths, row labels and defaults of the five grids; the first tab
     // becomes the active one.
     void InitGrids();
-    // Enables or disables "Очистить базу в ККТ", "Записать в ККТ" and
-    // "Прочитать из ККТ".
+    // Enables or disables "Очистить базу в ККТ", "Записать в ККТ",
+    // "Записать изменённые" and "Прочитать из ККТ".
     void EnableKktButtons(bool enabled);
     // Hands the text of any open cell editor to its grid. Everything that reads
     // the grids calls it first, so that what the user sees is what is read.
@@ -123,6 +124,20 @@ private:
     void Button4Click();
     void Button5Click();
     void Transfer(KktMode mode);
+    // The end of a run of a tab's grid: its failure or its differences.
+    void ShowOutcome(TarnGrid grid, StringGridModel& cells, const TransferOutcome& outcome);
+    // "Записать изменённые": the goods as far as they differ from what the
+    // register was last seen holding; when that cannot be trusted, the whole
+    // base is offered instead.
+    void WriteChangedClick();
+    // "Отменить последнюю запись": the items the last such write overwrote,
+    // back as they were, the same way.
+    void UndoLastWriteClick();
+    // The changed-only write or its undo up to its end; true when the user
+    // chose the whole write instead.
+    bool RunChangedWrite(bool undo);
+    // The register the goods tab's snapshot is kept for.
+    SnapshotKey GoodsSnapshotKey() const;
     // True for a valid range. Otherwise it has told the user and put the focus
     // in the box at fault, or, when a box holds no number, ends silently.
     bool CheckRange(QLineEdit& from, QLineEdit& to, int maximum);
@@ -153,6 +168,7 @@ private:
     TransferGuard* m_transfer;
     QPushButton* m_button3;
     QPushButton* m_button4;
+    QPushButton* m_writeChanged;
     QPushButton* m_button5 = nullptr;
     QPushButton* m_button7 = nullptr;
     QLineEdit* m_edit11 = nullptr;
