@@ -47,8 +47,6 @@ private:
 #endif
 };
 
-// The line settles for 1 ms after a purge.
-constexpr std::chrono::microseconds kSettleTime{1000};
 // A sleep ends some 40-100 us late once the processor has gone idle, more on a
 // virtual machine: over the 6000 commands of a goods base that is a good part
 // of what a transfer spends beyond the line's own time. So the sleep stops this
@@ -58,7 +56,7 @@ constexpr std::chrono::microseconds kSpunTail{100};
 void waitForLineToSettle()
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point settled = Clock::now() + kSettleTime;
+    const Clock::time_point settled = Clock::now() + KktTransport::kSettleTime;
     {
         [[maybe_unused]] const NoTimerSlack precise;
         std::this_thread::sleep_until(settled - kSpunTail);
