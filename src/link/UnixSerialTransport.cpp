@@ -2,6 +2,7 @@
 #include "link/UnixSerialTransport.h"
 
 #include "common/SerialPortName.h"
+#include "link/AnswerDeadline.h"
 #include "link/ComPortList.h"
 #include "link/PortLock.h"
 
@@ -243,13 +244,9 @@ QByteArray UnixSerialTransport::read(qsizetype maxBytes)
 {
     QByteArray answer(maxBytes, Qt::Uninitialized);
     qsizetype received = 0;
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    qint64 lastByteAtMs = 0;
+    AnswerDeadline deadline(m_readTimeoutMs);
     while (received < maxBytes) {
-        qint64 waitMs = m_readTimeoutMs - sinceStart.elapsed();
-        if (received > 0)
-            waitMs = std::min(waitMs, kByteGapMs - (sinceStart.elapsed() - lastByteAtMs));
+        const qint64 waitMs = deadline.waitMs();
         if (waitMs <= 0)
             break;
         pollfd ready{m_descriptor, POLLIN, 0};
@@ -263,7 +260,7 @@ QByteArray UnixSerialTransport::read(qsizetype maxBytes)
         const ssize_t count = ::read(m_descriptor, answer.data() + received, size_t(maxBytes - received));
         if (count > 0) {
             received += count;
-            lastByteAtMs = sinceStart.elapsed();
+            deadline.bytesArrived();
         } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
             break;
         }

@@ -2,10 +2,8 @@
 #include "link/WinSerialTransport.h"
 
 #include "common/SerialPortName.h"
+#include "link/AnswerDeadline.h"
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -69,22 +67,17 @@ QByteArray WinSerialTransport::read(qsizetype maxBytes)
 {
     QByteArray answer(maxBytes, Qt::Uninitialized);
     qsizetype received = 0;
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    qint64 lastByteAtMs = 0;
+    AnswerDeadline deadline(m_readTimeoutMs);
     while (received < maxBytes) {
-        qint64 waitMs = m_readTimeoutMs - sinceStart.elapsed();
-        if (received > 0)
-            waitMs = std::min(waitMs, kByteGapMs - (sinceStart.elapsed() - lastByteAtMs));
+        const qint64 waitMs = deadline.waitMs();
         if (waitMs <= 0)
             break;
         const qint64 count = m_port.read(answer.data() + received, maxBytes - received, waitMs);
         if (count < 0)
             break; // the device is gone (an adapter pulled out)
-        if (count > 0) {
-            received += count;
-            lastByteAtMs = sinceStart.elapsed();
-        }
+        received += count;
+        if (count > 0)
+            deadline.bytesArrived();
     }
     answer.truncate(received);
     return answer;
