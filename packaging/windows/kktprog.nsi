@@ -6,12 +6,13 @@
 # Start menu entry and an entry in the list of installed programs. The
 # uninstaller removes those files by name and nothing else: the settings each
 # user's kktprog keeps in %LOCALAPPDATA%\kktprog stay.
-Unicode true
+# A 64-bit installer for the 64-bit program: Windows itself refuses it on a
+# 32-bit system, and it sees the 64-bit registry and Program Files.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "kktprog"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -40,17 +41,12 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "GPL-3.0-or-later"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
 
+# The Start menu entry is every user's.
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "${PRODUCT} работает только в 64-разрядной Windows."
-        Abort
-    ${EndIf}
-    SetRegView 64
     SetShellVarContext all
 FunctionEnd
 
 Function un.onInit
-    SetRegView 64
     SetShellVarContext all
 FunctionEnd
 
