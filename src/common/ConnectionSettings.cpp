@@ -56,9 +56,12 @@ bool SaveSettings(const QString& fileName, const TStructSetting& settings)
     ini.WriteInteger(kPortSection, u"TimeOut"_s, settings.Port.TimeOut);
     ini.WriteInteger(kCommonSection, u"NumKKT"_s, settings.NumKKT);
     // The same bytes need no safe rewrite: its flush to disk is what made closing
-    // an idle program wait on a busy disk.
-    QFile current(fileName);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == ini.Text())
-        return true;
+    // an idle program wait on a busy disk. The file is closed before the rewrite:
+    // Windows renames nothing over a file that is open.
+    {
+        QFile current(fileName);
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == ini.Text())
+            return true;
+    }
     return ini.UpdateFile();
 }

@@ -20,6 +20,18 @@ bool isSystemFolder(const QString& folder)
     const QFileInfo info(folder);
     const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     return path == u"/usr"_s || path.startsWith(u"/usr/"_s);
+#elif defined(Q_OS_WIN)
+    // Under Program Files only an administrator may write, whatever the
+    // folder's attributes say, and a 64-bit program's writes are not redirected.
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+        const QString root = QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable)));
+        if (!root.isEmpty() && root != u"."_s &&
+            (path.compare(root, Qt::CaseInsensitive) == 0 ||
+             path.startsWith(root + u'/', Qt::CaseInsensitive)))
+            return true;
+    }
+    return false;
 #else
     Q_UNUSED(folder);
     return false;

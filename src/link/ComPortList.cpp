@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <tuple>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <grp.h>
 #include <pwd.h>
@@ -42,14 +40,10 @@ QString deviceIdentity(const QString& path)
 bool comDevicePresent(const QString& devicePath, bool reported)
 {
 #ifdef Q_OS_WIN
-    Q_UNUSED(reported);
-    const HANDLE handle =
-        CreateFileW(reinterpret_cast<LPCWSTR>(devicePath.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return GetLastError() != ERROR_FILE_NOT_FOUND;
-    CloseHandle(handle);
-    return true;
+    // The system's port mapping lists every port there, busy or not; opening
+    // one to see would raise its control lines under whatever is attached.
+    Q_UNUSED(devicePath);
+    return reported;
 #else
     if (!QFileInfo::exists(devicePath))
         return false;

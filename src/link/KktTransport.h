@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <chrono>
+
 // The byte transport under the register link. The link opens it around every
 // command; tests put a scripted transport here.
 class KktTransport
@@ -21,7 +23,7 @@ public:
     // Why the last open failed when lack of rights was the reason, in words for
     // the user; empty otherwise.
     virtual QString accessProblem() const { return {}; }
-    // Discards what the driver holds in both directions, then waits 1 ms.
+    // Discards what the driver holds in both directions, then waits kSettleTime.
     virtual void purge() = 0;
     virtual void write(QByteArrayView bytes) = 0;
     // Returns when maxBytes have arrived, when the read time-out has passed since
@@ -30,6 +32,8 @@ public:
 
     // The longest pause between two bytes of one answer.
     static constexpr qint64 kByteGapMs = 1500;
+    // The line settles this long after a purge.
+    static constexpr std::chrono::microseconds kSettleTime{1000};
 
     // Keeps other programs off the port until the matching releasePort, across
     // the opens and closes of the commands in between; holds nest. False, with

@@ -5,23 +5,15 @@
 
 #include <QSerialPort>
 
-#ifndef Q_OS_WIN
 #include <sys/file.h>
-#endif
 
 namespace {
 
 // The register transport on Unix holds a port by a lock on the open device, not
 // by QSerialPort's lock file: take the same lock, so the two never share a port.
-// Windows opens ports exclusively by itself.
 bool lockOpenDevice(QSerialPort& port)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(port);
-    return true;
-#else
     return ::flock(port.handle(), LOCK_EX | LOCK_NB) == 0;
-#endif
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 // The register transport over a real serial port, chosen by platform. Both open
 // the port per command, exclusively, with the register's line settings.
 #ifdef Q_OS_WIN
-#include "link/QtSerialTransport.h"
-using SerialPortTransport = QtSerialTransport;
+#include "link/WinSerialTransport.h"
+using SerialPortTransport = WinSerialTransport;
 #else
 #include "link/UnixSerialTransport.h"
 using SerialPortTransport = UnixSerialTransport;

@@ -6,33 +6,9 @@
 #include <QFileInfo>
 #include <QSet>
 
-#ifdef Q_OS_WIN
-#include <QSerialPortInfo>
-#endif
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-#ifdef Q_OS_WIN
-
-ComPortInfo reportedPort(const QSerialPortInfo& info, bool describe)
-{
-    ComPortInfo port;
-    port.name = info.portName();
-    port.device = info.systemLocation().toUpper();
-    if (!describe)
-        return port;
-    port.description = info.description();
-    port.manufacturer = info.manufacturer();
-    if (info.hasVendorIdentifier())
-        port.usbVendorId = info.vendorIdentifier();
-    if (info.hasProductIdentifier())
-        port.usbProductId = info.productIdentifier();
-    return port;
-}
-
-#else
 
 QString sysfsText(const QString& path)
 {
@@ -71,8 +47,6 @@ void describeDevice(const QDir& ttyClass, ComPortInfo& port)
     port.usbProductId = sysfsHex(usb.filePath(u"idProduct"_s));
 }
 
-#endif
-
 } // namespace
 
 QList<ComPortInfo> SystemSerialDevices(bool describe)
@@ -84,12 +58,6 @@ QList<ComPortInfo> SystemSerialDevices(bool describe, const QString& devFolder,
                                        const QString& ttyClassFolder)
 {
     QList<ComPortInfo> ports;
-#ifdef Q_OS_WIN
-    Q_UNUSED(devFolder);
-    Q_UNUSED(ttyClassFolder);
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append(reportedPort(info, describe));
-#else
     const QDir dev(devFolder);
     const QDir ttyClass(ttyClassFolder);
     QSet<QString> named;
@@ -118,6 +86,5 @@ QList<ComPortInfo> SystemSerialDevices(bool describe, const QString& devFolder,
         if (realUart(ttyClass, node))
             addNode(node);
     }
-#endif
     return ports;
 }

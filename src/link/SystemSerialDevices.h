@@ -10,12 +10,15 @@
 // every device under its stable /dev/serial/by-id name where it has one, and
 // the other USB adapters (/dev/ttyUSB*, /dev/ttyACM*) by path; found from /dev
 // alone, not by walking every terminal the kernel keeps (thousands of files).
-// Each entry's device is the device node itself (links followed); on Windows,
-// the ports the platform reports by COM name.
+// Each entry's device is the device node itself (links followed). On Windows
+// (WinSerialDevices.cpp): the ports the system maps to COM names, each with the
+// device path that opens it.
 // describe: also read what the system knows of each device (its USB product,
 // maker and ids), which only a list a person looks at needs.
 QList<ComPortInfo> SystemSerialDevices(bool describe);
 
+#ifndef Q_OS_WIN
 // The same over other folders in place of /dev and /sys/class/tty (Linux).
 QList<ComPortInfo> SystemSerialDevices(bool describe, const QString& devFolder,
                                        const QString& ttyClassFolder);
+#endif

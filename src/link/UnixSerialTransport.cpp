@@ -2,6 +2,7 @@
 #include "link/UnixSerialTransport.h"
 
 #include "common/SerialPortName.h"
+#include "link/AnswerDeadline.h"
 #include "link/ComPortList.h"
 #include "link/PortLock.h"
 
@@ -47,8 +48,6 @@ private:
 #endif
 };
 
-// The line settles for 1 ms after a purge.
-constexpr std::chrono::microseconds kSettleTime{1000};
 // A sleep ends some 40-100 us late once the processor has gone idle, more on a
 // virtual machine: over the 6000 commands of a goods base that is a good part
 // of what a transfer spends beyond the line's own time. So the sleep stops this
@@ -58,7 +57,7 @@ constexpr std::chrono::microseconds kSpunTail{100};
 void waitForLineToSettle()
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point settled = Clock::now() + kSettleTime;
+    const Clock::time_point settled = Clock::now() + KktTransport::kSettleTime;
     {
         [[maybe_unused]] const NoTimerSlack precise;
         std::this_thread::sleep_until(settled - kSpunTail);
@@ -245,13 +244,9 @@ QByteArray UnixSerialTransport::read(qsizetype maxBytes)
 {
     QByteArray answer(maxBytes, Qt::Uninitialized);
     qsizetype received = 0;
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    qint64 lastByteAtMs = 0;
+    AnswerDeadline deadline(m_readTimeoutMs);
     while (received < maxBytes) {
-        qint64 waitMs = m_readTimeoutMs - sinceStart.elapsed();
-        if (received > 0)
-            waitMs = std::min(waitMs, kByteGapMs - (sinceStart.elapsed() - lastByteAtMs));
+        const qint64 waitMs = deadline.waitMs();
         if (waitMs <= 0)
             break;
         pollfd ready{m_descriptor, POLLIN, 0};
@@ -265,7 +260,7 @@ QByteArray UnixSerialTransport::read(qsizetype maxBytes)
         const ssize_t count = ::read(m_descriptor, answer.data() + received, size_t(maxBytes - received));
         if (count > 0) {
             received += count;
-            lastByteAtMs = sinceStart.elapsed();
+            deadline.bytesArrived();
         } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
             break;
         }

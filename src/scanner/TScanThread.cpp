@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scanner/TScanThread.h"
 
-#include "scanner/ScanReader.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 TScanThread::TScanThread(const QString& programDir, QObject* parent)
-    : QObject(parent), m_reader(new ScanReader(programDir))
+    : QObject(parent), m_reader(new ScanPortReader(programDir))
 {
     m_thread.setObjectName(u"ScanReader"_s);
     m_reader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_reader, &QObject::deleteLater);
-    connect(m_reader, &ScanReader::ScanCode, this, &TScanThread::OnScanCode, Qt::QueuedConnection);
-    connect(m_reader, &ScanReader::PortLost, this, &TScanThread::ReaderLostPort,
+    connect(m_reader, &ScanPortReader::ScanCode, this, &TScanThread::OnScanCode, Qt::QueuedConnection);
+    connect(m_reader, &ScanPortReader::PortLost, this, &TScanThread::ReaderLostPort,
             Qt::QueuedConnection);
     m_thread.start();
 }

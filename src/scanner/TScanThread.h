@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scanner/ScanPortReader.h"
+
 #include <QObject>
 #include <QString>
 #include <QThread>
-
-class ScanReader;
 
 // The scanner reader: a thread of its own that sleeps until the scanner port
 // reports received bytes, cuts them into codes at each carriage return and hands
@@ -39,7 +39,7 @@ private:
     void ReaderLostPort(quint64 opening);
 
     QThread m_thread;
-    ScanReader* m_reader; // lives in m_thread, which deletes it when it ends
+    ScanPortReader* m_reader; // lives in m_thread, which deletes it when it ends
     quint64 m_opening = 0;
     bool m_running = false;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,9 @@ void TestSerialPortName::initTestCase()
 {
     QVERIFY(m_programDir.isValid());
     QVERIFY(QDir(m_programDir.path()).mkdir(u"ports"_s));
+    QVERIFY(m_userConfig.isValid());
+#ifndef Q_OS_WIN
+    // COM links exist off Windows only, where they map names to devices.
     const QString target = m_programDir.filePath(u"device"_s);
     QFile device(target);
     QVERIFY(device.open(QIODevice::WriteOnly));
@@ -44,11 +48,11 @@ void TestSerialPortName::initTestCase()
     QVERIFY(QFile::link(m_programDir.filePath(u"unplugged"_s), ports + u"/COM4"_s));
 
     // The user's own links, for a program installed where nobody writes.
-    QVERIFY(m_userConfig.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_userConfig.path()));
     const QString userPorts = m_userConfig.filePath(u"kktprog/ports"_s);
     QVERIFY(QDir().mkpath(userPorts));
     QVERIFY(QFile::link(target, userPorts + u"/COM7"_s));
+#endif
 }
 
 void TestSerialPortName::comNumber_data()
@@ -97,6 +101,10 @@ void TestSerialPortName::portsFoldersOfAnInstalledProgram_data()
     // Never under /usr, even for root, who may write there.
     QTest::newRow("installed under /usr")
         << u"/usr/bin"_s << QStringList{u"~/kktprog/ports"_s, u"/etc/kktprog/ports"_s};
+#else
+    // Never under Program Files, whose attributes say it may be written.
+    QTest::newRow("installed under Program Files")
+        << u"$/kktprog"_s << QStringList{u"~/kktprog/ports"_s, u"/etc/kktprog/ports"_s};
 #endif
 }
 
@@ -106,8 +114,15 @@ void TestSerialPortName::portsFoldersOfAnInstalledProgram()
     QFETCH(QStringList, folders);
 
     programDir.replace(u'@', m_programDir.path());
+    programDir.replace(u'$', QDir::fromNativeSeparators(qEnvironmentVariable("ProgramFiles")));
     folders.replaceInStrings(u"@"_s, m_programDir.path());
-    folders.replaceInStrings(u"~"_s, m_userConfig.path());
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%, as the system gives it.
+    const QString userConfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#else
+    const QString userConfig = m_userConfig.path();
+#endif
+    folders.replaceInStrings(u"~"_s, userConfig);
     QCOMPARE(SerialPortName::PortsFolders(programDir), folders);
     QCOMPARE(SerialPortName::PortsFolder(programDir), folders.constFirst());
     QCOMPARE(QFileInfo(SettingsFile::Path(programDir, u"ProgSett.ini"_s)).absolutePath(),
