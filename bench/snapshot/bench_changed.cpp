@@ -96,7 +96,8 @@ bool writeWhole(KktLink& link, const KktSimProcess& sim, StringGridModel& goods,
     const SnapshotKey key{sim.comName(), 0};
     GoodsSnapshotKeeper keeper(key, ItemRanges::Span(1, count), KktMode::Write);
     TransferSession session([](TransferTracker&, int, int) {});
-    GoodsItemsSection section(link, connection(sim), [](int) {}, goods, ItemRanges::Span(1, count));
+    GoodsItemsSection section(
+        link, connection(sim), [](int) {}, goods, ItemRanges::Span(1, count));
     const TransferOutcome outcome =
         session.Run(section, {int(TarnGrid::Goods), KktMode::Write, 1, count}, false);
     return outcome.Succeeded() && keeper.AfterRun(goods, outcome).ok;
@@ -112,7 +113,8 @@ int main(int argc, char* argv[])
                                          QString::number(GoodsSchema::kItemCount));
     parser.addOption(itemsOption);
     parser.process(application);
-    const int wholeItems = std::clamp(parser.value(itemsOption).toInt(), 1, GoodsSchema::kItemCount);
+    const int wholeItems =
+        std::clamp(parser.value(itemsOption).toInt(), 1, GoodsSchema::kItemCount);
 
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
@@ -124,23 +126,24 @@ int main(int argc, char* argv[])
     fillBase(goods);
 
     // The register filled at full speed, then slowed to the line's.
-    if (!sim.start({u"--state"_s, state}) || !writeWhole(link, sim, goods, GoodsSchema::kItemCount)
-        || !sim.stop() || !sim.start({u"--state"_s, state, u"--baud"_s, QString::number(kBaud)})) {
+    if (!sim.start({u"--state"_s, state}) ||
+        !writeWhole(link, sim, goods, GoodsSchema::kItemCount) || !sim.stop() ||
+        !sim.start({u"--state"_s, state, u"--baud"_s, QString::number(kBaud)})) {
         std::fprintf(stderr, "kktsim: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
 
     change(goods);
-    ChangedGoodsWrite write(link, connection(sim), {sim.comName(), 0},
-                            [](TransferTracker&, int, int) {}, [](int) {});
+    ChangedGoodsWrite write(
+        link, connection(sim), {sim.comName(), 0}, [](TransferTracker&, int, int) {}, [](int) {});
     QElapsedTimer timer;
     qsizetype rx = sim.rxFrames().size();
     qsizetype tx = sim.txFrames().size();
     timer.start();
     const bool compared = write.Compare(goods);
     const double compareSeconds = double(timer.nsecsElapsed()) / 1e9;
-    if (!compared || !write.Check(1).Succeeded() || !write.Problem().isEmpty()
-        || !write.Write(goods, false)) {
+    if (!compared || !write.Check(1).Succeeded() || !write.Problem().isEmpty() ||
+        !write.Write(goods, false)) {
         std::fprintf(stderr, "changed-only write: %s\n", qPrintable(write.Problem()));
         return 1;
     }

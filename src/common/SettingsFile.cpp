@@ -25,7 +25,8 @@ bool isSystemFolder(const QString& folder)
     // folder's attributes say, and a 64-bit program's writes are not redirected.
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
-        const QString root = QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable)));
+        const QString root =
+            QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable)));
         if (!root.isEmpty() && root != u"."_s &&
             (path.compare(root, Qt::CaseInsensitive) == 0 ||
              path.startsWith(root + u'/', Qt::CaseInsensitive)))

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
 #include <chrono>
 
 // The byte transport under the register link. The link opens it around every

@@ -4,7 +4,6 @@
 #include "common/SerialPortName.h"
 
 #include <QSerialPort>
-
 #include <sys/file.h>
 
 namespace {

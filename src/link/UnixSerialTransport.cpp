@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>

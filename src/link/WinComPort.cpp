@@ -8,8 +8,7 @@ WinComPort::~WinComPort()
     close();
 }
 
-bool WinComPort::open(const QString& devicePath, qint32 speed, Access access,
-                      qint32 writeTimeoutMs)
+bool WinComPort::open(const QString& devicePath, qint32 speed, Access access, qint32 writeTimeoutMs)
 {
     close();
     m_systemError = ERROR_SUCCESS;

@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
-
 #include <qt_windows.h>
 
 // A serial port through the Win32 API, for the register transport and the
@@ -15,7 +14,11 @@
 class WinComPort final
 {
 public:
-    enum class Access { Read, ReadWrite };
+    enum class Access
+    {
+        Read,
+        ReadWrite
+    };
 
     WinComPort() = default;
     ~WinComPort();

@@ -2,16 +2,13 @@
 // The serial devices of Windows: the ports the system maps to COM names
 // (HARDWARE\DEVICEMAP\SERIALCOMM, where a port stays while another program has
 // it open), described by the setup API's record of each device. Nothing is opened.
-#include "link/SystemSerialDevices.h"
-
 #include "common/SerialPortName.h"
+#include "link/SystemSerialDevices.h"
 
 #include <QHash>
 #include <QRegularExpression>
-
 #include <iterator>
 #include <optional>
-
 #include <qt_windows.h>
 // After windows.h, which they need.
 #include <devguid.h>
@@ -56,8 +53,8 @@ QString deviceText(HDEVINFO devices, SP_DEVINFO_DATA& device, DWORD property)
     wchar_t text[512];
     DWORD type = 0;
     if (!SetupDiGetDeviceRegistryPropertyW(devices, &device, property, &type,
-                                           reinterpret_cast<BYTE*>(text), sizeof(text) - sizeof(wchar_t),
-                                           nullptr) ||
+                                           reinterpret_cast<BYTE*>(text),
+                                           sizeof(text) - sizeof(wchar_t), nullptr) ||
         (type != REG_SZ && type != REG_MULTI_SZ))
         return {};
     text[std::size(text) - 1] = L'\0';
@@ -67,15 +64,17 @@ QString deviceText(HDEVINFO devices, SP_DEVINFO_DATA& device, DWORD property)
 
 QString devicePortName(HDEVINFO devices, SP_DEVINFO_DATA& device)
 {
-    const HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
+    const HKEY key =
+        SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
     if (key == INVALID_HANDLE_VALUE)
         return {};
     wchar_t name[64];
     DWORD nameBytes = sizeof(name) - sizeof(wchar_t);
     DWORD type = 0;
-    const bool read = RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name),
-                                       &nameBytes) == ERROR_SUCCESS &&
-                      type == REG_SZ;
+    const bool read =
+        RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name),
+                         &nameBytes) == ERROR_SUCCESS &&
+        type == REG_SZ;
     RegCloseKey(key);
     if (!read)
         return {};
@@ -98,7 +97,8 @@ std::optional<quint16> hardwareIdPart(const QString& hardwareId, const QString& 
 QHash<QString, ComPortInfo> describedPorts()
 {
     QHash<QString, ComPortInfo> described;
-    const HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    const HDEVINFO devices =
+        SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (devices == INVALID_HANDLE_VALUE)
         return described;
     SP_DEVINFO_DATA device{};
@@ -128,7 +128,8 @@ QHash<QString, ComPortInfo> describedPorts()
 
 QList<ComPortInfo> SystemSerialDevices(bool describe)
 {
-    const QHash<QString, ComPortInfo> described = describe ? describedPorts() : QHash<QString, ComPortInfo>();
+    const QHash<QString, ComPortInfo> described =
+        describe ? describedPorts() : QHash<QString, ComPortInfo>();
     QList<ComPortInfo> ports;
     for (const QString& name : mappedComNames()) {
         ComPortInfo port = described.value(name);

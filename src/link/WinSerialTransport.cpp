@@ -24,9 +24,7 @@ void waitForLineToSettle()
 
 } // namespace
 
-WinSerialTransport::WinSerialTransport(QString programDir) : m_programDir(std::move(programDir))
-{
-}
+WinSerialTransport::WinSerialTransport(QString programDir) : m_programDir(std::move(programDir)) {}
 
 bool WinSerialTransport::open(const QString& portName, qint32 speed, qint32 readTimeoutMs)
 {

@@ -9,7 +9,8 @@ TScanThread::TScanThread(const QString& programDir, QObject* parent)
     m_thread.setObjectName(u"ScanReader"_s);
     m_reader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_reader, &QObject::deleteLater);
-    connect(m_reader, &ScanPortReader::ScanCode, this, &TScanThread::OnScanCode, Qt::QueuedConnection);
+    connect(m_reader, &ScanPortReader::ScanCode, this, &TScanThread::OnScanCode,
+            Qt::QueuedConnection);
     connect(m_reader, &ScanPortReader::PortLost, this, &TScanThread::ReaderLostPort,
             Qt::QueuedConnection);
     m_thread.start();

@@ -13,9 +13,7 @@ constexpr qint64 kReadWaitMs = 50;
 
 } // namespace
 
-WinScanReader::WinScanReader(QString programDir) : m_programDir(std::move(programDir))
-{
-}
+WinScanReader::WinScanReader(QString programDir) : m_programDir(std::move(programDir)) {}
 
 bool WinScanReader::OpenPort(const QString& portName, const QString& speedText, quint64 opening)
 {

@@ -9,7 +9,6 @@
 #include "snapshot/SnapshotFiles.h"
 #include "snapshot/SpotCheck.h"
 
-
 ChangedGoodsWrite::ChangedGoodsWrite(KktLink& link, KktConnection connection, SnapshotKey key,
                                      TransferSession::ShowRun showRun,
                                      TarnTransfer::Progress progress)
@@ -55,8 +54,8 @@ TransferOutcome ChangedGoodsWrite::Check(quint32 seed)
     const QList<int> items = SpotCheck::Items(*m_snapshot, m_changes->Numbers(), seed);
     StringGridModel read(GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount);
     GoodsItemsSection section(m_link, m_connection, m_progress, read, items);
-    TransferOutcome outcome = m_session.Run(
-        section, {int(TarnGrid::Goods), KktMode::Read, 1, section.RowCount()}, false);
+    TransferOutcome outcome =
+        m_session.Run(section, {int(TarnGrid::Goods), KktMode::Read, 1, section.RowCount()}, false);
     if (outcome.Succeeded()) {
         if (const std::optional<int> item = SpotCheck::FirstDifference(*m_snapshot, read, items))
             m_problem = SpotCheck::DifferenceMessage(*item);

@@ -89,9 +89,10 @@ QString GoodsChangeList::CountsText() const
 {
     const auto edited = [this](int column) {
         return std::count_if(m_items.cbegin(), m_items.cend(), [column](const Item& item) {
-            return item.Kind == ItemKind::Edited
-                   && std::any_of(item.Fields.cbegin(), item.Fields.cend(),
-                                  [column](const FieldChange& field) { return field.Column == column; });
+            return item.Kind == ItemKind::Edited &&
+                   std::any_of(
+                       item.Fields.cbegin(), item.Fields.cend(),
+                       [column](const FieldChange& field) { return field.Column == column; });
         });
     };
     const auto ofKind = [this](ItemKind kind) {

@@ -40,8 +40,8 @@ TransferVerification GoodsItemsSection::Verify(int from, int to)
     if (verification.ReadFailure)
         return verification;
     for (int row = from; row <= to; ++row) {
-        for (TransferVerification::Difference& difference : TarnStoredFields::Differences(
-                 TarnGrid::Goods, m_cells, read, Item(row), Item(row)))
+        for (TransferVerification::Difference& difference :
+             TarnStoredFields::Differences(TarnGrid::Goods, m_cells, read, Item(row), Item(row)))
             verification.Differences.push_back(std::move(difference));
     }
     return verification;

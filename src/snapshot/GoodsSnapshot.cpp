@@ -38,9 +38,8 @@ QString thisProgram()
 } // namespace
 
 GoodsSnapshot::GoodsSnapshot(SnapshotKey key)
-    : m_key(std::move(key)),
-      m_goods(std::make_unique<StringGridModel>(GoodsSchema::GridColumn::Count,
-                                                GoodsSchema::kRowCount)),
+    : m_key(std::move(key)), m_goods(std::make_unique<StringGridModel>(
+                                 GoodsSchema::GridColumn::Count, GoodsSchema::kRowCount)),
       m_unknown(std::size_t(GoodsSchema::kRowCount), false)
 {
 }
@@ -99,8 +98,8 @@ std::optional<GoodsSnapshot> GoodsSnapshot::fromDocument(const TmyIniFile& docum
                                document.ReadString(record, kNumberKey, QString()).toInt(&numberOk)};
     const std::optional<QList<int>> unknown = ItemRanges::FromText(
         document.ReadString(record, kUnknownKey, QString()), GoodsSchema::kItemCount);
-    if (recorded.PortName.isEmpty() || !numberOk || !unknown
-        || (readRecord && !readRecord(document, record))) {
+    if (recorded.PortName.isEmpty() || !numberOk || !unknown ||
+        (readRecord && !readRecord(document, record))) {
         problem = damagedMessage(document.FileName());
         return std::nullopt;
     }

@@ -46,8 +46,8 @@ ExchangeResult GoodsSnapshotKeeper::AfterRun(const StringGridModel& goods,
     // A write's verify follows only a write that went through.
     const bool verified = m_mode == KktMode::Write && outcome.Mode == KktMode::Read;
     const qsizetype seen = outcome.Refusal ? 0 : verified ? total : outcome.RowsDone;
-    const bool inFlight = m_mode == KktMode::Write && outcome.Mode == KktMode::Write
-                          && outcome.Failure && !outcome.Failure->Stopped;
+    const bool inFlight = m_mode == KktMode::Write && outcome.Mode == KktMode::Write &&
+                          outcome.Failure && !outcome.Failure->Stopped;
     if (total == GoodsSchema::kItemCount && seen == total)
         m_snapshot.emplace(m_key, goods);
     if (!m_snapshot)

@@ -20,9 +20,9 @@ QString ToText(const QList<int>& items)
         qsizetype last = first;
         while (last + 1 < items.size() && items[last + 1] == items[last] + 1)
             ++last;
-        runs.append(first == last ? QString::number(items[first])
-                                  : QString::number(items[first]) + u'-'
-                                        + QString::number(items[last]));
+        runs.append(first == last
+                        ? QString::number(items[first])
+                        : QString::number(items[first]) + u'-' + QString::number(items[last]));
         first = last + 1;
     }
     return runs.join(u',');

@@ -7,9 +7,9 @@ QString SnapshotKey::FileStem() const
 {
     QString stem = PortName;
     for (QChar& character : stem) {
-        const bool plain = (character >= u'0' && character <= u'9')
-                           || (character >= u'A' && character <= u'Z')
-                           || (character >= u'a' && character <= u'z');
+        const bool plain = (character >= u'0' && character <= u'9') ||
+                           (character >= u'A' && character <= u'Z') ||
+                           (character >= u'a' && character <= u'z');
         if (!plain)
             character = u'_';
     }

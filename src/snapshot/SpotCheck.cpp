@@ -30,7 +30,8 @@ QList<int> Items(const GoodsSnapshot& snapshot, const QList<int>& changed, quint
     QRandomGenerator random(seed);
     const qsizetype picks = std::min(qsizetype(kRandomItems), candidates.size());
     for (qsizetype i = 0; i < picks; ++i)
-        std::swap(candidates[i], candidates[i + qsizetype(random.bounded(quint32(candidates.size() - i)))]);
+        std::swap(candidates[i],
+                  candidates[i + qsizetype(random.bounded(quint32(candidates.size() - i)))]);
     candidates.resize(picks);
     for (const int end : {first, last}) {
         if (snapshot.IsKnown(end))
@@ -44,8 +45,8 @@ std::optional<int> FirstDifference(const GoodsSnapshot& snapshot, const StringGr
                                    const QList<int>& items)
 {
     for (const int item : items) {
-        if (TarnStoredFields::Fields(TarnGrid::Goods, snapshot.Goods(), item)
-            != TarnStoredFields::Fields(TarnGrid::Goods, read, item))
+        if (TarnStoredFields::Fields(TarnGrid::Goods, snapshot.Goods(), item) !=
+            TarnStoredFields::Fields(TarnGrid::Goods, read, item))
             return item;
     }
     return std::nullopt;

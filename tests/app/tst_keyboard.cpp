@@ -133,8 +133,8 @@ void TestKeyboard::goodsTabWalk_data()
 void TestKeyboard::goodsTabWalk()
 {
     QFETCH(bool, forward);
-    QStringList screenOrder{u"Edit3"_s,   u"Edit4"_s,   u"Edit11"_s, u"Button6"_s,
-                            u"Button1"_s, u"Button2"_s, u"Button5"_s, u"Button7"_s,
+    QStringList screenOrder{u"Edit3"_s,   u"Edit4"_s,       u"Edit11"_s,  u"Button6"_s,
+                            u"Button1"_s, u"Button2"_s,     u"Button5"_s, u"Button7"_s,
                             u"SGBase"_s,  u"CheckVerify"_s, u"Button3"_s, u"writeChangedButton"_s,
                             u"Button4"_s, kTabBar};
     if (!forward)

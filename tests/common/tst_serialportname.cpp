@@ -118,7 +118,8 @@ void TestSerialPortName::portsFoldersOfAnInstalledProgram()
     folders.replaceInStrings(u"@"_s, m_programDir.path());
 #ifdef Q_OS_WIN
     // %LOCALAPPDATA%, as the system gives it.
-    const QString userConfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString userConfig =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 #else
     const QString userConfig = m_userConfig.path();
 #endif

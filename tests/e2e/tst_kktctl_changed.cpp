@@ -98,7 +98,8 @@ QList<int> KktctlChangedTest::writeBase(const QString& file, bool changed) const
     }
     for (int i = 0; changed && i < 53; ++i) {
         const int item = 11 + i * 109;
-        goods.SetCells(i < 50 ? 4 : 1, item, i < 50 ? u"777.%1"_s.arg(i + 10) : u"ИНОЕ %1"_s.arg(i));
+        goods.SetCells(i < 50 ? 4 : 1, item,
+                       i < 50 ? u"777.%1"_s.arg(i + 10) : u"ИНОЕ %1"_s.arg(i));
         items.append(item);
     }
     const ExchangeResult saved = GoodsBaseFile::Save(goods, file);
@@ -132,11 +133,13 @@ QList<QString> KktctlChangedTest::registerGoods()
 void KktctlChangedTest::writesTheChangesAndTakesThemBack()
 {
     qsizetype before = m_sim.rxFrames().size();
-    const ToolRun dryRun = kktctl({u"goods"_s, u"write"_s, m_changedBase, u"--changed"_s, u"--dry-run"_s});
+    const ToolRun dryRun =
+        kktctl({u"goods"_s, u"write"_s, m_changedBase, u"--changed"_s, u"--dry-run"_s});
     QVERIFY2(dryRun.exitCode == 0, qPrintable(dryRun.err));
     const QStringList preview = dryRun.out.split(u'\n');
     QCOMPARE(preview.value(0), u"Будет записано товаров: 53"_s);
-    QCOMPARE(preview.value(1), u"цена: 50, наименование: 3, штрих-код: 0, новые: 0, очищаемые: 0"_s);
+    QCOMPARE(preview.value(1),
+             u"цена: 50, наименование: 3, штрих-код: 0, новые: 0, очищаемые: 0"_s);
     QCOMPARE(preview.value(2), u"товар 11: цена «12.00» → «777.10»"_s);
     QCOMPARE(preview.value(22), u"и ещё товаров: 33"_s);
     QList<QByteArray> sent = m_sim.rxFrames().mid(before);
@@ -180,26 +183,28 @@ void KktctlChangedTest::itemWrittenByHandIsWrittenAgain()
     QCOMPARE(kktctl({u"write-item"_s, u"100"_s, u"--price"_s, u"5"_s}).exitCode, 0);
     const ToolRun dryRun = kktctl({u"goods"_s, u"write"_s, m_base, u"--changed"_s, u"--dry-run"_s});
     QVERIFY2(dryRun.exitCode == 0, qPrintable(dryRun.err));
-    QCOMPARE(dryRun.out,
-             u"Будет записано товаров: 1\n"
-             "цена: 0, наименование: 0, штрих-код: 0, новые: 0, очищаемые: 0\n"
-             "товар 100: содержимое в ККТ неизвестно\n"_s);
+    QCOMPARE(dryRun.out, u"Будет записано товаров: 1\n"
+                         "цена: 0, наименование: 0, штрих-код: 0, новые: 0, очищаемые: 0\n"
+                         "товар 100: содержимое в ККТ неизвестно\n"_s);
 }
 
 void KktctlChangedTest::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
-    QTest::newRow("dry run alone") << QStringList{u"goods"_s, u"write"_s, u"f.dbtarn"_s, u"--dry-run"_s}
-                                   << u"--dry-run goes with --changed"_s;
+    QTest::newRow("dry run alone")
+        << QStringList{u"goods"_s, u"write"_s, u"f.dbtarn"_s, u"--dry-run"_s}
+        << u"--dry-run goes with --changed"_s;
     QTest::newRow("changed with a range")
-        << QStringList{u"goods"_s, u"write"_s, u"f.dbtarn"_s, u"--changed"_s, u"--range"_s, u"1-5"_s}
+        << QStringList{u"goods"_s,     u"write"_s,   u"f.dbtarn"_s,
+                       u"--changed"_s, u"--range"_s, u"1-5"_s}
         << u"--changed compares the whole goods base: it does not go with --range"_s;
-    QTest::newRow("changed without goods")
-        << QStringList{u"config"_s, u"write"_s, u"f.conf"_s, u"--changed"_s, u"--only"_s, u"cliche"_s}
-        << u"--changed needs the goods section in --only"_s;
-    QTest::newRow("undo with a file") << QStringList{u"goods"_s, u"undo"_s, u"f.dbtarn"_s}
-                                      << u"goods takes convert IN OUT, write FILE, read FILE or undo"_s;
+    QTest::newRow("changed without goods") << QStringList{u"config"_s,    u"write"_s,  u"f.conf"_s,
+                                                          u"--changed"_s, u"--only"_s, u"cliche"_s}
+                                           << u"--changed needs the goods section in --only"_s;
+    QTest::newRow("undo with a file")
+        << QStringList{u"goods"_s, u"undo"_s, u"f.dbtarn"_s}
+        << u"goods takes convert IN OUT, write FILE, read FILE or undo"_s;
     QTest::newRow("changed on a read")
         << QStringList{u"goods"_s, u"read"_s, u"f.dbtarn"_s, u"--changed"_s}
         << u"--changed does not go with goods read"_s;

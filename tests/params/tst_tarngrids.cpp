@@ -366,11 +366,16 @@ void TestTarnGrids::popupMenu()
 {
     auto& menu = m_fixture->Find<QMenu>(u"PopupMenu1"_s);
     const QList<QAction*> items = menu.actions();
-    const QStringList names{u"N11"_s,    u"N12"_s,
-                            u"N2"_s,     u"N1xls1"_s,
-                            u"exportXlsxAction"_s, u"exportCsvAction"_s,
-                            u"undoSeparator"_s, u"undoLastWriteAction"_s,
-                            u"N3"_s,     u"N1"_s};
+    const QStringList names{u"N11"_s,
+                            u"N12"_s,
+                            u"N2"_s,
+                            u"N1xls1"_s,
+                            u"exportXlsxAction"_s,
+                            u"exportCsvAction"_s,
+                            u"undoSeparator"_s,
+                            u"undoLastWriteAction"_s,
+                            u"N3"_s,
+                            u"N1"_s};
     const QStringList captions{u"Загрузить из 1С (формат *.1cdb)"_s,
                                u"Выгрузить в 1С (формат *.1cdb)"_s,
                                {},

@@ -32,8 +32,9 @@ QList<int> allItems()
 void fillBase(GoodsFixture& fixture)
 {
     for (int item = 1; item <= kItems; ++item)
-        fixture.SetItem(item, {u"ТОВАР %1"_s.arg(item), u"Узкий"_s, QString::number(4600000000000 + item),
-                               u"%1.00"_s.arg(item % 500 + 1), QString::number(item % 16)});
+        fixture.SetItem(item,
+                        {u"ТОВАР %1"_s.arg(item), u"Узкий"_s, QString::number(4600000000000 + item),
+                         u"%1.00"_s.arg(item % 500 + 1), QString::number(item % 16)});
 }
 
 // The base with 50 prices and 3 names changed, spread over it.
@@ -44,7 +45,8 @@ QList<int> changedBase(GoodsFixture& fixture)
     for (int i = 0; i < 53; ++i) {
         const int item = 7 + i * 113;
         const int column = i < 50 ? GoodsSchema::GridColumn::Price : GoodsSchema::GridColumn::Name;
-        fixture.Goods.SetCells(column, item, i < 50 ? u"999.%1"_s.arg(i % 90 + 10) : u"НОВОЕ %1"_s.arg(i));
+        fixture.Goods.SetCells(column, item,
+                               i < 50 ? u"999.%1"_s.arg(i % 90 + 10) : u"НОВОЕ %1"_s.arg(i));
         changed.append(item);
     }
     return changed;
@@ -116,7 +118,8 @@ void TestChangedGoodsWrite::writeWhole(GoodsFixture& fixture)
 {
     StringGridModel& goods = fixture.Goods;
     TransferSession session([](TransferTracker&, int, int) {});
-    GoodsItemsSection section(m_rig.link(), m_rig.connection(), [](int) {}, goods, allItems());
+    GoodsItemsSection section(
+        m_rig.link(), m_rig.connection(), [](int) {}, goods, allItems());
     GoodsSnapshotKeeper keeper(key(), allItems(), KktMode::Write);
     const TransferOutcome outcome =
         session.Run(section, {int(TarnGrid::Goods), KktMode::Write, 1, kItems}, false);
@@ -128,15 +131,17 @@ ChangedGoodsWrite TestChangedGoodsWrite::changedWrite(TransferSession::ShowRun s
 {
     if (!showRun)
         showRun = [](TransferTracker&, int, int) {};
-    return ChangedGoodsWrite(m_rig.link(), m_rig.connection(), key(), std::move(showRun), [](int) {});
+    return ChangedGoodsWrite(m_rig.link(), m_rig.connection(), key(), std::move(showRun),
+                             [](int) {});
 }
 
 void TestChangedGoodsWrite::readWhole(GoodsFixture& read)
 {
     TransferSession session([](TransferTracker&, int, int) {});
-    GoodsItemsSection section(m_rig.link(), m_rig.connection(), [](int) {}, read.Goods, allItems());
-    QVERIFY(session.Run(section, {int(TarnGrid::Goods), KktMode::Read, 1, kItems}, false)
-                .Succeeded());
+    GoodsItemsSection section(
+        m_rig.link(), m_rig.connection(), [](int) {}, read.Goods, allItems());
+    QVERIFY(
+        session.Run(section, {int(TarnGrid::Goods), KktMode::Read, 1, kItems}, false).Succeeded());
 }
 
 void TestChangedGoodsWrite::writesOnlyTheChangedItemsAfterTheSpotCheck()

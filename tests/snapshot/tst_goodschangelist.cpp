@@ -124,8 +124,7 @@ void TestGoodsChangeList::previewListsTheFirstTwentyItems()
         u"товар 4: содержимое в ККТ неизвестно"_s,
     };
     for (int item = 100; item < 117; ++item)
-        expected.append(
-            u"товар %1: наименование «» → «Т%1», цена «0.00» → «1.00»"_s.arg(item));
+        expected.append(u"товар %1: наименование «» → «Т%1», цена «0.00» → «1.00»"_s.arg(item));
     expected.append(u"и ещё товаров: 3"_s);
     QCOMPARE(changes.PreviewText().split(u'\n'), expected);
     QCOMPARE(changes.ItemLines(2), expected.mid(2, 2));
@@ -139,8 +138,7 @@ void TestGoodsChangeList::spotCheckReadsEndsAndRandomUntouchedItems_data()
     QTest::newRow("nothing changed") << QList<int>() << QList<int>() << QList<int>{1, kLast};
     QTest::newRow("ends changed") << QList<int>{1, 5, kLast} << QList<int>()
                                   << QList<int>{1, kLast};
-    QTest::newRow("ends unknown") << QList<int>{1, kLast} << QList<int>{1, kLast}
-                                  << QList<int>();
+    QTest::newRow("ends unknown") << QList<int>{1, kLast} << QList<int>{1, kLast} << QList<int>();
 }
 
 void TestGoodsChangeList::spotCheckReadsEndsAndRandomUntouchedItems()

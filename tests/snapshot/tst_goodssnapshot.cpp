@@ -114,10 +114,11 @@ void TestGoodsSnapshot::loadRefusesWhatItCannotTrust_data()
     const auto record = [](const QString& lines) {
         return Windows1251::encode(u"[СНИМОК ККТ]\r\n"_s + lines);
     };
-    QTest::newRow("missing") << u"missing.dbtarn"_s << QByteArray()
-                             << u"Нет сохранённого снимка содержимого ККТ (порт COM5, номер ККТ 1234)"_s;
-    QTest::newRow("plain goods base") << u"plain.dbtarn"_s << item
-                                      << u"Снимок содержимого ККТ %1 повреждён"_s;
+    QTest::newRow("missing")
+        << u"missing.dbtarn"_s << QByteArray()
+        << u"Нет сохранённого снимка содержимого ККТ (порт COM5, номер ККТ 1234)"_s;
+    QTest::newRow("plain goods base")
+        << u"plain.dbtarn"_s << item << u"Снимок содержимого ККТ %1 повреждён"_s;
     QTest::newRow("number not a number")
         << u"number.dbtarn"_s << item + record(u"Порт=COM5\r\nНомер ККТ=12x\r\n"_s)
         << u"Снимок содержимого ККТ %1 повреждён"_s;
@@ -143,7 +144,8 @@ void TestGoodsSnapshot::loadRefusesWhatItCannotTrust()
         QVERIFY(WriteBytes(file, contents));
     QString told;
     QVERIFY(!GoodsSnapshot::Load(file, GoodsFixture().Key, told));
-    QCOMPARE(told, problem.contains(u"%1"_s) ? problem.arg(QDir::toNativeSeparators(file)) : problem);
+    QCOMPARE(told,
+             problem.contains(u"%1"_s) ? problem.arg(QDir::toNativeSeparators(file)) : problem);
 }
 
 void TestGoodsSnapshot::takenItemsReplaceOnlyTheirRows()
@@ -210,8 +212,8 @@ void TestGoodsSnapshot::itemRangesRoundTrip_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("none") << QList<int>() << QString();
     QTest::newRow("one") << QList<int>{17} << u"17"_s;
-    QTest::newRow("runs and singles") << QList<int>{1, 2, 3, 7, 9, 10, 11, 12, 6000}
-                                      << u"1-3,7,9-12,6000"_s;
+    QTest::newRow("runs and singles")
+        << QList<int>{1, 2, 3, 7, 9, 10, 11, 12, 6000} << u"1-3,7,9-12,6000"_s;
     QTest::newRow("pair") << QList<int>{4, 5} << u"4-5"_s;
 }
 

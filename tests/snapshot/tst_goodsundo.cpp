@@ -98,9 +98,8 @@ void TestGoodsUndo::loadRefusesWhatItCannotUse_data()
     QTest::newRow("another register")
         << u"saved.dbtarn"_s << SnapshotKey{u"COM5"_s, 77}
         << u"Снимок содержимого ККТ %1 сделан для другой ККТ (порт COM5, номер ККТ 1234)"_s;
-    QTest::newRow("a snapshot, not an undo")
-        << u"snapshot.dbtarn"_s << SnapshotKey{u"COM5"_s, 1234}
-        << u"Снимок содержимого ККТ %1 повреждён"_s;
+    QTest::newRow("a snapshot, not an undo") << u"snapshot.dbtarn"_s << SnapshotKey{u"COM5"_s, 1234}
+                                             << u"Снимок содержимого ККТ %1 повреждён"_s;
 }
 
 void TestGoodsUndo::loadRefusesWhatItCannotUse()
@@ -115,7 +114,8 @@ void TestGoodsUndo::loadRefusesWhatItCannotUse()
     const QString file = path(fileName);
     QString told;
     QVERIFY(!GoodsUndo::Load(file, key, told));
-    QCOMPARE(told, problem.contains(u"%1"_s) ? problem.arg(QDir::toNativeSeparators(file)) : problem);
+    QCOMPARE(told,
+             problem.contains(u"%1"_s) ? problem.arg(QDir::toNativeSeparators(file)) : problem);
 }
 
 QTEST_GUILESS_MAIN(TestGoodsUndo)

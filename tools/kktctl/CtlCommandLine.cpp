@@ -112,8 +112,8 @@ struct CtlCommandLine::Options
     }
     QList<QCommandLineOption> commandOnes() const
     {
-        return {raw, attr, name, font, barcode, price, dept, value, only, goods, range, verify,
-                changed, dryRun, speeds, save, json};
+        return {raw,   attr,  name,   font,    barcode, price,  dept, value, only,
+                goods, range, verify, changed, dryRun,  speeds, save, json};
     }
 };
 

@@ -465,19 +465,17 @@ void CtlTransferRunner::printDifferences(
             fileText = KktSecretField::Masked(fileText);
             registerText = KktSecretField::Masked(registerText);
         }
-        const QString field =
-            section == ConfigSection::Gsm
-                ? GsmParameterAtRow(difference.GridRow)->label.toString()
-                : heading(ConfigGridSet::tarnGrid(section), difference.Column);
+        const QString field = section == ConfigSection::Gsm
+                                  ? GsmParameterAtRow(difference.GridRow)->label.toString()
+                                  : heading(ConfigGridSet::tarnGrid(section), difference.Column);
         if (!m_report.isJson())
             m_out << ConfigSection::name(section) << ' ' << difference.GridRow << ' ' << field
                   << ": file \"" << fileText << "\", register \"" << registerText << "\"\n";
-        m_report.append(u"differences"_s,
-                        QJsonObject{{u"section"_s, ConfigSection::name(section)},
-                                    {u"item"_s, difference.GridRow},
-                                    {u"field"_s, field},
-                                    {u"file"_s, fileText},
-                                    {u"register"_s, registerText}});
+        m_report.append(u"differences"_s, QJsonObject{{u"section"_s, ConfigSection::name(section)},
+                                                      {u"item"_s, difference.GridRow},
+                                                      {u"field"_s, field},
+                                                      {u"file"_s, fileText},
+                                                      {u"register"_s, registerText}});
     }
 }
 
