@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -202,9 +203,15 @@ void TestTransferControl::stopEndsBetweenCommandsAndContinueSendsTheRest()
     const double reactionMs = press.MsSinceAsked();
 
     // Ended within one command (the one under way) of the press; the machine's
-    // scheduling gets a second command's time as slack.
+    // scheduling gets a second command's time as slack. A command takes its line
+    // time, or longer where the build itself is slow (the sanitizers): the
+    // commands before the press tell how long.
+    const int sentBeforeStop = int(GoodsRequests().size());
+    const double pressAtMs = CommandMs(baud) * 20.5;
+    const double commandMs = std::max(CommandMs(baud), pressAtMs / std::max(1, sentBeforeStop - 1));
     QVERIFY(reactionMs >= 0);
-    QVERIFY2(reactionMs <= 2 * CommandMs(baud) + 20, qPrintable(QString::number(reactionMs)));
+    QVERIFY2(reactionMs <= 2 * commandMs + 20,
+             qPrintable(u"%1 ms, a command %2 ms"_s.arg(reactionMs).arg(commandMs)));
     QVERIFY(stopShownMeanwhile);
     QVERIFY2(QRegularExpression(u"^\\d+ из 600, осталось \\d+:\\d\\d$"_s)
                  .match(positionMeanwhile)
